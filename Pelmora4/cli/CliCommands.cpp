@@ -1,0 +1,160 @@
+#include "CliCommands.h"
+
+#include "ModelJson.h"
+#include "TextEncoding.h"
+
+#include "dbcfile/DBCFileOperation.h"
+#include "dbcfile/DatabaseCheck.h"
+#include "dbcfile/MessageSink.h"
+#include "model/CDBCDataElementManager.h"
+#include "model/TextNumbers.h"
+
+namespace {
+
+constexpr int kExitFindings = 1;
+constexpr int kExitReadFailure = 2;
+constexpr int kExitWriteFailure = 3;
+constexpr int kExitUsage = 64;
+
+constexpr const char* kUsage =
+    "usage: pelmora4-cli check FILE | dump [--encoding NAME] FILE | resave IN OUT";
+
+// Messages the reader would show in a box go to standard error.
+class StreamMessageSink : public MessageSink {
+public:
+    explicit StreamMessageSink(std::ostream& stream) : m_stream(stream) { }
+    void ShowMessage(const std::string& text) override
+    {
+        std::string line = text;
+        while (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        m_stream << "message: " << line << "\n";
+    }
+
+private:
+    std::ostream& m_stream;
+};
+
+// Reads `path` into `manager`; prints the reason and returns false on failure.
+bool ReadFile(CDBCDataElementManager& manager, const std::string& path, std::ostream& err)
+{
+    StreamMessageSink sink(err);
+    manager.m_fileOp->SetMessageSink(&sink);
+    int result = manager.m_fileOp->ReadDbcFile(path);
+    manager.m_fileOp->SetMessageSink(nullptr);
+    if (result == DBCFileOperation::kReadSuccess)
+        return true;
+    const DbcReadError& error = manager.m_fileOp->LastError();
+    err << path;
+    if (error.line > 0)
+        err << ":" << error.line;
+    err << ": " << error.reason << "\n";
+    return false;
+}
+
+std::string ElementLabel(const CDBCElement* element)
+{
+    if (!element)
+        return "";
+    if (element->GetKind() == KIND_MESSAGE) {
+        auto* message = static_cast<const CMSGData*>(element);
+        return message->m_name + " (" + TextNumbers::FormatInt(message->m_id) + ")";
+    }
+    if (element->GetKind() == KIND_SIGNAL) {
+        const CMSGData* message = static_cast<const CSIGData*>(element)->GetMessage();
+        return (message ? message->m_name + "." : std::string()) + element->m_name;
+    }
+    return element->m_name;
+}
+
+int Check(const std::string& path, std::ostream& out, std::ostream& err)
+{
+    CDBCDataElementManager manager;
+    if (!ReadFile(manager, path, err))
+        return kExitReadFailure;
+    std::vector<CheckFinding> findings = DatabaseCheck::Run(manager);
+    for (const CheckFinding& finding : findings)
+        out << DatabaseCheck::KindName(finding.kind) << "\t" << ElementLabel(finding.element) << "\t" << finding.detail
+            << "\n";
+    return findings.empty() ? 0 : kExitFindings;
+}
+
+int Dump(const std::string& path, const std::string& encodingName, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    std::unique_ptr<TextEncoding> encoding = TextEncoding::Open(encodingName, &error);
+    if (!encoding) {
+        err << error << "\n";
+        return kExitUsage;
+    }
+    CDBCDataElementManager manager;
+    if (!ReadFile(manager, path, err))
+        return kExitReadFailure;
+    out << ModelToJson(manager, *encoding).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+        << "\n";
+    return 0;
+}
+
+int Resave(const std::string& input, const std::string& output, std::ostream& err)
+{
+    CDBCDataElementManager manager;
+    if (!ReadFile(manager, input, err))
+        return kExitReadFailure;
+    std::string error;
+    if (!manager.m_fileOp->WriteDbcFile(output, &error)) {
+        err << error << "\n";
+        return kExitWriteFailure;
+    }
+    return 0;
+}
+
+int Usage(std::ostream& err, const std::string& problem)
+{
+    err << problem << "\n" << kUsage << "\n";
+    return kExitUsage;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
+{
+    if (arguments.empty())
+        return Usage(err, "no command given");
+    const std::string& command = arguments[0];
+    std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (command == "check") {
+        if (rest.size() != 1)
+            return Usage(err, "check takes one file");
+        return Check(rest[0], out, err);
+    }
+    if (command == "dump") {
+        std::string encoding;
+        std::vector<std::string> files;
+        for (size_t i = 0; i < rest.size(); ++i) {
+            if (rest[i] == "--encoding") {
+                if (i + 1 >= rest.size())
+                    return Usage(err, "--encoding needs a name");
+                encoding = rest[++i];
+            } else if (rest[i].rfind("--encoding=", 0) == 0) {
+                encoding = rest[i].substr(11);
+            } else {
+                files.push_back(rest[i]);
+            }
+        }
+        if (files.size() != 1)
+            return Usage(err, "dump takes one file");
+        if (encoding.empty())
+            encoding = TextEncoding::SystemEncodingName();
+        return Dump(files[0], encoding, out, err);
+    }
+    if (command == "resave") {
+        if (rest.size() != 2)
+            return Usage(err, "resave takes an input and an output file");
+        return Resave(rest[0], rest[1], err);
+    }
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kUsage << "\n";
+        return 0;
+    }
+    return Usage(err, "unknown command: " + command);
+}

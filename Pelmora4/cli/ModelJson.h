@@ -1,0 +1,9 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+class CDBCDataElementManager;
+class TextEncoding;
+
+// The model as JSON for scripts, with every text converted to UTF-8.
+nlohmann::ordered_json ModelToJson(const CDBCDataElementManager& manager, const TextEncoding& encoding);

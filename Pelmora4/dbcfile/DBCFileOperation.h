@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DbcReadError.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CDBCDataElementManager;
+class CMSGData;
+class CNODEData;
+class MessageSink;
+
+// Reads DBC text into the model of one document and writes the model back.
+class DBCFileOperation {
+public:
+    static constexpr int kReadSuccess = 0;
+    static constexpr int kReadFailure = 3;
+
+    explicit DBCFileOperation(CDBCDataElementManager* manager) : m_manager(manager) { }
+
+    // Messages that reading can show (a null sink shows nothing).
+    void SetMessageSink(MessageSink* sink) { m_sink = sink; }
+    // Address shown in the "send us the file" message; an installation setting.
+    void SetSupportContact(std::string contact) { m_supportContact = std::move(contact); }
+
+    // Reads DBC text into the (empty) model: kReadSuccess or kReadFailure, in which
+    // case LastError() tells where and why.
+    int ReadDbc(std::string_view text);
+    // Reads a file; a file that cannot be opened fails with its reason.
+    int ReadDbcFile(const std::string& path);
+    const DbcReadError& LastError() const { return m_lastError; }
+
+    // The DBC text of the whole model.
+    std::string WriteDbc() const;
+    // Writes the text to a temporary file beside `path` and renames it over `path`,
+    // so a failed save never damages the existing file.
+    bool WriteDbcFile(const std::string& path, std::string* error = nullptr) const;
+
+    CNODEData* FindNodeByName(std::string_view name) const;
+    CMSGData* FindMessageById(int64_t id) const;
+
+private:
+    CDBCDataElementManager* m_manager;
+    MessageSink* m_sink = nullptr;
+    std::string m_supportContact;
+    DbcReadError m_lastError;
+};

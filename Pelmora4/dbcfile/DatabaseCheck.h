@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CDBCDataElementManager;
+class CDBCElement;
+
+// One problem the database check found.
+struct CheckFinding {
+    enum class Kind {
+        DuplicateNodeName, // element and other: two nodes with the same name
+        DuplicateMessageId, // element and other: two messages with the same identifier
+        BadMessageLength,   // element: a message whose length is not 1..64 bytes
+        SignalOverlap,      // element: a signal sharing a bit with another; other: one of those
+    };
+    Kind kind;
+    CDBCElement* element = nullptr;
+    CDBCElement* other = nullptr;
+    std::string detail;
+};
+
+// Checks a model for duplicate node names, duplicate message identifiers, bad
+// message lengths and overlapping signals. Sets each signal's m_overlap and leaves
+// each message's bit map as its last rebuild made it; returns the findings so the
+// caller can mark the elements (the diagram draws them flagged).
+class DatabaseCheck {
+public:
+    static std::vector<CheckFinding> Run(CDBCDataElementManager& manager);
+
+    static const char* KindName(CheckFinding::Kind kind);
+};

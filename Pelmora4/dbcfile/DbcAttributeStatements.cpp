@@ -1,0 +1,310 @@
+// The attribute statements: definitions ("BA_DEF_"), defaults ("BA_DEF_DEF_")
+// and values ("BA_").
+#include "DbcStatements.h"
+
+#include "DbcReadContext.h"
+
+#include "../model/CDBCDataElementManager.h"
+#include "../model/TextNumbers.h"
+
+using namespace TextNumbers;
+
+namespace DbcStatements {
+namespace {
+
+enum class ObjectKind { Network, Node, Message, Signal, EnvVariable };
+
+ObjectKind ClassifyObjectKeyword(std::string_view word, bool& recognised)
+{
+    recognised = true;
+    if (word == "BU_" || word == "BU_:")
+        return ObjectKind::Node;
+    if (word == "BO_")
+        return ObjectKind::Message;
+    if (word == "SG_")
+        return ObjectKind::Signal;
+    if (word == "EV_")
+        return ObjectKind::EnvVariable;
+    recognised = false;
+    return ObjectKind::Network;
+}
+
+std::vector<AttrRecord>& DefinitionList(CDBCDataElementManager& manager, ObjectKind kind)
+{
+    switch (kind) {
+    case ObjectKind::Node:
+        return manager.m_nodeAttrDefs;
+    case ObjectKind::Message:
+        return manager.m_msgAttrDefs;
+    case ObjectKind::Signal:
+        return manager.m_sigAttrDefs;
+    default:
+        return manager.m_busAttrDefs;
+    }
+}
+
+int FindDefinition(const std::vector<AttrRecord>& list, std::string_view name)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].m_name == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void SkipPastSemicolon(DbcCursor& cursor)
+{
+    if (!cursor.ReadUntil(';'))
+        cursor.SetPosition(cursor.Text().size());
+}
+
+// Environment variable attributes are not held by the model: ask for the file.
+bool SkipEnvironmentVariableAttribute(DbcReadContext& context)
+{
+    context.ShowMessage(context.SupportMessage());
+    SkipPastSemicolon(context.cursor);
+    return true;
+}
+
+std::optional<std::string_view> ReadAttributeName(DbcCursor& cursor)
+{
+    cursor.SkipBlanks();
+    std::optional<std::string_view> name = cursor.ReadQuoted();
+    if (name)
+        cursor.SkipBlanks();
+    return name;
+}
+
+// "min max;" of an INT, HEX or FLOAT definition.
+bool ReadRange(DbcReadContext& context, std::string_view& minimum, std::string_view& maximum)
+{
+    DbcCursor& cursor = context.cursor;
+    cursor.SkipLineBlanks();
+    size_t start = cursor.Position();
+    while (!cursor.AtEnd() && !DbcCursor::IsBlank(cursor.Peek()) && cursor.Peek() != ';')
+        cursor.Advance();
+    minimum = cursor.Text().substr(start, cursor.Position() - start);
+    cursor.SkipLineBlanks();
+    std::optional<std::string_view> rest = cursor.ReadUntil(';', cursor.LineEnd());
+    if (!rest)
+        return context.Fail("attribute range must end with ';'");
+    maximum = *rest;
+    return true;
+}
+
+bool ReadEnumValues(DbcReadContext& context, std::vector<std::string>& values)
+{
+    DbcCursor& cursor = context.cursor;
+    for (;;) {
+        std::optional<size_t> next = cursor.Find("\";", cursor.Text().size());
+        if (!next)
+            return context.Fail("ENUM values must end with ';'");
+        cursor.SetPosition(*next);
+        if (cursor.Peek() == ';') {
+            cursor.Advance();
+            return true;
+        }
+        std::optional<std::string_view> value = cursor.ReadQuoted();
+        if (!value)
+            return context.Fail("ENUM value without closing double quote");
+        values.emplace_back(*value);
+    }
+}
+
+} // namespace
+
+bool ReadAttributeDefinition(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    cursor.SkipBlanks();
+    ObjectKind kind = ObjectKind::Network;
+    if (cursor.Peek() != '"') {
+        bool recognised = false;
+        kind = ClassifyObjectKeyword(cursor.ReadWord(), recognised);
+        if (kind == ObjectKind::EnvVariable)
+            return SkipEnvironmentVariableAttribute(context);
+    }
+    std::optional<std::string_view> name = ReadAttributeName(cursor);
+    if (!name)
+        return context.Fail("attribute definition without a name in double quotes");
+
+    AttrRecord record;
+    record.m_name = std::string(*name);
+    size_t typeStart = cursor.Position();
+    while (!cursor.AtEnd() && !DbcCursor::IsBlank(cursor.Peek()) && cursor.Peek() != ';')
+        cursor.Advance();
+    std::string_view typeWord = cursor.Text().substr(typeStart, cursor.Position() - typeStart);
+    record.m_typeText = std::string(typeWord);
+    record.m_type = AttrTypeFromKeyword(typeWord);
+
+    std::string_view minimum, maximum;
+    switch (record.m_type) {
+    case ATTR_INT:
+        if (!ReadRange(context, minimum, maximum))
+            return false;
+        record.m_intMin = TruncateToInt32(ParseReal(minimum));
+        record.m_intMax = TruncateToInt32(ParseReal(maximum));
+        break;
+    case ATTR_HEX:
+        if (!ReadRange(context, minimum, maximum))
+            return false;
+        record.m_hexMin = TruncateToInt64(ParseReal(minimum));
+        record.m_hexMax = TruncateToInt64(ParseReal(maximum));
+        break;
+    case ATTR_FLOAT:
+        if (!ReadRange(context, minimum, maximum))
+            return false;
+        record.m_floatMin = ParseReal(minimum);
+        record.m_floatMax = ParseReal(maximum);
+        break;
+    case ATTR_ENUM:
+        if (!ReadEnumValues(context, record.m_enumValues))
+            return false;
+        break;
+    case ATTR_STRING:
+        cursor.SkipLine();
+        break;
+    default:
+        return context.Fail("attribute " + record.m_name + " has the unknown type " + record.m_typeText);
+    }
+    DefinitionList(context.manager, kind).push_back(std::move(record));
+    return true;
+}
+
+bool ReadAttributeDefault(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    std::optional<std::string_view> name = ReadAttributeName(cursor);
+    if (!name || name->empty())
+        return context.Fail("attribute default without a name in double quotes");
+    std::optional<std::string_view> value;
+    if (cursor.Peek() == '"') {
+        cursor.Advance();
+        cursor.SkipBlanks();
+        value = cursor.ReadUntil('"');
+    } else {
+        value = cursor.ReadUntil(';');
+        if (value)
+            cursor.SetPosition(cursor.Position() - 1); // the ';' is skipped below
+    }
+    if (!value)
+        return context.Fail("default of attribute " + std::string(*name) + " is not terminated");
+    SkipPastSemicolon(cursor);
+
+    CDBCDataElementManager& manager = context.manager;
+    bool found = false;
+    for (auto* list : {&manager.m_busAttrDefs, &manager.m_nodeAttrDefs, &manager.m_msgAttrDefs, &manager.m_sigAttrDefs}) {
+        int index = FindDefinition(*list, *name);
+        if (index >= 0) {
+            (*list)[static_cast<size_t>(index)].SetDefaultFromText(*value);
+            found = true;
+        }
+    }
+    if (!found)
+        return context.Fail("default for attribute " + std::string(*name) + ", which is not defined");
+    return true;
+}
+
+namespace {
+
+// Finds the element a "BA_" statement names; records the failure when there is none.
+CDBCElement* ReadAttributeTarget(DbcReadContext& context, ObjectKind kind)
+{
+    DbcCursor& cursor = context.cursor;
+    switch (kind) {
+    case ObjectKind::Node: {
+        std::string_view name = cursor.ReadWord();
+        CDBCElement* node = context.FindNode(name);
+        if (!node)
+            context.Fail("attribute value for node " + std::string(name) + ", which is not defined");
+        return node;
+    }
+    case ObjectKind::Message: {
+        std::string_view id = cursor.ReadWord();
+        CDBCElement* message = context.FindMessage(ParseInt64(id));
+        if (!message)
+            context.Fail("attribute value for message " + std::string(id) + ", which is not defined");
+        return message;
+    }
+    case ObjectKind::Signal: {
+        std::string_view id = cursor.ReadWord();
+        CMSGData* message = context.FindMessage(ParseInt64(id));
+        if (!message) {
+            context.Fail("attribute value for a signal of message " + std::string(id) + ", which is not defined");
+            return nullptr;
+        }
+        cursor.SkipBlanks();
+        std::string_view name = cursor.ReadWord();
+        CDBCElement* signal = context.FindSignal(message, name);
+        if (!signal)
+            context.Fail("attribute value for signal " + std::string(name) + ", which message " + message->m_name
+                + " does not have");
+        return signal;
+    }
+    default:
+        return context.manager.m_bus;
+    }
+}
+
+} // namespace
+
+bool ReadAttributeValue(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    std::optional<std::string_view> name = ReadAttributeName(cursor);
+    if (!name)
+        return context.Fail("attribute value without a name in double quotes");
+
+    ObjectKind kind = ObjectKind::Network;
+    std::string_view rest = cursor.Text().substr(cursor.Position());
+    if (cursor.Peek() != '"') {
+        if (rest.find(' ') == std::string_view::npos) {
+            if (rest.find(';') == std::string_view::npos)
+                context.ShowMessage("Attribute With not correct setting.");
+        } else {
+            size_t wordStart = cursor.Position();
+            bool recognised = false;
+            kind = ClassifyObjectKeyword(cursor.ReadWord(), recognised);
+            if (kind == ObjectKind::EnvVariable)
+                return SkipEnvironmentVariableAttribute(context);
+            if (recognised)
+                cursor.SkipBlanks();
+            else
+                cursor.SetPosition(wordStart); // the word is the network value itself
+        }
+    }
+
+    std::vector<AttrRecord>& list = DefinitionList(context.manager, kind);
+    int defIndex = FindDefinition(list, *name);
+    if (defIndex < 0)
+        return context.Fail("value for attribute " + std::string(*name) + ", which is not defined for this kind of object");
+    CDBCElement* target = ReadAttributeTarget(context, kind);
+    if (!target)
+        return false;
+
+    cursor.SkipBlanks();
+    std::optional<std::string_view> value;
+    if (cursor.Peek() == '"') {
+        value = cursor.ReadQuoted();
+        if (value)
+            SkipPastSemicolon(cursor);
+    } else {
+        value = cursor.ReadUntil(';');
+        if (value) {
+            // A number ends at the first blank ("10 ;").
+            std::string_view trimmed = *value;
+            while (!trimmed.empty() && DbcCursor::IsBlank(trimmed.back()))
+                trimmed.remove_suffix(1);
+            value = trimmed;
+        }
+    }
+    if (!value)
+        return context.Fail("value of attribute " + std::string(*name) + " is not terminated by ';'");
+
+    AttrRecord record = list[static_cast<size_t>(defIndex)];
+    record.SetValueFromText(*value);
+    target->AddAttrValue(defIndex, record);
+    return true;
+}
+
+} // namespace DbcStatements

@@ -1,0 +1,65 @@
+#include "DbcReadContext.h"
+
+#include "../model/CDBCDataElementManager.h"
+
+DbcReadContext::DbcReadContext(CDBCDataElementManager& manager, std::string_view text, MessageSink* sink,
+    std::string supportContact)
+    : manager(manager)
+    , cursor(text)
+    , m_sink(sink)
+    , m_supportContact(std::move(supportContact))
+{
+}
+
+bool DbcReadContext::Fail(std::string reason)
+{
+    if (!error.IsSet()) {
+        cursor.LineAndColumn(statementStart, error.line, error.column);
+        error.reason = std::move(reason);
+    }
+    return false;
+}
+
+void DbcReadContext::ShowMessage(const std::string& text) const
+{
+    if (m_sink)
+        m_sink->ShowMessage(text);
+}
+
+std::string DbcReadContext::SupportMessage() const
+{
+    return "请发送dbc到" + m_supportContact + "获得技术支持\n";
+}
+
+CNODEData* DbcReadContext::FindNode(std::string_view name) const
+{
+    const std::vector<CNODEData*>* nodes = NodesNamed(name);
+    return nodes ? nodes->front() : nullptr;
+}
+
+const std::vector<CNODEData*>* DbcReadContext::NodesNamed(std::string_view name) const
+{
+    auto it = m_nodesByName.find(name);
+    return it == m_nodesByName.end() ? nullptr : &it->second;
+}
+
+CMSGData* DbcReadContext::FindMessage(int64_t id) const
+{
+    auto it = m_messagesById.find(id);
+    return it == m_messagesById.end() ? nullptr : it->second;
+}
+
+CSIGData* DbcReadContext::FindSignal(const CMSGData* message, std::string_view name) const
+{
+    return manager.FindSignalInMessage(message, name);
+}
+
+void DbcReadContext::RegisterNode(CNODEData* node)
+{
+    m_nodesByName[node->m_name].push_back(node);
+}
+
+void DbcReadContext::RegisterMessage(CMSGData* message)
+{
+    m_messagesById.emplace(message->m_id, message);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "DbcReadError.h"
+
+#include <string>
+#include <string_view>
+
+class CDBCDataElementManager;
+class DbcReadContext;
+class MessageSink;
+
+// Reads DBC text into a model, statement by statement, in one pass. The model is
+// expected to be empty; what was read before a failure stays in it.
+class DbcReader {
+public:
+    DbcReader(CDBCDataElementManager& manager, MessageSink* sink, std::string supportContact);
+
+    // True on success; otherwise Error() tells where and why.
+    bool Read(std::string_view text);
+    const DbcReadError& Error() const { return m_error; }
+
+private:
+    bool ReadHeader(DbcReadContext& context);
+    bool ReadStatement(DbcReadContext& context, std::string_view keyword);
+
+    CDBCDataElementManager& m_manager;
+    MessageSink* m_sink;
+    std::string m_supportContact;
+    DbcReadError m_error;
+};

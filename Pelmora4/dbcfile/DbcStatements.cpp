@@ -1,0 +1,516 @@
+#include "DbcStatements.h"
+
+#include "DbcReadContext.h"
+
+#include "../model/CDBCDataElementManager.h"
+#include "../model/TextNumbers.h"
+
+#include <string>
+
+using namespace TextNumbers;
+
+namespace DbcStatements {
+namespace {
+
+constexpr std::string_view kVectorNode = "Vector__XXX";
+
+// A word that must end at a space or tab on the same line (not at ';' or a line end).
+std::optional<std::string_view> ReadWordOnLine(DbcCursor& cursor)
+{
+    cursor.SkipLineBlanks();
+    std::string_view word = cursor.ReadWord();
+    if (word.empty() || (cursor.Peek() != ' ' && cursor.Peek() != '\t'))
+        return std::nullopt;
+    if (word.find(';') != std::string_view::npos)
+        return std::nullopt;
+    return word;
+}
+
+std::string_view TrimTrailingBlanks(std::string_view text)
+{
+    while (!text.empty() && DbcCursor::IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Moves past the next ';' (to the end of the text when there is none).
+void SkipPastSemicolon(DbcCursor& cursor)
+{
+    if (!cursor.ReadUntil(';'))
+        cursor.SetPosition(cursor.Text().size());
+}
+
+void AppendValueDescription(std::vector<ValueDescription>& list, std::string_view value, std::string_view text)
+{
+    list.push_back(ValueDescription{ParseReal(value), std::string(text)});
+}
+
+// Pairs of a value and a quoted text up to the closing ';'.
+bool ReadValuePairs(DbcReadContext& context, std::vector<ValueDescription>& pairs)
+{
+    DbcCursor& cursor = context.cursor;
+    for (;;) {
+        cursor.SkipBlanks();
+        if (cursor.AtEnd())
+            return context.Fail("value descriptions end without ';'");
+        if (cursor.Peek() == ';') {
+            cursor.Advance();
+            return true;
+        }
+        std::string_view value = cursor.ReadWord();
+        std::optional<std::string_view> text = cursor.ReadNextQuoted(cursor.Text().size());
+        if (!text)
+            return context.Fail("value " + std::string(value) + " has no description in double quotes");
+        AppendValueDescription(pairs, value, *text);
+    }
+}
+
+} // namespace
+
+bool ReadNodeList(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    CDBCDataElementManager& manager = context.manager;
+    size_t lineEnd = cursor.LineEnd();
+    bool hasVectorNode = false;
+    for (;;) {
+        cursor.SkipLineBlanks();
+        if (cursor.Position() >= lineEnd || cursor.Peek() == '\r')
+            break;
+        std::string_view name = cursor.ReadWord();
+        CNODEData* node = manager.CreateNode();
+        node->m_name = std::string(name);
+        context.RegisterNode(node);
+        hasVectorNode = hasVectorNode || name == kVectorNode;
+    }
+    if (!hasVectorNode) {
+        CNODEData* node = manager.CreateNode();
+        node->m_name = std::string(kVectorNode);
+        context.RegisterNode(node);
+    }
+    cursor.SetPosition(lineEnd + 1);
+    return true;
+}
+
+bool ReadMessage(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    size_t lineEnd = cursor.LineEnd();
+    cursor.SkipLineBlanks();
+    std::string_view id = cursor.ReadWord();
+    cursor.SkipLineBlanks();
+    std::optional<std::string_view> name = cursor.ReadUntil(':', lineEnd);
+    if (id.empty() || !name)
+        return context.Fail("message line needs an identifier and a name followed by ':'");
+    cursor.SkipLineBlanks();
+    std::string_view dlc = cursor.ReadWord();
+    cursor.SkipLineBlanks();
+    if (dlc.empty() || cursor.Position() >= lineEnd)
+        return context.Fail("message line needs a length and a transmitter");
+    std::string_view transmitter = TrimTrailingBlanks(cursor.ReadRestOfLine());
+
+    CNODEData* owner = context.FindNode(transmitter);
+    if (!owner)
+        return context.Fail("transmitter " + std::string(transmitter) + " of message " + std::string(*name)
+            + " is not a node of the BU_ list");
+    CDBCDataElementManager& manager = context.manager;
+    CMSGData* message = manager.CreateMessage();
+    manager.SetRelation(owner, message, 1);
+    message->m_id = ParseInt64(id);
+    message->m_name = std::string(*name);
+    message->m_dlc = ParseInt(dlc);
+    context.RegisterMessage(message);
+    context.currentMessage = message;
+    return true;
+}
+
+namespace {
+
+// Binds receivers by whole names; a list may separate them by commas or blanks.
+void BindReceivers(DbcReadContext& context, CSIGData* signal, std::string_view receivers)
+{
+    size_t i = 0;
+    while (i < receivers.size()) {
+        while (i < receivers.size() && (receivers[i] == ',' || DbcCursor::IsBlank(receivers[i])))
+            ++i;
+        size_t start = i;
+        while (i < receivers.size() && receivers[i] != ',' && !DbcCursor::IsBlank(receivers[i]))
+            ++i;
+        if (i == start)
+            break;
+        if (const std::vector<CNODEData*>* nodes = context.NodesNamed(receivers.substr(start, i - start))) {
+            for (CNODEData* node : *nodes)
+                context.manager.SetRelation(signal, node, 1);
+        }
+    }
+}
+
+struct SignalFields {
+    std::string_view name;
+    int role = MUX_PLAIN;
+    int32_t muxValue = -1;
+    std::string_view startBit, length, factor, offset, minimum, maximum, unit, receivers;
+    char byteOrderDigit = '1';
+    char signChar = '+';
+};
+
+bool ReadSignalFields(DbcReadContext& context, SignalFields& fields)
+{
+    DbcCursor& cursor = context.cursor;
+    size_t lineEnd = cursor.LineEnd();
+    cursor.SkipLineBlanks();
+    fields.name = cursor.ReadWord();
+    if (fields.name.empty())
+        return context.Fail("signal line without a name");
+    cursor.SkipLineBlanks();
+    char mark = cursor.Peek();
+    if (mark == 'M' || mark == 'm') {
+        fields.role = mark == 'M' ? MUX_SWITCH : MUX_MULTIPLEXED;
+        cursor.Advance();
+        if (mark == 'm')
+            fields.muxValue = ParseInt(cursor.ReadWord());
+        if (!cursor.ReadUntil(':', lineEnd))
+            return context.Fail("signal " + std::string(fields.name) + ": missing ':'");
+    } else if (mark == ':') {
+        cursor.Advance();
+    } else {
+        return context.Fail("signal " + std::string(fields.name) + ": expected ':', M or m after the name");
+    }
+
+    auto field = [&](char stop, std::string_view& out, const char* what) {
+        std::optional<std::string_view> text = cursor.ReadUntil(stop, lineEnd);
+        if (!text)
+            return context.Fail("signal " + std::string(fields.name) + ": missing '" + std::string(1, stop)
+                + "' after the " + what);
+        out = *text;
+        return true;
+    };
+    cursor.SkipLineBlanks();
+    if (!field('|', fields.startBit, "start bit") || !field('@', fields.length, "length"))
+        return false;
+    if (cursor.Position() + 2 > lineEnd)
+        return context.Fail("signal " + std::string(fields.name) + ": missing byte order and sign after '@'");
+    fields.byteOrderDigit = cursor.PeekAt(0);
+    fields.signChar = cursor.PeekAt(1);
+    cursor.Advance(2);
+    cursor.SkipLineBlanks();
+    cursor.Advance(); // '('
+    if (!field(',', fields.factor, "factor") || !field(')', fields.offset, "offset"))
+        return false;
+    cursor.SkipLineBlanks();
+    cursor.Advance(); // '['
+    if (!field('|', fields.minimum, "minimum") || !field(']', fields.maximum, "maximum"))
+        return false;
+    cursor.SkipLineBlanks();
+    if (cursor.Peek() != '"' || cursor.LineEnd() != lineEnd)
+        return context.Fail("signal " + std::string(fields.name) + ": missing unit in double quotes");
+    std::optional<std::string_view> unit = cursor.ReadQuoted();
+    if (!unit || cursor.Position() > lineEnd)
+        return context.Fail("signal " + std::string(fields.name) + ": unit without closing double quote");
+    fields.unit = *unit;
+    // Receivers are the rest of this line only, possibly empty.
+    cursor.SkipLineBlanks();
+    fields.receivers = TrimTrailingBlanks(cursor.ReadRestOfLine());
+    return true;
+}
+
+bool HasDecimalPoint(const SignalFields& fields)
+{
+    for (std::string_view text : {fields.factor, fields.offset, fields.minimum, fields.maximum}) {
+        if (text.find('.') != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ReadSignal(DbcReadContext& context)
+{
+    SignalFields fields;
+    if (!ReadSignalFields(context, fields))
+        return false;
+    CMSGData* message = context.currentMessage;
+    if (!message)
+        return context.Fail("signal " + std::string(fields.name) + " appears before any message (BO_)");
+
+    CDBCDataElementManager& manager = context.manager;
+    CSIGData* signal = manager.CreateSignal(fields.role);
+    manager.SetRelation(message, signal, 1);
+    signal->m_name = std::string(fields.name);
+    signal->m_muxValue = fields.role == MUX_MULTIPLEXED ? fields.muxValue : -1;
+    signal->m_startBit = ParseInt(fields.startBit);
+    signal->m_bitLength = ParseInt(fields.length);
+    // In DBC files "@1" is Intel (little endian) and "@0" Motorola (big endian).
+    signal->m_byteOrder = fields.byteOrderDigit == '0' ? BYTE_ORDER_MOTOROLA : BYTE_ORDER_INTEL;
+    signal->m_isSigned = fields.signChar == '-' ? 1 : 0;
+    signal->m_factor = ParseReal(fields.factor);
+    signal->m_offset = ParseReal(fields.offset);
+    signal->m_minimum = ParseReal(fields.minimum);
+    signal->m_maximum = ParseReal(fields.maximum);
+    signal->m_valueType = HasDecimalPoint(fields) ? 2 : 0;
+    signal->m_unit = std::string(fields.unit);
+    signal->m_receiversText = std::string(fields.receivers);
+    BindReceivers(context, signal, fields.receivers);
+
+    if (signal->IsInRange(message->m_dlc)) {
+        signal->UpdateLayout(message->m_dlc);
+        return true;
+    }
+    signal->m_inRange = 0;
+    if (fields.role == MUX_SWITCH) {
+        context.ShowMessage(signal->m_name + "超过了message的size");
+        return context.Fail("multiplexer switch " + signal->m_name + " does not fit in message "
+            + message->m_name);
+    }
+    return true;
+}
+
+bool ReadTransmitters(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    cursor.SkipBlanks();
+    std::optional<size_t> colon = cursor.Find(":;\n", cursor.Text().size());
+    if (!colon || cursor.Text()[*colon] != ':')
+        return context.Fail("BO_TX_BU_ needs a message identifier followed by ':'");
+    std::string_view idText = cursor.Text().substr(cursor.Position(), *colon - cursor.Position());
+    cursor.SetPosition(*colon + 1);
+    CMSGData* message = context.FindMessage(ParseInt64(idText));
+    if (!message)
+        return context.Fail("BO_TX_BU_ names message " + std::string(TrimTrailingBlanks(idText))
+            + ", which is not defined");
+
+    CDBCElement* owner = message->GetParent(1);
+    for (;;) {
+        cursor.SkipBlanks();
+        std::optional<size_t> end = cursor.Find(",;\n", cursor.Text().size());
+        if (!end) {
+            cursor.SetPosition(cursor.Text().size());
+            return true;
+        }
+        char terminator = cursor.Text()[*end];
+        if (terminator == '\n') {
+            // A list cut off at the line end: the text after the last comma is not used.
+            cursor.SetPosition(*end + 1);
+            return true;
+        }
+        std::string_view name = TrimTrailingBlanks(cursor.Text().substr(cursor.Position(), *end - cursor.Position()));
+        cursor.SetPosition(*end + 1);
+        if (CNODEData* node = context.FindNode(name))
+            context.manager.SetRelation(node, message, node == owner ? 1 : 2);
+        if (terminator == ';')
+            return true;
+    }
+}
+
+bool ReadComment(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    CDBCDataElementManager& manager = context.manager;
+    cursor.SkipBlanks();
+    std::string* target = nullptr;
+    if (cursor.Peek() != '"') {
+        std::string_view keyword = cursor.ReadWord();
+        cursor.SkipBlanks();
+        if (keyword == "BU_" || keyword == "BU_:") {
+            std::string_view name = cursor.ReadWord();
+            if (CNODEData* node = context.FindNode(name))
+                target = &node->m_comment;
+        } else if (keyword == "BO_") {
+            std::string_view id = cursor.ReadWord();
+            if (CMSGData* message = context.FindMessage(ParseInt64(id)))
+                target = &message->m_comment;
+        } else if (keyword == "SG_") {
+            std::string_view id = cursor.ReadWord();
+            CMSGData* message = context.FindMessage(ParseInt64(id));
+            if (!message)
+                return context.Fail("comment for a signal of message " + std::string(id) + ", which is not defined");
+            cursor.SkipBlanks();
+            std::string_view name = cursor.ReadWord();
+            CSIGData* signal = context.FindSignal(message, name);
+            if (!signal)
+                return context.Fail("comment for signal " + std::string(name) + ", which message "
+                    + message->m_name + " does not have");
+            target = &signal->m_comment;
+        } else if (keyword == "EV_") {
+            context.ShowMessage(context.SupportMessage());
+            return context.Fail("comments on environment variables are not supported");
+        } else {
+            context.ShowMessage("注释设置错误");
+            return context.Fail("comment on an unknown kind of object: " + std::string(keyword));
+        }
+    } else {
+        target = &manager.m_bus->m_comment;
+    }
+    std::optional<std::string_view> text = cursor.ReadNextQuoted(cursor.Text().size());
+    if (!text)
+        return context.Fail("comment without a text in double quotes");
+    if (target)
+        *target = std::string(*text);
+    SkipPastSemicolon(cursor);
+    return true;
+}
+
+bool ReadValueTable(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    cursor.SkipBlanks();
+    std::string_view name = cursor.ReadWord();
+    // The table ends at the line end after its ';' (or after the name without one).
+    size_t semicolon = cursor.Find(";", cursor.Text().size()).value_or(cursor.Position());
+    size_t end = cursor.LineEnd(semicolon);
+    ValueTable table;
+    table.m_name = std::string(name);
+    for (;;) {
+        cursor.SkipBlanks();
+        if (cursor.Position() >= end || cursor.Peek() == ';')
+            break;
+        std::string_view value = cursor.ReadWord();
+        std::optional<std::string_view> text = cursor.ReadNextQuoted(end);
+        if (!text)
+            break;
+        AppendValueDescription(table.m_entries, value, *text);
+    }
+    context.manager.m_valueTables.push_back(std::move(table));
+    cursor.SetPosition(end + 1);
+    return true;
+}
+
+bool ReadValueDescriptions(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    CDBCDataElementManager& manager = context.manager;
+    cursor.SkipBlanks();
+    std::vector<ValueDescription>* target = nullptr;
+    char first = cursor.Peek();
+    if (first < '0' || first > '9') {
+        std::string_view name = cursor.ReadWord();
+        for (EnvVariable& variable : manager.m_envVars) {
+            if (variable.m_name == name) {
+                target = &variable.m_valueDescs;
+                break;
+            }
+        }
+        if (!target)
+            return context.Fail("value descriptions for " + std::string(name)
+                + ", which is neither a message identifier nor an environment variable");
+    } else {
+        std::string_view id = cursor.ReadWord();
+        CMSGData* message = context.FindMessage(ParseInt64(id));
+        if (!message)
+            return context.Fail("value descriptions for message " + std::string(id) + ", which is not defined");
+        cursor.SkipBlanks();
+        std::string_view name = cursor.ReadWord();
+        CSIGData* signal = context.FindSignal(message, name);
+        if (!signal)
+            return context.Fail("value descriptions for signal " + std::string(name) + ", which message "
+                + message->m_name + " does not have");
+        target = &signal->m_valueDescs;
+    }
+    std::vector<ValueDescription> pairs;
+    if (!ReadValuePairs(context, pairs))
+        return false;
+    target->insert(target->end(), pairs.begin(), pairs.end());
+    return true;
+}
+
+bool ReadSignalValueType(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    std::optional<std::string_view> id = ReadWordOnLine(cursor);
+    std::optional<std::string_view> name = id ? ReadWordOnLine(cursor) : std::nullopt;
+    if (!id || !name)
+        return context.Fail("SIG_VALTYPE_ needs a message identifier and a signal name");
+    std::optional<size_t> colon = cursor.Find(":;\n", cursor.Text().size());
+    if (!colon || cursor.Text()[*colon] != ':')
+        return context.Fail("SIG_VALTYPE_ needs ':' before the value type");
+    cursor.SetPosition(*colon + 1);
+    cursor.SkipLineBlanks();
+    std::optional<size_t> end = cursor.Find(";\n", cursor.Text().size());
+    size_t stop = end.value_or(cursor.Text().size());
+    std::string_view typeText = cursor.Text().substr(cursor.Position(), stop - cursor.Position());
+    cursor.SetPosition(stop + 1);
+
+    // Value types naming a message or signal that does not exist are ignored.
+    CMSGData* message = context.FindMessage(ParseInt64(*id));
+    if (CSIGData* signal = context.FindSignal(message, *name)) {
+        signal->m_valueType = ParseInt(typeText);
+        signal->m_ieeeDouble = signal->m_valueType == 2;
+    }
+    return true;
+}
+
+bool ReadEnvironmentVariable(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    cursor.SkipBlanks();
+    size_t nameStart = cursor.Position();
+    std::optional<size_t> colon = cursor.Find(": \t\r\n;", cursor.Text().size());
+    if (!colon || cursor.Text()[*colon] != ':' || *colon == nameStart)
+        return context.Fail("EV_ needs a variable name directly followed by ':'");
+    EnvVariable variable;
+    variable.m_name = std::string(cursor.Text().substr(nameStart, *colon - nameStart));
+    cursor.SetPosition(*colon + 1);
+
+    size_t lineEnd = cursor.LineEnd();
+    const std::string what = "environment variable " + variable.m_name + ": ";
+    auto word = [&](std::string_view& out, const char* field) {
+        cursor.SkipLineBlanks();
+        out = cursor.ReadWord();
+        if (out.empty() || cursor.Position() >= lineEnd || out.find(';') != std::string_view::npos)
+            return context.Fail(what + "missing " + field);
+        return true;
+    };
+    std::string_view type, minimum, maximum, initial, id, accessType;
+    if (!word(type, "type"))
+        return false;
+    cursor.SkipLineBlanks();
+    if (cursor.Peek() != '[')
+        return context.Fail(what + "missing '[' before the range");
+    cursor.Advance();
+    std::optional<std::string_view> min = cursor.ReadUntil('|', lineEnd);
+    std::optional<std::string_view> max = min ? cursor.ReadUntil(']', lineEnd) : std::nullopt;
+    if (!max)
+        return context.Fail(what + "malformed range [minimum|maximum]");
+    minimum = *min;
+    maximum = *max;
+    cursor.SkipLineBlanks();
+    std::optional<std::string_view> unit = cursor.ReadQuoted();
+    if (!unit || cursor.Position() > lineEnd)
+        return context.Fail(what + "missing unit in double quotes");
+    if (!word(initial, "initial value") || !word(id, "identifier") || !word(accessType, "access type"))
+        return false;
+    cursor.SkipLineBlanks();
+    std::optional<size_t> end = cursor.Find(";\n", cursor.Text().size());
+    size_t stop = end.value_or(cursor.Text().size());
+    std::string_view accessNodes = TrimTrailingBlanks(cursor.Text().substr(cursor.Position(), stop - cursor.Position()));
+    cursor.SetPosition(stop + 1);
+
+    variable.m_envType = ParseInt(type);
+    variable.m_minimum = ParseReal(minimum);
+    variable.m_maximum = ParseReal(maximum);
+    variable.m_unit = std::string(*unit);
+    variable.m_initialValue = ParseReal(initial);
+    variable.m_envId = ParseInt(id);
+    variable.m_accessType = std::string(accessType);
+    variable.m_accessNodes = std::string(accessNodes);
+    context.manager.m_envVars.push_back(std::move(variable));
+    return true;
+}
+
+bool ReadSignalGroup(DbcReadContext& context)
+{
+    DbcCursor& cursor = context.cursor;
+    for (int i = 0; i < 3; ++i) {
+        if (!ReadWordOnLine(cursor))
+            return context.Fail("SIG_GROUP_ needs a message identifier, a group name and a repetition count");
+    }
+    cursor.SkipLineBlanks();
+    if (cursor.Peek() != ':')
+        return context.Fail("SIG_GROUP_ needs ':' before its signal names");
+    // Signal groups are not part of the model.
+    cursor.SkipLine();
+    return true;
+}
+
+} // namespace DbcStatements

@@ -1,0 +1,411 @@
+#include "DbcWriter.h"
+
+#include "../model/CDBCDataElementManager.h"
+#include "../model/TextNumbers.h"
+
+#include <cmath>
+
+using namespace TextNumbers;
+
+namespace {
+
+constexpr const char* kEol = "\r\n";
+
+// "%d" of the truncated value when that reads back exactly, else the shortest text.
+std::string IntegerOrExact(double value)
+{
+    if (std::trunc(value) == value && value >= -2147483648.0 && value <= 2147483647.0)
+        return FormatInt(static_cast<int32_t>(value));
+    return FormatShortest(value);
+}
+
+// "%f" of `shown` when that reads back to `value`, else the shortest text of `value`.
+std::string FixedOrExact(double shown, double value)
+{
+    std::string text = FormatFixed(shown);
+    return ParseReal(text) == value ? text : FormatShortest(value);
+}
+
+std::string FloatOrExact(float value)
+{
+    std::string text = FormatFixed(value);
+    return static_cast<float>(ParseReal(text)) == value ? text : FormatShortestFloat(value);
+}
+
+// A scaling number in the format of the signal's value type.
+std::string ScalingNumber(double value, int valueType)
+{
+    switch (valueType) {
+    case 0:
+        return IntegerOrExact(value);
+    case 1:
+        return FixedOrExact(static_cast<float>(value), value);
+    default:
+        return FixedOrExact(value, value);
+    }
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+std::string DbcWriter::Write()
+{
+    m_out.clear();
+    m_out.reserve(64 * 1024 + m_manager.m_signals.size() * 120);
+    WriteHeader();
+    WriteNodes();
+    WriteValueTables();
+    WriteMessages();
+    WriteTransmitters();
+    WriteEnvironmentVariables();
+    WriteComments();
+    WriteAttributeDefinitions();
+    WriteAttributeDefaults();
+    WriteAttributeValues();
+    WriteValueDescriptions();
+    WriteValueTypes();
+    m_out += kEol;
+    return std::move(m_out);
+}
+
+void DbcWriter::WriteHeader()
+{
+    static const char* const kNewSymbols[] = {"NS_DESC_", "CM_", "BA_DEF_", "BA_", "VAL_", "CAT_DEF_", "CAT_",
+        "FILTER", "BA_DEF_DEF_", "EV_DATA_", "ENVVAR_DATA_", "SGTYPE_", "SGTYPE_VAL_", "BA_DEF_SGTYPE_",
+        "BA_SGTYPE_", "SIG_TYPE_REF_", "VAL_TABLE_", "SIG_GROUP_", "SIG_VALTYPE_", "SIGTYPE_VALTYPE_"};
+    m_out += "VERSION \"\" ";
+    m_out += kEol;
+    m_out += kEol;
+    m_out += "\t\tNS_ :";
+    m_out += kEol;
+    for (const char* symbol : kNewSymbols) {
+        m_out += "\t\t";
+        m_out += symbol;
+        m_out += kEol;
+    }
+    m_out += kEol;
+    m_out += kEol;
+    m_out += "BS_:";
+    m_out += kEol;
+    m_out += kEol;
+}
+
+void DbcWriter::WriteNodes()
+{
+    m_out += "BU_:";
+    for (const CNODEData* node : m_manager.m_nodes) {
+        m_out += ' ';
+        m_out += node->m_name;
+    }
+    m_out += kEol;
+    m_out += kEol;
+    m_out += kEol;
+}
+
+void DbcWriter::WriteValueTables()
+{
+    for (const ValueTable& table : m_manager.m_valueTables) {
+        m_out += "VAL_TABLE_ " + table.m_name;
+        for (const ValueDescription& entry : table.m_entries)
+            m_out += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
+        m_out += " ;";
+        m_out += kEol;
+    }
+    if (!m_manager.m_valueTables.empty())
+        m_out += kEol;
+}
+
+std::vector<const CMSGData*> DbcWriter::OwnedMessages() const
+{
+    std::vector<const CMSGData*> messages;
+    messages.reserve(m_manager.m_messages.size());
+    const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
+    for (int node = 0; node < nodeMessages.RowCount(); ++node) {
+        for (const auto& cell : nodeMessages.Row(node)) {
+            if (cell.value == 1)
+                messages.push_back(m_manager.m_messages[static_cast<size_t>(cell.index)]);
+        }
+    }
+    return messages;
+}
+
+std::vector<const CSIGData*> DbcWriter::SignalsOf(const CMSGData& message) const
+{
+    std::vector<const CSIGData*> signals;
+    for (const auto& cell : m_manager.m_relations->m_msgSignals.Row(message.GetIndex()))
+        signals.push_back(m_manager.m_signals[static_cast<size_t>(cell.index)]);
+    return signals;
+}
+
+void DbcWriter::WriteMessages()
+{
+    const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
+    for (int node = 0; node < nodeMessages.RowCount(); ++node) {
+        const std::string& owner = m_manager.m_nodes[static_cast<size_t>(node)]->m_name;
+        for (const auto& cell : nodeMessages.Row(node)) {
+            if (cell.value != 1)
+                continue;
+            const CMSGData& message = *m_manager.m_messages[static_cast<size_t>(cell.index)];
+            m_out += "BO_ " + FormatInt(message.m_id) + " " + message.m_name + ": " + FormatInt(message.m_dlc)
+                + " " + owner;
+            m_out += kEol;
+            for (const CSIGData* signal : SignalsOf(message))
+                WriteSignal(*signal);
+            m_out += kEol;
+        }
+    }
+}
+
+void DbcWriter::WriteSignal(const CSIGData& signal)
+{
+    m_out += " SG_ ";
+    m_out += signal.m_name;
+    if (signal.m_muxRole == MUX_SWITCH)
+        m_out += " M";
+    else if (signal.m_muxRole == MUX_MULTIPLEXED)
+        m_out += " m" + FormatInt(signal.m_muxValue);
+    m_out += " : ";
+    m_out += FormatInt(signal.m_startBit);
+    m_out += '|';
+    m_out += FormatInt(signal.m_bitLength);
+    // DBC files write Intel as "@1" and Motorola as "@0".
+    m_out += signal.m_byteOrder == BYTE_ORDER_INTEL ? "@1" : "@0";
+    m_out += signal.m_isSigned ? "- " : "+ ";
+    int type = signal.m_valueType;
+    m_out += "(" + ScalingNumber(signal.m_factor, type) + "," + ScalingNumber(signal.m_offset, type) + ") ["
+        + ScalingNumber(signal.m_minimum, type) + "|" + ScalingNumber(signal.m_maximum, type) + "] ";
+    m_out += Quoted(signal.m_unit);
+    m_out += ' ';
+    bool anyReceiver = false;
+    for (const auto& cell : m_manager.m_relations->m_signalNodes.Row(signal.GetIndex())) {
+        if (anyReceiver)
+            m_out += ',';
+        m_out += m_manager.m_nodes[static_cast<size_t>(cell.index)]->m_name;
+        anyReceiver = true;
+    }
+    if (!anyReceiver)
+        m_out += "Vector__XXX";
+    m_out += kEol;
+}
+
+void DbcWriter::WriteTransmitters()
+{
+    const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
+    for (const CMSGData* message : m_manager.m_messages) {
+        const auto& senders = nodeMessages.Column(message->GetIndex());
+        if (senders.size() < 2)
+            continue;
+        m_out += "BO_TX_BU_ " + FormatInt(message->m_id) + " : ";
+        for (size_t i = 0; i < senders.size(); ++i) {
+            if (i > 0)
+                m_out += ',';
+            m_out += m_manager.m_nodes[static_cast<size_t>(senders[i].index)]->m_name;
+        }
+        m_out += ";";
+        m_out += kEol;
+    }
+    m_out += kEol;
+}
+
+void DbcWriter::WriteEnvironmentVariables()
+{
+    // Written in the form the reader reads, so that their value descriptions stay valid.
+    for (const EnvVariable& variable : m_manager.m_envVars) {
+        m_out += "EV_ " + variable.m_name + ": " + FormatInt(variable.m_envType) + " ["
+            + FormatShortest(variable.m_minimum) + "|" + FormatShortest(variable.m_maximum) + "] "
+            + Quoted(variable.m_unit) + " " + FormatShortest(variable.m_initialValue) + " "
+            + FormatInt(variable.m_envId) + " " + variable.m_accessType + " " + variable.m_accessNodes + ";";
+        m_out += kEol;
+    }
+    if (!m_manager.m_envVars.empty())
+        m_out += kEol;
+}
+
+void DbcWriter::WriteComments()
+{
+    if (m_manager.m_bus && !m_manager.m_bus->m_comment.empty()) {
+        m_out += "CM_ " + Quoted(m_manager.m_bus->m_comment) + ";";
+        m_out += kEol;
+    }
+    for (const CNODEData* node : m_manager.m_nodes) {
+        if (!node->m_comment.empty()) {
+            m_out += "CM_ BU_ " + node->m_name + " " + Quoted(node->m_comment) + ";";
+            m_out += kEol;
+        }
+    }
+    for (const CMSGData* message : OwnedMessages()) {
+        std::string id = FormatInt(message->m_id);
+        if (!message->m_comment.empty()) {
+            m_out += "CM_ BO_ " + id + " " + Quoted(message->m_comment) + ";";
+            m_out += kEol;
+        }
+        for (const CSIGData* signal : SignalsOf(*message)) {
+            if (!signal->m_comment.empty()) {
+                m_out += "CM_ SG_ " + id + " " + signal->m_name + " " + Quoted(signal->m_comment) + ";";
+                m_out += kEol;
+            }
+        }
+    }
+}
+
+namespace {
+
+std::string DefinitionTypePart(const AttrRecord& record)
+{
+    switch (record.m_type) {
+    case ATTR_INT:
+        return "INT " + FormatInt(record.m_intMin) + " " + FormatInt(record.m_intMax) + " ;";
+    case ATTR_HEX:
+        return "HEX " + FormatInt(record.m_hexMin) + " " + FormatInt(record.m_hexMax) + " ;";
+    case ATTR_FLOAT:
+        return "FLOAT " + FixedOrExact(static_cast<float>(record.m_floatMin), record.m_floatMin) + " "
+            + FixedOrExact(static_cast<float>(record.m_floatMax), record.m_floatMax) + " ;";
+    case ATTR_ENUM: {
+        std::string part = "ENUM ";
+        for (size_t i = 0; i < record.m_enumValues.size(); ++i) {
+            if (i > 0)
+                part += ',';
+            part += Quoted(record.m_enumValues[i]);
+        }
+        return part + ";";
+    }
+    case ATTR_STRING:
+        return "STRING ;";
+    default:
+        // Never read into a model; keep the keyword rather than invent a type.
+        return record.m_typeText + " ;";
+    }
+}
+
+std::string DefaultPart(const AttrRecord& record)
+{
+    switch (record.m_type) {
+    case ATTR_INT:
+    case ATTR_HEX:
+        return FormatInt(record.m_default) + " ;";
+    case ATTR_FLOAT:
+        return FloatOrExact(record.m_defaultFloat) + " ;";
+    case ATTR_ENUM: {
+        bool valid = record.m_defaultEnum >= 0 && static_cast<size_t>(record.m_defaultEnum) < record.m_enumValues.size();
+        return Quoted(valid ? record.m_enumValues[static_cast<size_t>(record.m_defaultEnum)] : std::string()) + ";";
+    }
+    case ATTR_STRING:
+        return Quoted(record.m_defaultString) + ";";
+    default:
+        return ";";
+    }
+}
+
+std::string ValuePart(const AttrRecord& record)
+{
+    switch (record.m_type) {
+    case ATTR_INT:
+    case ATTR_HEX:
+        return FormatInt(record.m_value);
+    case ATTR_FLOAT:
+        return FloatOrExact(record.m_valueFloat);
+    case ATTR_ENUM:
+        return FormatInt(record.m_valueEnum);
+    case ATTR_STRING:
+        return Quoted(record.m_valueString);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void DbcWriter::WriteAttributeDefinitions()
+{
+    const std::pair<const std::vector<AttrRecord>*, const char*> lists[] = {
+        {&m_manager.m_busAttrDefs, "BA_DEF_ "},
+        {&m_manager.m_nodeAttrDefs, "BA_DEF_ BU_ "},
+        {&m_manager.m_msgAttrDefs, "BA_DEF_ BO_ "},
+        {&m_manager.m_sigAttrDefs, "BA_DEF_ SG_ "},
+    };
+    for (const auto& [list, prefix] : lists) {
+        for (const AttrRecord& record : *list) {
+            m_out += prefix + Quoted(record.m_name) + " " + DefinitionTypePart(record);
+            m_out += kEol;
+        }
+    }
+}
+
+void DbcWriter::WriteAttributeDefaults()
+{
+    for (const auto* list : {&m_manager.m_busAttrDefs, &m_manager.m_nodeAttrDefs, &m_manager.m_msgAttrDefs,
+             &m_manager.m_sigAttrDefs}) {
+        for (const AttrRecord& record : *list) {
+            m_out += "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(record);
+            m_out += kEol;
+        }
+    }
+}
+
+void DbcWriter::WriteAttributeValues()
+{
+    auto writeValues = [this](const CDBCElement& element, const std::string& object) {
+        for (const AttrValueEntry& entry : element.m_attrValues) {
+            if (entry.m_record.m_valueSet != 1)
+                continue;
+            m_out += "BA_ " + Quoted(entry.m_record.m_name) + " " + object + ValuePart(entry.m_record) + ";";
+            m_out += kEol;
+        }
+    };
+    if (m_manager.m_bus)
+        writeValues(*m_manager.m_bus, "");
+    for (const CNODEData* node : m_manager.m_nodes)
+        writeValues(*node, "BU_ " + node->m_name + " ");
+    std::vector<const CMSGData*> messages = OwnedMessages();
+    for (const CMSGData* message : messages)
+        writeValues(*message, "BO_ " + FormatInt(message->m_id) + " ");
+    for (const CMSGData* message : messages) {
+        std::string id = FormatInt(message->m_id);
+        for (const CSIGData* signal : SignalsOf(*message))
+            writeValues(*signal, "SG_ " + id + " " + signal->m_name + " ");
+    }
+}
+
+void DbcWriter::WriteValueDescriptions()
+{
+    for (const EnvVariable& variable : m_manager.m_envVars) {
+        if (variable.m_valueDescs.empty())
+            continue;
+        m_out += "VAL_ " + variable.m_name;
+        for (const ValueDescription& entry : variable.m_valueDescs)
+            m_out += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
+        m_out += ";";
+        m_out += kEol;
+    }
+    for (const CMSGData* message : OwnedMessages()) {
+        std::string id = FormatInt(message->m_id);
+        for (const CSIGData* signal : SignalsOf(*message)) {
+            if (signal->m_valueDescs.empty())
+                continue;
+            m_out += "VAL_ " + id + " " + signal->m_name;
+            for (const ValueDescription& entry : signal->m_valueDescs)
+                m_out += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
+            m_out += ";";
+            m_out += kEol;
+        }
+    }
+}
+
+void DbcWriter::WriteValueTypes()
+{
+    for (const CSIGData* signal : m_manager.m_signals) {
+        bool ieeeFloat = signal->m_valueType == 1;
+        bool ieeeDouble = signal->m_valueType == 2 && signal->m_ieeeDouble;
+        if (!ieeeFloat && !ieeeDouble)
+            continue;
+        const CMSGData* message = signal->GetMessage();
+        if (!message)
+            continue;
+        m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal->m_name + (ieeeFloat ? " : 1;" : " : 2;");
+        m_out += kEol;
+    }
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CDBCDataElementManager;
+class CMSGData;
+class CSIGData;
+
+// Regenerates the DBC text of a whole model in a fixed statement order. Numbers use
+// the traditional formats where those read back to the same value, and otherwise
+// the shortest text that does, so nothing the model holds is lost.
+class DbcWriter {
+public:
+    explicit DbcWriter(const CDBCDataElementManager& manager) : m_manager(manager) { }
+
+    std::string Write();
+
+private:
+    void WriteHeader();
+    void WriteNodes();
+    void WriteValueTables();
+    void WriteMessages();
+    void WriteSignal(const CSIGData& signal);
+    void WriteTransmitters();
+    void WriteEnvironmentVariables();
+    void WriteComments();
+    void WriteAttributeDefinitions();
+    void WriteAttributeDefaults();
+    void WriteAttributeValues();
+    void WriteValueDescriptions();
+    void WriteValueTypes();
+
+    // Messages in writing order: by owner in node order, then message order.
+    std::vector<const CMSGData*> OwnedMessages() const;
+    std::vector<const CSIGData*> SignalsOf(const CMSGData& message) const;
+
+    const CDBCDataElementManager& m_manager;
+    std::string m_out;
+};

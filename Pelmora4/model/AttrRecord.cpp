@@ -1,0 +1,152 @@
+#include "AttrRecord.h"
+
+#include "TextNumbers.h"
+
+#include <cstdio>
+
+using namespace TextNumbers;
+
+int32_t AttrTypeFromKeyword(std::string_view keyword)
+{
+    if (keyword == "INT")
+        return ATTR_INT;
+    if (keyword == "HEX")
+        return ATTR_HEX;
+    if (keyword == "FLOAT")
+        return ATTR_FLOAT;
+    if (keyword == "ENUM")
+        return ATTR_ENUM;
+    if (keyword == "STRING")
+        return ATTR_STRING;
+    return ATTR_OTHER;
+}
+
+void AttrRecord::SetDefaultFromText(std::string_view text)
+{
+    m_defaultSet = 1;
+    switch (m_type) {
+    case ATTR_INT:
+        m_default = ParseInt(text);
+        break;
+    case ATTR_HEX:
+        // Only the low 32 bits of the 64-bit number are kept.
+        m_default = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ParseInt64(text))));
+        break;
+    case ATTR_FLOAT:
+        m_defaultFloat = static_cast<float>(ParseReal(text));
+        break;
+    case ATTR_ENUM:
+        for (size_t i = 0; i < m_enumValues.size(); ++i) {
+            if (m_enumValues[i] == text) {
+                m_defaultEnum = static_cast<int32_t>(i);
+                break;
+            }
+        }
+        break;
+    case ATTR_STRING:
+        m_defaultString = std::string(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void AttrRecord::SetValueFromText(std::string_view text)
+{
+    switch (m_type) {
+    case ATTR_INT:
+    case ATTR_HEX:
+        m_value = ParseInt(text);
+        break;
+    case ATTR_FLOAT:
+        m_valueFloat = static_cast<float>(ParseReal(text));
+        break;
+    case ATTR_ENUM:
+        // DBC gives enumeration values by index.
+        m_valueEnum = ParseInt(text);
+        break;
+    case ATTR_STRING:
+        m_valueString = std::string(text);
+        break;
+    default:
+        return;
+    }
+    m_valueSet = 1;
+}
+
+namespace {
+
+std::string HexText(uint32_t value)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "0x%x", value);
+    return buffer;
+}
+
+std::string EnumText(const AttrRecord& record, int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= record.m_enumValues.size())
+        return {};
+    return record.m_enumValues[static_cast<size_t>(index)];
+}
+
+} // namespace
+
+std::string FormatAttrDefault(const AttrRecord& record)
+{
+    if (record.m_defaultSet == 0)
+        return {};
+    switch (record.m_type) {
+    case ATTR_INT:
+        return FormatInt(record.m_default);
+    case ATTR_HEX:
+        return HexText(static_cast<uint32_t>(record.m_default));
+    case ATTR_FLOAT:
+        return FormatFixed(record.m_defaultFloat);
+    case ATTR_ENUM:
+        return EnumText(record, record.m_defaultEnum);
+    case ATTR_STRING:
+        return record.m_defaultString;
+    default:
+        return {};
+    }
+}
+
+std::string FormatAttrRange(const AttrRecord& record)
+{
+    switch (record.m_type) {
+    case ATTR_INT:
+        return "Min:" + FormatInt(record.m_intMin) + " ~ Max:" + FormatInt(record.m_intMax);
+    case ATTR_HEX:
+        return "Min:" + HexText(static_cast<uint32_t>(record.m_hexMin)) + " ~ Max:"
+            + HexText(static_cast<uint32_t>(record.m_hexMax));
+    case ATTR_FLOAT:
+        return "Min:" + FormatFixed(record.m_floatMin) + " ~ Max:" + FormatFixed(record.m_floatMax);
+    case ATTR_ENUM: {
+        std::string text;
+        for (const std::string& value : record.m_enumValues)
+            text += value + " ";
+        return text;
+    }
+    default:
+        return {};
+    }
+}
+
+std::string FormatAttrValue(const AttrRecord& record)
+{
+    switch (record.m_type) {
+    case ATTR_INT:
+        return FormatInt(record.m_value);
+    case ATTR_HEX:
+        return HexText(static_cast<uint32_t>(record.m_value));
+    case ATTR_FLOAT:
+        return FormatFixed(record.m_valueFloat);
+    case ATTR_ENUM:
+        return EnumText(record, record.m_valueEnum);
+    case ATTR_STRING:
+        return record.m_valueString;
+    default:
+        return {};
+    }
+}

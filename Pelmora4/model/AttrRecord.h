@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Attribute type codes (AttrRecord::m_type).
+enum AttrType : int32_t {
+    ATTR_INT = 0,
+    ATTR_HEX = 1,
+    ATTR_FLOAT = 2,
+    ATTR_ENUM = 3,
+    ATTR_STRING = 4,
+    ATTR_OTHER = 5,
+};
+
+// One record type serves as an attribute definition (in the manager's lists) and as
+// an attribute value (a full copy of the definition with the value filled in).
+// Ranges, defaults and values are kept in the field of their type:
+// INT uses the 32-bit integers, HEX the 64-bit range and the 32-bit default/value,
+// FLOAT the double range and the 32-bit float default/value.
+struct AttrRecord {
+    int32_t m_valueSet = 0;
+    int32_t m_defaultSet = 0;
+    std::string m_name;
+    int32_t m_type = ATTR_OTHER;
+    std::string m_typeText;
+    std::vector<std::string> m_enumValues;
+    int32_t m_defaultEnum = 0;
+    int32_t m_valueEnum = 0;
+
+    int32_t m_intMin = 0;
+    int32_t m_intMax = 0;
+    int64_t m_hexMin = 0;
+    int64_t m_hexMax = 0;
+    double m_floatMin = 0.0;
+    double m_floatMax = 0.0;
+
+    int32_t m_default = 0;       // INT and HEX
+    float m_defaultFloat = 0.0f; // FLOAT
+    int32_t m_value = 0;         // INT and HEX
+    float m_valueFloat = 0.0f;   // FLOAT
+    std::string m_valueString;
+    std::string m_defaultString;
+    int32_t m_reserved = 0;
+
+    // Stores a default given as text (from "BA_DEF_DEF_" or the user) by type.
+    void SetDefaultFromText(std::string_view text);
+    // Stores a value given as text (from "BA_" or the user) by type.
+    void SetValueFromText(std::string_view text);
+
+    bool operator==(const AttrRecord&) const = default;
+};
+
+// Maps a definition's type keyword to its type code (ATTR_OTHER for any other word).
+int32_t AttrTypeFromKeyword(std::string_view keyword);
+
+// The texts the attribute lists show; narrow strings, converted by the caller.
+std::string FormatAttrDefault(const AttrRecord& record);
+std::string FormatAttrRange(const AttrRecord& record);
+// The value of an element entry as the property lists show it.
+std::string FormatAttrValue(const AttrRecord& record);
+
+// An attribute value set on an element: the index of its definition in the list of
+// the element's kind and a copy of the definition holding the value.
+struct AttrValueEntry {
+    int32_t m_defIndex = 0;
+    AttrRecord m_record;
+
+    bool operator==(const AttrValueEntry&) const = default;
+};

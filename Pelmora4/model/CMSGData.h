@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CDBCElement.h"
+
+#include <memory>
+#include <vector>
+
+class CSIGData;
+
+// One payload bit of a message's bit map: the signals covering it.
+struct BitCell {
+    int32_t m_count = 0;
+    std::vector<CSIGData*> m_cellSignals; // not owned
+};
+
+// A message (a CAN frame).
+class CMSGData : public CDBCElement {
+public:
+    static constexpr int kBitMapCells = 512; // 64 bytes x 8 bits
+
+    CMSGData() : CDBCElement(KIND_MESSAGE, "MSG*") { }
+
+    int64_t m_id = 123; // as written in the file, extended flag bit included
+    int32_t m_dlc = 8;  // payload length in bytes
+
+    CDBCElement* GetParent(int cellValue) const override;
+    int GetRelatedIndices(std::vector<int>& indices) const override;
+    int GetRelationWidth() const override;
+    CDBCElement* GetChild(int index) const override;
+    CDBCElement* GetRelated(int index) const override { return GetChild(index); }
+    int GetChildCount() const override;
+
+    // Indices of the owner and the additional transmitters, in node order.
+    int GetTransmitterIndices(std::vector<int>& indices) const;
+    // The first signal of the message that is a multiplexer switch, or null.
+    CSIGData* FindSwitchSignal() const;
+    // Rebuilds the bit map from the in-range signals present for muxValue
+    // (-1: every signal).
+    void BuildBitMap(int muxValue);
+    // Cell byte * 8 + bit of the last built bit map (empty cells before the first
+    // build and for bits beyond the payload). Index outside 0..511 throws.
+    const BitCell& GetBitCell(int index) const;
+
+private:
+    // Only the cells of the payload are allocated, on first use: most messages
+    // are never mapped, and a classic frame needs 64 cells, not 512.
+    std::vector<BitCell> m_bitMap;
+};

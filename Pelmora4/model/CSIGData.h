@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CDBCElement.h"
+#include "ValueDescription.h"
+
+// A signal inside a message.
+class CSIGData : public CDBCElement {
+public:
+    explicit CSIGData(int muxRole = MUX_PLAIN);
+
+    int32_t m_muxRole;         // MuxRole, fixed at construction
+    int32_t m_muxValue = -1;   // value of the switch for a multiplexed signal
+    int32_t m_startBit = 0;    // as in the file: Intel LSB, Motorola MSB
+    int32_t m_bitLength = 1;
+    int32_t m_byteOrder = BYTE_ORDER_INTEL;
+    uint8_t m_isSigned = 0;
+    int32_t m_lowBitIndex = 0;   // lowest bit in the linear numbering of the byte order
+    int32_t m_startBitIndex = 0; // start bit recomputed from m_lowBitIndex
+    double m_factor = 1.0;
+    double m_offset = 0.0;
+    double m_minimum = 1.0;
+    double m_maximum = 0.0;
+    std::string m_unit;
+    int32_t m_valueType = 0; // 0 integer, 1 IEEE float, 2 real shown with decimals
+    // The file declared the signal an IEEE double ("SIG_VALTYPE_ ... : 2"), which
+    // the writer must keep; m_valueType 2 alone only means "has decimals".
+    bool m_ieeeDouble = false;
+    std::string m_receiversText;
+    std::vector<ValueDescription> m_valueDescs;
+    int32_t m_inRange = 1;
+    int32_t m_overlap = 0;
+
+    CDBCElement* GetParent(int cellValue) const override;
+    int GetRelatedIndices(std::vector<int>& indices) const override;
+    int GetRelationWidth() const override;
+    CDBCElement* GetChild(int) const override { return nullptr; }
+    CDBCElement* GetRelated(int index) const override;
+    int GetChildCount() const override { return 0; }
+
+    // Recomputes m_lowBitIndex and m_startBitIndex for a message of `dlc` bytes.
+    void UpdateLayout(int dlc);
+    // Whether every bit of the signal lies in a payload of `dlc` bytes.
+    bool IsInRange(int dlc) const;
+    // Message the signal belongs to (GetParent with cell value 1), or null.
+    class CMSGData* GetMessage() const;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ValueDescription.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An environment variable (DBC "EV_") with its value descriptions.
+struct EnvVariable {
+    int32_t m_envId = 0;
+    std::string m_name;
+    int32_t m_envType = 0;
+    double m_minimum = 0.0;
+    double m_maximum = 0.0;
+    std::string m_unit;
+    double m_initialValue = 0.0;
+    std::string m_accessType;
+    std::string m_accessNodes;
+    std::vector<ValueDescription> m_valueDescs;
+
+    bool operator==(const EnvVariable&) const = default;
+};

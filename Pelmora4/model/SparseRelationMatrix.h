@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// A matrix of small cell values (0 = no relation) that stores only its nonzero
+// cells, once by row and once by column, each list sorted by index. Adding a row
+// or a column costs O(1), so building a model of N elements is linear, and memory
+// grows with the number of relations instead of rows x columns.
+class SparseRelationMatrix {
+public:
+    struct Cell {
+        int32_t index; // column index in a row list, row index in a column list
+        uint8_t value;
+    };
+    using CellList = std::vector<Cell>;
+
+    int RowCount() const { return static_cast<int>(m_rows.size()); }
+    int ColumnCount() const { return static_cast<int>(m_columns.size()); }
+
+    void AddRow() { m_rows.emplace_back(); }
+    void AddColumn() { m_columns.emplace_back(); }
+    // Remove a row or column; the rows/columns after it move down by one.
+    void RemoveRow(int row);
+    void RemoveColumn(int column);
+    void Clear();
+
+    // Throw std::invalid_argument for indices outside the matrix.
+    void Set(int row, int column, uint8_t value);
+    uint8_t Get(int row, int column) const;
+
+    // Nonzero cells of one row (by column) or one column (by row), in index order.
+    const CellList& Row(int row) const;
+    const CellList& Column(int column) const;
+
+private:
+    void CheckIndices(int row, int column) const;
+    static void SetInList(CellList& list, int index, uint8_t value);
+    static void RemoveIndexFromLists(std::vector<CellList>& lists, const CellList& crossing, int index);
+
+    std::vector<CellList> m_rows;
+    std::vector<CellList> m_columns;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Locale-independent number conversions for DBC text. Parsing follows the C
+// library's atoi/atof: leading blanks skipped, optional sign, the longest numeric
+// prefix, 0 when there is none; integers saturate instead of overflowing.
+namespace TextNumbers {
+
+int32_t ParseInt(std::string_view text);
+int64_t ParseInt64(std::string_view text);
+double ParseReal(std::string_view text);
+
+// Saturating conversions of a real to an integer (truncation toward zero).
+int32_t TruncateToInt32(double value);
+int64_t TruncateToInt64(double value);
+
+std::string FormatInt(int64_t value);
+// "%f" with six decimals (printf's rounding), independent of the locale.
+std::string FormatFixed(double value);
+// The shortest text that reads back to exactly the same double / float.
+std::string FormatShortest(double value);
+std::string FormatShortestFloat(float value);
+
+} // namespace TextNumbers
