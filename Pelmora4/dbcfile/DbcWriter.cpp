@@ -96,6 +96,10 @@ void DbcWriter::WriteHeader()
 
 void DbcWriter::WriteNodes()
 {
+    // A node list, even an empty one, makes the reader add the placeholder node;
+    // without nodes the file reads back without nodes.
+    if (m_manager.m_nodes.empty())
+        return;
     m_out += "BU_:";
     for (const CNODEData* node : m_manager.m_nodes) {
         m_out += ' ';
@@ -192,10 +196,12 @@ void DbcWriter::WriteSignal(const CSIGData& signal)
     m_out += kEol;
 }
 
+// In writing order, so that the text is stable over read and write, and only for
+// written messages, so that no statement names a message the file does not define.
 void DbcWriter::WriteTransmitters()
 {
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
-    for (const CMSGData* message : m_manager.m_messages) {
+    for (const CMSGData* message : OwnedMessages()) {
         const auto& senders = nodeMessages.Column(message->GetIndex());
         if (senders.size() < 2)
             continue;
@@ -395,17 +401,17 @@ void DbcWriter::WriteValueDescriptions()
     }
 }
 
+// In writing order and for written messages only, as the other per-signal statements.
 void DbcWriter::WriteValueTypes()
 {
-    for (const CSIGData* signal : m_manager.m_signals) {
-        bool ieeeFloat = signal->m_valueType == 1;
-        bool ieeeDouble = signal->m_valueType == 2 && signal->m_ieeeDouble;
-        if (!ieeeFloat && !ieeeDouble)
-            continue;
-        const CMSGData* message = signal->GetMessage();
-        if (!message)
-            continue;
-        m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal->m_name + (ieeeFloat ? " : 1;" : " : 2;");
-        m_out += kEol;
+    for (const CMSGData* message : OwnedMessages()) {
+        for (const CSIGData* signal : SignalsOf(*message)) {
+            bool ieeeFloat = signal->m_valueType == 1;
+            bool ieeeDouble = signal->m_valueType == 2 && signal->m_ieeeDouble;
+            if (!ieeeFloat && !ieeeDouble)
+                continue;
+            m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal->m_name + (ieeeFloat ? " : 1;" : " : 2;");
+            m_out += kEol;
+        }
     }
 }

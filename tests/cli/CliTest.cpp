@@ -1,0 +1,181 @@
+#include "CliCommands.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+CliRun RunTool(const std::vector<std::string>& arguments)
+{
+    std::ostringstream out, err;
+    int code = RunCli(arguments, out, err);
+    return {code, out.str(), err.str()};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("pelmora-cli-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    std::string WriteFile(const std::string& name, const std::string& contents)
+    {
+        fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << contents;
+        return path.string();
+    }
+
+    fs::path folder;
+    const std::string demo = std::string(PELMORA_EXAMPLES_DIR) + "/demo.dbc";
+};
+
+const char* const kHeader = "VERSION \"\"\nNS_ :\nBS_:\n";
+
+TEST_F(CliTest, CheckReportsFindingsAndExitCodes)
+{
+    CliRun clean = RunTool({"check", demo});
+    EXPECT_EQ(clean.exitCode, 0) << clean.out << clean.err;
+    EXPECT_EQ(clean.out, "");
+
+    std::string faulty = WriteFile("faulty.dbc", std::string(kHeader)
+        + "BU_: ECU ECU\nBO_ 100 A: 8 ECU\n SG_ X : 0|8@1+ (1,0) [0|0] \"\" ECU\n SG_ Y : 4|8@1+ (1,0) [0|0] \"\" ECU\n"
+          "BO_ 100 B: 0 ECU\n");
+    CliRun findings = RunTool({"check", faulty});
+    EXPECT_EQ(findings.exitCode, 1);
+    EXPECT_EQ(findings.out,
+        "duplicate-node-name\tECU\tnode name used more than once\n"
+        "duplicate-message-id\tA (100)\tidentifier also used by B (100)\n"
+        "bad-message-length\tB (100)\tlength 0 is outside 1..64 bytes\n"
+        "signal-overlap\tA.X\tin message A (100) shares bits with Y\n"
+        "signal-overlap\tA.Y\tin message A (100) shares bits with X\n");
+
+    std::string broken = WriteFile("broken.dbc", std::string(kHeader) + "BU_: A\nBO_ 1 M: 8 Nobody\n");
+    CliRun failed = RunTool({"check", broken});
+    EXPECT_EQ(failed.exitCode, 2);
+    EXPECT_EQ(failed.err, broken + ":5: transmitter Nobody of message M is not a node of the BU_ list\n");
+}
+
+TEST_F(CliTest, ErrorsGiveOneLineAndNonZeroExit)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+    };
+    const std::string missing = (folder / "missing.dbc").string();
+    const Case cases[] = {
+        {{}, 64},
+        {{"frobnicate"}, 64},
+        {{"check"}, 64},
+        {{"check", missing}, 2},
+        {{"check", folder.string()}, 2},
+        {{"dump", "--encoding"}, 64},
+        {{"dump", "--encoding", "NO-SUCH-ENCODING", demo}, 64},
+        {{"resave", demo}, 64},
+        {{"resave", demo, (folder / "no" / "such" / "dir.dbc").string()}, 3},
+    };
+    for (const Case& c : cases) {
+        CliRun run = RunTool(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_FALSE(run.err.empty());
+    }
+    CliRun missingFile = RunTool({"check", missing});
+    EXPECT_NE(missingFile.err.find("No such file"), std::string::npos) << missingFile.err;
+}
+
+TEST_F(CliTest, DumpGivesTheModelAsJson)
+{
+    CliRun run = RunTool({"dump", "--encoding", "UTF-8", demo});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json model = nlohmann::json::parse(run.out);
+    EXPECT_EQ(model["nodes"].back(), "Vector__XXX");
+    const nlohmann::json* management = nullptr;
+    const nlohmann::json* diag = nullptr;
+    for (const auto& message : model["messages"]) {
+        if (message["id"] == 1792)
+            management = &message;
+        if (message["id"] == 258)
+            diag = &message;
+    }
+    ASSERT_TRUE(management && diag);
+    EXPECT_EQ((*management)["transmitters"],
+        nlohmann::json::array({"ECM", "TCM", "ABS", "BCM", "IPC", "GW"}));
+    const auto& page = (*diag)["signals"][0];
+    EXPECT_EQ(page["mux"], "switch");
+    EXPECT_TRUE(page["mux_value"].is_null());
+    EXPECT_EQ((*diag)["signals"][3]["mux"], "multiplexed");
+    EXPECT_EQ((*diag)["signals"][3]["mux_value"], 1);
+    EXPECT_EQ(model["messages"][1]["signals"][0]["byte_order"], "motorola");
+    EXPECT_EQ(model["attribute_definitions"]["message"][1]["enum"].size(), 4u);
+    EXPECT_EQ(model["attribute_definitions"]["message"][1]["default"], "Cyclic");
+    bool sawSignalValue = false;
+    for (const auto& value : model["attribute_values"]) {
+        if (value["object"] == "signal" && value["signal"] == "HornRequest") {
+            EXPECT_EQ(value["message_id"], 1025);
+            EXPECT_EQ(value["value"], "OnChange");
+            sawSignalValue = true;
+        }
+    }
+    EXPECT_TRUE(sawSignalValue);
+    EXPECT_EQ(model["value_tables"][0]["entries"][0], nlohmann::json::array({1.0, "On"}));
+}
+
+TEST_F(CliTest, DumpConvertsTextsToUtf8)
+{
+    // Windows-1252 degree sign and GBK Chinese in the same kind of file.
+    std::string latin = WriteFile("latin.dbc", std::string(kHeader)
+        + "BU_: ECU\nBO_ 1 M: 8 ECU\n SG_ T : 0|8@1+ (1,0) [0|0] \"\xB0" "C\" ECU\nCM_ BO_ 1 \"\x93quoted\x94\";\n");
+    CliRun cp1252 = RunTool({"dump", "--encoding", "WINDOWS-1252", latin});
+    ASSERT_EQ(cp1252.exitCode, 0) << cp1252.err;
+    nlohmann::json model = nlohmann::json::parse(cp1252.out);
+    EXPECT_EQ(model["messages"][0]["signals"][0]["unit"], "\u00B0C");
+    EXPECT_EQ(model["messages"][0]["comment"], "\u201Cquoted\u201D");
+
+    std::string chinese = WriteFile("gbk.dbc", std::string(kHeader)
+        + "BU_: ECU\nBO_ 1 M: 8 ECU\nCM_ BO_ 1 \"\xB7\xA2\xB6\xAF\xBB\xFA\";\n"); // 发动机
+    CliRun gbk = RunTool({"dump", "--encoding=GBK", chinese});
+    ASSERT_EQ(gbk.exitCode, 0) << gbk.err;
+    EXPECT_NE(gbk.out.find("\xE5\x8F\x91\xE5\x8A\xA8\xE6\x9C\xBA"), std::string::npos) << gbk.out;
+
+    // Bytes that are not UTF-8 never produce invalid JSON.
+    CliRun invalid = RunTool({"dump", "--encoding", "UTF-8", latin});
+    ASSERT_EQ(invalid.exitCode, 0);
+    EXPECT_NO_THROW(nlohmann::json::parse(invalid.out));
+}
+
+TEST_F(CliTest, ResaveWritesAFileThatReadsBack)
+{
+    std::string output = (folder / "copy.dbc").string();
+    CliRun run = RunTool({"resave", demo, output});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    CliRun dumpOriginal = RunTool({"dump", "--encoding", "UTF-8", demo});
+    CliRun dumpCopy = RunTool({"dump", "--encoding", "UTF-8", output});
+    ASSERT_EQ(dumpCopy.exitCode, 0) << dumpCopy.err;
+    // Messages come back grouped by their sender; everything else is identical.
+    auto byId = [](const std::string& text) {
+        nlohmann::json model = nlohmann::json::parse(text);
+        std::sort(model["messages"].begin(), model["messages"].end(),
+            [](const nlohmann::json& a, const nlohmann::json& b) { return a["id"] < b["id"]; });
+        return model;
+    };
+    EXPECT_EQ(byId(dumpOriginal.out), byId(dumpCopy.out));
+}
+
+} // namespace

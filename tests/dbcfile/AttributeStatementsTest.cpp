@@ -1,0 +1,140 @@
+#include "support/TestModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kNetwork =
+    "BU_: ECU\n"
+    "BO_ 1 First: 8 ECU\n"
+    " SG_ Speed : 0|8@1+ (1,0) [0|0] \"\" ECU\n"
+    "BO_ 2 Second: 8 ECU\n"
+    " SG_ Speed : 0|8@1+ (1,0) [0|0] \"\" ECU\n";
+
+std::unique_ptr<TestModel> ReadWithNetwork(const std::string& statements)
+{
+    return ReadModel(std::string(kNetwork) + statements);
+}
+
+TEST(AttributeDefinitionTest, DefinitionsGoToTheListOfTheirObjectType)
+{
+    auto model = ReadWithNetwork(
+        "BA_DEF_ \"BusType\" STRING ;\n"
+        "BA_DEF_ BU_ \"Address\" HEX 0 4294967295;\n"
+        "BA_DEF_ BO_  \"GenMsgCycleTime\" INT 0 65535;\n"
+        "BA_DEF_ BO_ \"SendType\" ENUM  \"Cyclic\",\"Event\", \"IfActive\";\n"
+        "BA_DEF_ SG_ \"Timeout\" FLOAT -1.5 1e3;\n"
+        "BA_DEF_ BO_ \"Empty\" ENUM ;\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    const CDBCDataElementManager& m = *model->manager;
+    ASSERT_EQ(m.m_busAttrDefs.size(), 1u);
+    EXPECT_EQ(m.m_busAttrDefs[0].m_type, ATTR_STRING);
+    ASSERT_EQ(m.m_nodeAttrDefs.size(), 1u);
+    EXPECT_EQ(m.m_nodeAttrDefs[0].m_hexMax, 4294967295LL);
+    ASSERT_EQ(m.m_msgAttrDefs.size(), 3u);
+    const AttrRecord& cycle = m.m_msgAttrDefs[0];
+    EXPECT_EQ(cycle.m_name, "GenMsgCycleTime");
+    EXPECT_EQ(cycle.m_typeText, "INT");
+    EXPECT_EQ(cycle.m_intMin, 0);
+    EXPECT_EQ(cycle.m_intMax, 65535);
+    EXPECT_EQ(cycle.m_defaultSet, 0);
+    EXPECT_EQ(cycle.m_valueSet, 0);
+    EXPECT_EQ(m.m_msgAttrDefs[1].m_enumValues, (std::vector<std::string>{"Cyclic", "Event", "IfActive"}));
+    EXPECT_TRUE(m.m_msgAttrDefs[2].m_enumValues.empty());
+    ASSERT_EQ(m.m_sigAttrDefs.size(), 1u);
+    EXPECT_EQ(m.m_sigAttrDefs[0].m_floatMin, -1.5);
+    EXPECT_EQ(m.m_sigAttrDefs[0].m_floatMax, 1000.0);
+}
+
+TEST(AttributeDefinitionTest, UnknownTypeFailsAndEnvironmentVariablesAskForTheFile)
+{
+    auto boolean = ReadWithNetwork("BA_DEF_ BO_ \"Flag\" BOOL 0 1;\n");
+    EXPECT_EQ(boolean->result, 3);
+    EXPECT_NE(boolean->Error().reason.find("BOOL"), std::string::npos);
+
+    auto truncated = ReadWithNetwork("BA_DEF_ BO_ \"GenMsgSendType\" ENU;\n");
+    EXPECT_EQ(truncated->result, 3);
+
+    auto env = ReadWithNetwork("BA_DEF_ EV_ \"EnvAttr\" INT 0 1;\nBA_DEF_ \"After\" STRING ;\n");
+    ASSERT_EQ(env->result, 0) << env->Error().reason;
+    EXPECT_EQ(env->sink.messages, (std::vector<std::string>{"请发送dbc到support@example.com获得技术支持\n"}));
+    ASSERT_EQ(env->manager->m_busAttrDefs.size(), 1u);
+    EXPECT_EQ(env->manager->m_busAttrDefs[0].m_name, "After");
+}
+
+TEST(AttributeDefaultTest, DefaultAppliesToEveryListHoldingTheName)
+{
+    auto model = ReadWithNetwork(
+        "BA_DEF_ BU_ \"Shared\" INT 0 100;\n"
+        "BA_DEF_ BO_ \"Shared\" INT 0 100;\n"
+        "BA_DEF_ BO_ \"SendType\" ENUM \"Cyclic\",\"Event\",\"IfActive\";\n"
+        "BA_DEF_ \"Name\" STRING ;\n"
+        "BA_DEF_DEF_ \"Shared\" 42;\n"
+        "BA_DEF_DEF_ \"SendType\" \"Event\";\n"
+        "BA_DEF_DEF_ \"Name\" \"  padded\";\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    const CDBCDataElementManager& m = *model->manager;
+    EXPECT_EQ(m.m_nodeAttrDefs[0].m_default, 42);
+    EXPECT_EQ(m.m_msgAttrDefs[0].m_default, 42);
+    EXPECT_EQ(m.m_msgAttrDefs[1].m_defaultEnum, 1);
+    EXPECT_EQ(m.m_busAttrDefs[0].m_defaultString, "padded"); // blanks inside the quotes are skipped
+
+    auto undefined = ReadWithNetwork("BA_DEF_DEF_ \"Nothing\" 1;\n");
+    EXPECT_EQ(undefined->result, 3);
+    auto unnamed = ReadWithNetwork("BA_DEF_DEF_ \"\" 1;\n");
+    EXPECT_EQ(unnamed->result, 3);
+}
+
+TEST(AttributeValueTest, ValuesLandOnTheirElements)
+{
+    auto model = ReadWithNetwork(
+        "BA_DEF_ \"Baudrate\" INT 0 1000000;\n"
+        "BA_DEF_ \"BusType\" STRING ;\n"
+        "BA_DEF_ BU_ \"Address\" HEX 0 255;\n"
+        "BA_DEF_ BO_ \"SendType\" ENUM \"Cyclic\",\"Event\";\n"
+        "BA_DEF_ SG_ \"Start\" FLOAT 0 100;\n"
+        "BA_ \"Baudrate\" 500000;\n"
+        "BA_ \"BusType\" \"CAN FD\";\n"
+        "BA_ \"Address\" BU_ ECU 16;\n"
+        "BA_ \"SendType\" BO_ 2 2;\n"
+        "BA_ \"Start\" SG_ 2 Speed 12.5;\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    const auto& busValues = model->manager->m_bus->m_attrValues;
+    ASSERT_EQ(busValues.size(), 2u);
+    EXPECT_EQ(busValues[0].m_record.m_value, 500000);
+    EXPECT_EQ(busValues[0].m_record.m_valueSet, 1);
+    EXPECT_EQ(busValues[1].m_defIndex, 1);
+    EXPECT_EQ(busValues[1].m_record.m_valueString, "CAN FD");
+    EXPECT_EQ(model->Node("ECU")->m_attrValues.at(0).m_record.m_value, 16);
+    // Enumeration values are indices, stored without a range check.
+    EXPECT_EQ(model->Message(2)->m_attrValues.at(0).m_record.m_valueEnum, 2);
+    // Same-named signals: the value goes to the signal of the named message.
+    EXPECT_TRUE(model->Signal(1, "Speed")->m_attrValues.empty());
+    EXPECT_EQ(model->Signal(2, "Speed")->m_attrValues.at(0).m_record.m_valueFloat, 12.5f);
+}
+
+TEST(AttributeValueTest, ValuesForMissingTargetsOrDefinitionsFail)
+{
+    const std::string definitions =
+        "BA_DEF_ BU_ \"Address\" INT 0 255;\nBA_DEF_ BO_ \"Cycle\" INT 0 255;\nBA_DEF_ SG_ \"Start\" INT 0 255;\n";
+    for (const char* statement : {
+             "BA_ \"Cycle\" BO_ 99 10;\n",
+             "BA_ \"Address\" BU_ Nobody 1;\n",
+             "BA_ \"Start\" SG_ 1 Nope 1;\n",
+             "BA_ \"Start\" SG_ 99 Speed 1;\n",
+             "BA_ \"Cycle\" BU_ ECU 1;\n", // defined for messages only
+             "BA_ \"Undefined\" 1;\n",
+         }) {
+        SCOPED_TRACE(statement);
+        auto model = ReadWithNetwork(definitions + statement);
+        EXPECT_EQ(model->result, 3);
+        EXPECT_EQ(model->Error().line, 16);
+    }
+
+    auto env = ReadWithNetwork("BA_ \"Any\" EV_ Env 1;\nCM_ BO_ 1 \"still read\";\n");
+    ASSERT_EQ(env->result, 0);
+    EXPECT_EQ(env->sink.messages.size(), 1u);
+    EXPECT_EQ(env->Message(1)->m_comment, "still read");
+}
+
+} // namespace

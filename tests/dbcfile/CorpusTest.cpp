@@ -1,0 +1,78 @@
+// Reads every real-world DBC file of the shared corpus (written by others) and
+// checks that each either reads or fails with a reason, and that every file that
+// reads survives read -> write -> read with an equal model.
+#include "support/ModelCompare.h"
+#include "support/TestModel.h"
+
+#include "dbcfile/AtomicFile.h"
+#include "dbcfile/DatabaseCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> CorpusFiles()
+{
+    std::vector<fs::path> files;
+    fs::path root = PELMORA_CORPUS_DIR;
+    if (!fs::is_directory(root))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (entry.is_regular_file() && extension == ".dbc")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(CorpusTest, EveryFileReadsOrFailsWithAReasonAndSurvivesARoundTrip)
+{
+    std::vector<fs::path> files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << PELMORA_CORPUS_DIR;
+
+    int read = 0;
+    std::map<std::string, std::vector<std::string>> failures; // reason kind -> files
+    for (const fs::path& path : files) {
+        SCOPED_TRACE(path.string());
+        std::string contents;
+        ASSERT_TRUE(AtomicFile::ReadAll(path.string(), contents, nullptr));
+        auto first = ReadRaw(contents);
+        if (first->result != 0) {
+            DbcReadError error = first->Error();
+            EXPECT_FALSE(error.reason.empty());
+            EXPECT_GT(error.line, 0);
+            failures[error.reason.substr(0, 40)].push_back(
+                fs::relative(path, PELMORA_CORPUS_DIR).string() + ":" + std::to_string(error.line));
+            continue;
+        }
+        ++read;
+        DatabaseCheck::Run(*first->manager); // must not crash on real data
+        std::string written = first->Write();
+        auto second = ReadRaw(written);
+        ASSERT_EQ(second->result, 0) << "written text fails at line " << second->Error().line << ": "
+                                     << second->Error().reason;
+        std::vector<std::string> differences = CompareModels(*first->manager, *second->manager);
+        for (size_t i = 0; i < std::min<size_t>(differences.size(), 5); ++i)
+            ADD_FAILURE() << differences[i];
+        EXPECT_EQ(second->Write(), written) << "writing is not stable";
+    }
+
+    std::cout << "[ corpus   ] " << files.size() << " files, " << read << " read, "
+              << files.size() - static_cast<size_t>(read) << " failed\n";
+    for (const auto& [reason, names] : failures) {
+        std::cout << "[ corpus   ] " << names.size() << " x " << reason << "\n";
+        for (const std::string& name : names)
+            std::cout << "[ corpus   ]     " << name << "\n";
+    }
+}
+
+} // namespace

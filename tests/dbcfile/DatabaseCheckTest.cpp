@@ -1,0 +1,99 @@
+#include "support/TestModel.h"
+
+#include "dbcfile/DatabaseCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::pair<CheckFinding::Kind, std::string>> Summary(const std::vector<CheckFinding>& findings)
+{
+    std::vector<std::pair<CheckFinding::Kind, std::string>> summary;
+    for (const CheckFinding& finding : findings)
+        summary.emplace_back(finding.kind, finding.element->m_name);
+    return summary;
+}
+
+using Kind = CheckFinding::Kind;
+
+TEST(DatabaseCheckTest, DuplicateNodesAndMessagesAndBadLengths)
+{
+    auto model = ReadModel(
+        "BU_: ECU ecu ECU\n"
+        "BO_ 100 A: 8 ECU\n"
+        "BO_ 100 B: 8 ECU\n"
+        "BO_ 101 Empty: 0 ECU\n"
+        "BO_ 102 Huge: 65 ECU\n"
+        "BO_ 103 Fd: 64 ECU\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    auto findings = DatabaseCheck::Run(*model->manager);
+    auto expected = std::vector<std::pair<Kind, std::string>>{
+        {Kind::DuplicateNodeName, "ECU"},
+        {Kind::DuplicateMessageId, "A"},
+        {Kind::BadMessageLength, "Empty"},
+        {Kind::BadMessageLength, "Huge"},
+    };
+    EXPECT_EQ(Summary(findings), expected);
+    EXPECT_EQ(findings[0].other, model->manager->m_nodes[2]);
+    EXPECT_EQ(findings[1].other->m_name, "B");
+}
+
+struct OverlapCase {
+    const char* name;
+    const char* signals; // signal lines of one 8-byte message
+    std::vector<std::string> flagged;
+};
+
+class OverlapTest : public ::testing::TestWithParam<OverlapCase> { };
+
+TEST_P(OverlapTest, FlagsSignalsSharingBits)
+{
+    const OverlapCase& c = GetParam();
+    auto model = ReadModel(std::string("BU_: ECU\nBO_ 1 M: 8 ECU\n") + c.signals);
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    auto findings = DatabaseCheck::Run(*model->manager);
+    std::vector<std::string> flagged;
+    for (const CSIGData* signal : model->manager->m_signals) {
+        if (signal->m_overlap)
+            flagged.push_back(signal->m_name);
+    }
+    EXPECT_EQ(flagged, c.flagged);
+    EXPECT_EQ(findings.size(), c.flagged.size());
+}
+
+#define SIG(name, mux, start, length, order) " SG_ " name " " mux " : " start "|" length "@" order "+ (1,0) [0|0] \"\" ECU\n"
+
+INSTANTIATE_TEST_SUITE_P(Cases, OverlapTest,
+    ::testing::Values(
+        OverlapCase{"SharedBit", SIG("A", "", "0", "4", "1") SIG("B", "", "3", "2", "1"), {"A", "B"}},
+        OverlapCase{"Adjacent", SIG("A", "", "0", "4", "1") SIG("B", "", "4", "4", "1"), {}},
+        // Motorola 7|16 covers bytes 0 and 1; an Intel signal on byte 1 overlaps it.
+        OverlapCase{"MotorolaAcrossBytes", SIG("A", "", "7", "16", "0") SIG("B", "", "8", "1", "1"), {"A", "B"}},
+        OverlapCase{"MultiplexedValuesMayShare",
+            SIG("S", "M", "0", "8", "1") SIG("V1", "m1", "8", "8", "1") SIG("V2", "m2", "8", "8", "1"), {}},
+        OverlapCase{"SameValueOverlaps",
+            SIG("S", "M", "0", "8", "1") SIG("V1", "m1", "8", "8", "1") SIG("V2", "m2", "8", "8", "1")
+                SIG("W1", "m1", "12", "8", "1"),
+            {"V1", "W1"}},
+        OverlapCase{"PlainOverMultiplexed",
+            SIG("S", "M", "0", "8", "1") SIG("V1", "m1", "8", "8", "1") SIG("P", "", "10", "2", "1"), {"V1", "P"}},
+        // Without a switch only the plain signal is flagged.
+        OverlapCase{"PlainOverMultiplexedWithoutSwitch", SIG("V1", "m1", "8", "8", "1") SIG("P", "", "10", "2", "1"),
+            {"P"}},
+        OverlapCase{"OutOfRangeTakesNoPart", SIG("A", "", "0", "8", "1") SIG("Far", "", "60", "8", "1"), {}}),
+    [](const ::testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
+
+TEST(DatabaseCheckTest, OverlapFlagsAreRecomputedEachTime)
+{
+    auto model = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n" SIG("A", "", "0", "4", "1") SIG("B", "", "3", "2", "1"));
+    ASSERT_EQ(model->result, 0);
+    DatabaseCheck::Run(*model->manager);
+    CSIGData* b = model->Signal(1, "B");
+    EXPECT_EQ(b->m_overlap, 1);
+    b->m_startBit = 4;
+    b->UpdateLayout(8);
+    EXPECT_TRUE(DatabaseCheck::Run(*model->manager).empty());
+    EXPECT_EQ(b->m_overlap, 0);
+}
+
+} // namespace

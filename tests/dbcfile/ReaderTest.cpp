@@ -1,0 +1,303 @@
+#include "support/TestModel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::vector<std::string> NodeNames(const TestModel& model)
+{
+    std::vector<std::string> names;
+    for (const CNODEData* node : model.manager->m_nodes)
+        names.push_back(node->m_name);
+    return names;
+}
+
+TEST(ReaderNodeListTest, AddsVectorNodeOnlyWhenNotListed)
+{
+    auto plain = ReadModel("BU_: A B\n");
+    ASSERT_EQ(plain->result, 0) << plain->Error().reason;
+    EXPECT_EQ(NodeNames(*plain), (std::vector<std::string>{"A", "B", "Vector__XXX"}));
+
+    auto listed = ReadModel("BU_: A Vector__XXX B\n");
+    EXPECT_EQ(NodeNames(*listed), (std::vector<std::string>{"A", "Vector__XXX", "B"}));
+
+    auto tabs = ReadModel("BU_:\tA\tB\r\n");
+    EXPECT_EQ(NodeNames(*tabs), (std::vector<std::string>{"A", "B", "Vector__XXX"}));
+}
+
+TEST(ReaderNodeListTest, EmptyNodeLineDoesNotSwallowTheNextStatement)
+{
+    auto model = ReadModel("BU_:\nBO_ 1 M: 8 Vector__XXX\n SG_ S : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    EXPECT_EQ(NodeNames(*model), (std::vector<std::string>{"Vector__XXX"}));
+    ASSERT_NE(model->Message(1), nullptr);
+    EXPECT_NE(model->Signal(1, "S"), nullptr);
+}
+
+TEST(ReaderMessageTest, ReadsMessageLines)
+{
+    auto model = ReadModel(
+        "BU_: ECU\n"
+        "BO_ 2147483904 Ext : 64 ECU\n"
+        "BO_ 100 Anonymous: 8 Vector__XXX\n"
+        "BO_ 101 TrailingBlank: 2 ECU  \r\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    CMSGData* extended = model->Message(2147483904LL);
+    ASSERT_NE(extended, nullptr);
+    EXPECT_EQ(extended->m_name, "Ext "); // spaces before the colon belong to the name
+    EXPECT_EQ(extended->m_dlc, 64);
+    EXPECT_EQ(extended->GetParent(1)->m_name, "ECU");
+    EXPECT_EQ(model->Message(100)->GetParent(1)->m_name, "Vector__XXX");
+    EXPECT_EQ(model->Message(101)->GetParent(1)->m_name, "ECU");
+}
+
+TEST(ReaderSignalTest, ReadsRolesByteOrderSignAndValueType)
+{
+    auto model = ReadModel(
+        "BU_: ECU\n"
+        "BO_ 1 M: 8 ECU\n"
+        " SG_ Mode M : 0|4@1+ (1,0) [0|15] \"\" ECU\n"
+        " SG_ Plain : 8|8@1- (0.5,-10) [-74|117.5] \"km/h\" ECU\n"
+        " SG_ Paged m2 : 16|8@1+ (1,0) [0|255] \"\" ECU\n"
+        " SG_ Nested m3M : 24|8@0+ (1,0) [0|255] \"\" ECU\n"
+        " SG_ Big : 39|16@0+ (1e-07,0) [0|1] \"\" ECU\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+
+    CSIGData* mode = model->Signal(1, "Mode");
+    EXPECT_EQ(mode->m_muxRole, MUX_SWITCH);
+    EXPECT_EQ(mode->m_muxValue, -1);
+    EXPECT_EQ(mode->m_byteOrder, BYTE_ORDER_INTEL);
+
+    CSIGData* plain = model->Signal(1, "Plain");
+    EXPECT_EQ(plain->m_muxRole, MUX_PLAIN);
+    EXPECT_EQ(plain->m_isSigned, 1);
+    EXPECT_EQ(plain->m_factor, 0.5);
+    EXPECT_EQ(plain->m_offset, -10.0);
+    EXPECT_EQ(plain->m_minimum, -74.0);
+    EXPECT_EQ(plain->m_maximum, 117.5);
+    EXPECT_EQ(plain->m_unit, "km/h");
+    EXPECT_EQ(plain->m_valueType, 2);
+
+    CSIGData* paged = model->Signal(1, "Paged");
+    EXPECT_EQ(paged->m_muxRole, MUX_MULTIPLEXED);
+    EXPECT_EQ(paged->m_muxValue, 2);
+    EXPECT_EQ(paged->m_valueType, 0);
+    EXPECT_EQ(paged->m_isSigned, 0);
+
+    CSIGData* nested = model->Signal(1, "Nested");
+    EXPECT_EQ(nested->m_muxRole, MUX_MULTIPLEXED);
+    EXPECT_EQ(nested->m_muxValue, 3);
+    // "@0" is Motorola: 24|8@0 has its MSB on bit 0 of byte 3 and runs into byte 4.
+    EXPECT_EQ(nested->m_byteOrder, BYTE_ORDER_MOTOROLA);
+    EXPECT_EQ(nested->m_lowBitIndex, 25);
+
+    CSIGData* big = model->Signal(1, "Big");
+    EXPECT_EQ(big->m_inRange, 1); // a Motorola signal over two bytes fits
+    EXPECT_EQ(big->m_lowBitIndex, 16);
+    EXPECT_EQ(big->m_factor, 1e-7);
+}
+
+TEST(ReaderSignalTest, OutOfRangeSignalStaysButSwitchFailsTheRead)
+{
+    auto plain = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n SG_ Far : 60|8@1+ (1,0) [0|0] \"\" ECU\n");
+    ASSERT_EQ(plain->result, 0);
+    EXPECT_EQ(plain->Signal(1, "Far")->m_inRange, 0);
+
+    auto muxSwitch = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n SG_ Sel M : 60|8@1+ (1,0) [0|0] \"\" ECU\n");
+    EXPECT_EQ(muxSwitch->result, 3);
+    EXPECT_EQ(muxSwitch->sink.messages, (std::vector<std::string>{"Sel超过了message的size"}));
+    EXPECT_EQ(muxSwitch->Error().line, 10);
+}
+
+TEST(ReaderSignalTest, ReceiversMatchWholeNames)
+{
+    auto model = ReadModel(
+        "BU_: ECU ECU2 Gateway\n"
+        "BO_ 1 M: 8 ECU\n"
+        " SG_ A : 0|8@1+ (1,0) [0|0] \"\" ECU2\n"
+        " SG_ B : 8|8@1+ (1,0) [0|0] \"\" ECU, Gateway\r\n"
+        " SG_ C : 16|8@1+ (1,0) [0|0] \"\"\n"
+        " SG_ D : 24|8@1+ (1,0) [0|0] \"\" Vector__XXX\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    EXPECT_EQ(model->RelatedNames(model->Signal(1, "A")), (std::vector<std::string>{"ECU2"}));
+    EXPECT_EQ(model->RelatedNames(model->Signal(1, "B")), (std::vector<std::string>{"ECU", "Gateway"}));
+    // An empty receiver list must not take the next line as its receivers.
+    EXPECT_TRUE(model->RelatedNames(model->Signal(1, "C")).empty());
+    ASSERT_NE(model->Signal(1, "D"), nullptr);
+    EXPECT_EQ(model->Signal(1, "D")->m_receiversText, "Vector__XXX");
+}
+
+TEST(ReaderSignalTest, LastLineWithoutLineFeedKeepsItsLastReceiver)
+{
+    auto model = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n SG_ A : 0|8@1+ (1,0) [0|0] \"\" ECU");
+    ASSERT_EQ(model->result, 0);
+    EXPECT_EQ(model->RelatedNames(model->Signal(1, "A")), (std::vector<std::string>{"ECU"}));
+}
+
+TEST(ReaderTransmitterTest, OwnerKeepsCellOneOthersGetTwo)
+{
+    auto model = ReadModel(
+        "BU_: A B C\n"
+        "BO_ 5 M: 8 A\n"
+        "BO_TX_BU_ 5 : A,B, C;\n"
+        "BO_TX_BU_ 5 : Unknown;\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    CMSGData* message = model->Message(5);
+    EXPECT_EQ(model->manager->GetRelation(model->Node("A"), message), 1);
+    EXPECT_EQ(model->manager->GetRelation(model->Node("B"), message), 2);
+    EXPECT_EQ(model->manager->GetRelation(model->Node("C"), message), 2);
+}
+
+const char* const kTwoSpeedMessages =
+    "BU_: ECU\n"
+    "BO_ 1 First: 8 ECU\n"
+    " SG_ Speed : 0|8@1+ (1,0) [0|0] \"\" ECU\n"
+    "BO_ 2 Second: 8 ECU\n"
+    " SG_ Speed : 0|8@1+ (1,0) [0|0] \"\" ECU\n";
+
+TEST(ReaderCommentTest, CommentsLandOnTheirObjects)
+{
+    auto model = ReadModel(std::string(kTwoSpeedMessages)
+        + "CM_ \"Bus text\";\n"
+          "CM_ BU_ ECU \"Node text\";\n"
+          "CM_ BO_ 2 \"Message text\nover two lines\";\n"
+          "CM_ SG_ 2 Speed \"Says \\\"fast\\\"; really\";\n"
+          "CM_ BU_ Nobody \"ignored\";\n"
+          "CM_ BO_ 99 \"ignored\";\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    EXPECT_EQ(model->manager->m_bus->m_comment, "Bus text");
+    EXPECT_EQ(model->Node("ECU")->m_comment, "Node text");
+    EXPECT_EQ(model->Message(2)->m_comment, "Message text\nover two lines");
+    // Same-named signals: the comment goes to the signal of the named message.
+    EXPECT_EQ(model->Signal(2, "Speed")->m_comment, "Says \\\"fast\\\"; really");
+    EXPECT_EQ(model->Signal(1, "Speed")->m_comment, "");
+}
+
+TEST(ReaderValueTest, ValueDescriptionsTablesAndTypes)
+{
+    auto model = ReadModel(std::string(kTwoSpeedMessages)
+        + "VAL_TABLE_ Switch 1 \"On\" 0 \"Off\" ;\n"
+          "EV_ Mode: 0 [0|3] \"\" 1 7 DUMMY_NODE_VECTOR0 Vector__XXX;\n"
+          "VAL_ 2 Speed 0 \"Stop\" 255 \"Invalid\" ;\n"
+          "VAL_ 1 Speed ;\n"
+          "VAL_ Mode 0 \"Off\" 3 \"Full\";\n"
+          "SIG_VALTYPE_ 2 Speed : 2;\n"
+          "SIG_VALTYPE_ 1 Speed : 1;\n"
+          "SIG_VALTYPE_ 99 Missing : 1;\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->manager->m_valueTables.size(), 1u);
+    const ValueTable& table = model->manager->m_valueTables[0];
+    EXPECT_EQ(table.m_name, "Switch");
+    EXPECT_EQ(table.m_entries, (std::vector<ValueDescription>{{1, "On"}, {0, "Off"}}));
+
+    EXPECT_EQ(model->Signal(2, "Speed")->m_valueDescs, (std::vector<ValueDescription>{{0, "Stop"}, {255, "Invalid"}}));
+    EXPECT_TRUE(model->Signal(1, "Speed")->m_valueDescs.empty());
+    EXPECT_EQ(model->Signal(2, "Speed")->m_valueType, 2);
+    EXPECT_TRUE(model->Signal(2, "Speed")->m_ieeeDouble);
+    EXPECT_EQ(model->Signal(1, "Speed")->m_valueType, 1);
+
+    ASSERT_EQ(model->manager->m_envVars.size(), 1u);
+    const EnvVariable& mode = model->manager->m_envVars[0];
+    EXPECT_EQ(mode.m_name, "Mode");
+    EXPECT_EQ(mode.m_maximum, 3.0);
+    EXPECT_EQ(mode.m_initialValue, 1.0);
+    EXPECT_EQ(mode.m_envId, 7);
+    EXPECT_EQ(mode.m_accessType, "DUMMY_NODE_VECTOR0");
+    EXPECT_EQ(mode.m_accessNodes, "Vector__XXX");
+    EXPECT_EQ(mode.m_valueDescs, (std::vector<ValueDescription>{{0, "Off"}, {3, "Full"}}));
+}
+
+TEST(ReaderStatementTest, SkipsUnknownStatementsAndSignalGroups)
+{
+    auto model = ReadModel(std::string(kTwoSpeedMessages)
+        + "BA_DEF_REL_ BU_SG_REL_ \"x\" INT 0 1;\n"
+          "BA_REL_ \"x\" BU_SG_REL_ ECU SG_ 1 Speed 1;\n"
+          "SG_MUL_VAL_ 1 Speed Mode 0-0;\n"
+          "SIG_GROUP_ 1 Group 1 : Speed;\n"
+          "// a comment line\n"
+          "CM_ BO_ 1 \"after the skipped lines\";\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    EXPECT_EQ(model->Message(1)->m_comment, "after the skipped lines");
+    EXPECT_TRUE(model->manager->m_busAttrDefs.empty());
+}
+
+TEST(ReaderHeaderTest, NewSymbolListWithoutBusSpeedIsSkipped)
+{
+    auto model = ReadModel("VERSION \"\"\n\nNS_ :\n\tCM_\n\tBA_DEF_\n\tVAL_\n\nBU_: A\nBO_ 1 M: 8 A\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    EXPECT_NE(model->Message(1), nullptr);
+}
+
+struct FailureCase {
+    const char* name;
+    std::string text; // complete file
+    int line;         // of the failing statement; 0: do not check
+    const char* reasonPart;
+};
+
+class ReaderFailureTest : public ::testing::TestWithParam<FailureCase> { };
+
+TEST_P(ReaderFailureTest, FailsWithLineAndReason)
+{
+    const FailureCase& c = GetParam();
+    auto model = ReadRaw(c.text);
+    EXPECT_EQ(model->result, 3);
+    DbcReadError error = model->Error();
+    EXPECT_NE(error.reason.find(c.reasonPart), std::string::npos) << error.reason;
+    if (c.line > 0)
+        EXPECT_EQ(error.line, c.line) << error.reason;
+}
+
+std::string WithHeader(const std::string& body)
+{
+    return std::string(kDbcHeader) + body; // the header has 7 lines
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderFailureTest,
+    ::testing::Values(
+        FailureCase{"EmptyFile", "", 1, "VERSION"},
+        FailureCase{"NoVersion", "BU_: A\n", 1, "VERSION"},
+        FailureCase{"NoNewSymbols", "VERSION \"\"\nBU_: A\n", 2, "NS_"},
+        FailureCase{"UnquotedVersion", "VERSION 1\nNS_ :\n", 1, "double quotes"},
+        FailureCase{"UnknownTransmitter", WithHeader("BU_: A\nBO_ 1 M: 8 B\n"), 9, "transmitter B"},
+        FailureCase{"SignalBeforeMessage", WithHeader("BU_: A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"), 9, "before any message"},
+        FailureCase{"BadMuxMark", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S x : 0|8@1+ (1,0) [0|0] \"\" A\n"), 10, "expected ':'"},
+        FailureCase{"MissingPipe", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0@1+ (1,0) [0|0] \"\" A\nBO_ 2 N: 8 A\n"), 10, "'@'"},
+        FailureCase{"TruncatedSignal", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,"), 10, "')'"},
+        FailureCase{"CommentOnUnknownKind", WithHeader("CM_ XX_ 1 \"x\";\n"), 8, "unknown kind"},
+        FailureCase{"CommentOnEnvVariable", WithHeader("CM_ EV_ E \"x\";\n"), 8, "environment"},
+        FailureCase{"CommentOnMissingSignal", WithHeader("BU_: A\nBO_ 1 M: 8 A\nCM_ SG_ 1 Nope \"x\";\n"), 10, "Nope"},
+        FailureCase{"ValuesForMissingMessage", WithHeader("VAL_ 80 NON_EXISTENT 1 \"x\";\n"), 8, "message 80"},
+        FailureCase{"ValuesForMissingVariable", WithHeader("VAL_ Env 1 \"x\";\n"), 8, "Env"},
+        FailureCase{"EnvVariableSpaceBeforeColon", WithHeader("EV_ Env : 0 [0|1] \"\" 0 1 A B;\n"), 8, "directly followed"},
+        FailureCase{"ValueTypeWithoutColon", WithHeader("SIG_VALTYPE_ 1 S 1;\n"), 8, "':'"},
+        FailureCase{"SignalGroupWithoutColon", WithHeader("SIG_GROUP_ 1 G 1 S;\n"), 8, "SIG_GROUP_"},
+        FailureCase{"ZeroByte", std::string("VERSION \"\"\nNS_ :\nBS_:\nBU_: A\0B\n", 31), 4, "zero byte"},
+        FailureCase{"BinaryGarbage", std::string("\x89PNG\r\n\x1a\n\xff\xfe\x01", 11), 1, "VERSION"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+TEST(ReaderRobustnessTest, LongAndTruncatedInputNeverCrashes)
+{
+    // A name of 100,000 bytes is read in full; no field or keyword length limit.
+    std::string longName(100000, 'N');
+    auto model = ReadModel("BU_: A\nBO_ 1 " + longName + ": 8 A\n SG_ " + longName
+        + " : 0|8@1+ (1,0) [0|0] \"\" A\nCM_ SG_ 1 " + longName + " \"" + std::string(200000, 'c') + "\";\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    EXPECT_EQ(model->Message(1)->m_name.size(), longName.size());
+    EXPECT_EQ(model->Signal(1, longName)->m_comment.size(), 200000u);
+
+    // Every prefix of a rich file either reads or fails with a reason.
+    std::string full = std::string(kDbcHeader) + kTwoSpeedMessages
+        + "BO_TX_BU_ 1 : ECU;\nCM_ SG_ 1 Speed \"x\";\nBA_DEF_ BO_ \"T\" ENUM \"a\",\"b\";\n"
+          "BA_DEF_DEF_ \"T\" \"a\";\nBA_ \"T\" BO_ 1 1;\nVAL_ 1 Speed 1 \"one\";\n"
+          "EV_ E: 0 [0|1] \"\" 0 1 A B;\nSIG_VALTYPE_ 1 Speed : 1;\n";
+    for (size_t length = 0; length <= full.size(); ++length) {
+        auto prefix = ReadRaw(full.substr(0, length));
+        if (prefix->result != 0)
+            EXPECT_FALSE(prefix->Error().reason.empty()) << "prefix of " << length << " bytes";
+    }
+}
+
+} // namespace

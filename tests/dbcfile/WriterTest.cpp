@@ -1,0 +1,207 @@
+#include "support/ModelCompare.h"
+#include "support/TestModel.h"
+
+#include "dbcfile/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& piece)
+{
+    return text.find(piece) != std::string::npos;
+}
+
+// Reads `text`, writes it, and checks the written text reads back to an equal
+// model and writes again to the same text.
+std::string RoundTrip(const std::string& text)
+{
+    auto first = ReadModel(text);
+    EXPECT_EQ(first->result, 0) << first->Error().reason;
+    std::string written = first->Write();
+    auto second = ReadRaw(written);
+    EXPECT_EQ(second->result, 0) << second->Error().line << ": " << second->Error().reason;
+    for (const std::string& difference : CompareModels(*first->manager, *second->manager))
+        ADD_FAILURE() << difference;
+    EXPECT_EQ(second->Write(), written);
+    return written;
+}
+
+TEST(WriterTest, HeaderNodesAndMessageLines)
+{
+    std::string text = RoundTrip(
+        "BU_: A B\n"
+        "BO_ 2147483905 Ext: 8 A\n"
+        " SG_ Paged m3 : 7|8@0+ (1,0) [0|255] \"\" B\n"
+        " SG_ Sel M : 0|4@1+ (1,0) [0|15] \"\" B\n"
+        " SG_ Lone : 8|4@1- (1,0) [0|15] \"\" Vector__XXX\n");
+    EXPECT_EQ(text.rfind("VERSION \"\" \r\n\r\n\t\tNS_ :\r\n\t\tNS_DESC_\r\n", 0), 0u);
+    EXPECT_TRUE(Contains(text, "\t\tSIGTYPE_VALTYPE_\r\n\r\n\r\nBS_:\r\n\r\nBU_: A B Vector__XXX\r\n\r\n\r\n"));
+    EXPECT_TRUE(Contains(text, "BO_ 2147483905 Ext: 8 A\r\n"));
+    EXPECT_TRUE(Contains(text, " SG_ Paged m3 : 7|8@0+ (1,0) [0|255] \"\" B\r\n"));
+    EXPECT_TRUE(Contains(text, " SG_ Sel M : 0|4@1+ (1,0) [0|15] \"\" B\r\n"));
+    EXPECT_TRUE(Contains(text, " SG_ Lone : 8|4@1- (1,0) [0|15] \"\" Vector__XXX\r\n"));
+}
+
+TEST(WriterTest, ScalingKeepsEveryValue)
+{
+    struct Case {
+        const char* line;     // as read
+        const char* expected; // scaling part as written
+    };
+    const Case cases[] = {
+        {"(0.5,0) [0|127.5]", "(0.500000,0.000000) [0.000000|127.500000]"},
+        {"(1,0) [0|127]", "(1,0) [0|127]"},
+        // No decimal point: value type 0, yet nothing may be truncated.
+        {"(1e-07,0) [0|1]", "(1e-07,0) [0|1]"},
+        {"(1,0) [0|4294967295]", "(1,0) [0|4294967295]"},
+        {"(0.0000001,0) [0|1]", "(1e-07,0.000000) [0.000000|1.000000]"},
+        {"(0.1,-40) [-40|215]", "(0.100000,-40.000000) [-40.000000|215.000000]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string text = RoundTrip(std::string("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ ") + c.line + " \"\" A\n");
+        EXPECT_TRUE(Contains(text, std::string("@1+ ") + c.expected + " \"\"")) << text;
+    }
+}
+
+TEST(WriterTest, ValueTypesAreWrittenBack)
+{
+    std::string text = RoundTrip(
+        "BU_: A\nBO_ 1 M: 8 A\n"
+        " SG_ F : 0|32@1- (0.1,0) [0|1] \"\" A\n"
+        " SG_ D : 0|64@1- (1,0) [0|1] \"\" A\n"
+        "SIG_VALTYPE_ 1 F : 1;\n"
+        "SIG_VALTYPE_ 1 D : 2;\n");
+    EXPECT_TRUE(Contains(text, " SG_ F : 0|32@1- (0.100000,0.000000) [0.000000|1.000000] \"\" A\r\n"));
+    EXPECT_TRUE(Contains(text, "SIG_VALTYPE_ 1 F : 1;\r\n"));
+    EXPECT_TRUE(Contains(text, "SIG_VALTYPE_ 1 D : 2;\r\n"));
+}
+
+TEST(WriterTest, AdditionalTransmittersCommentsAndValuesAppearOnce)
+{
+    std::string text = RoundTrip(
+        "BU_: A B\n"
+        "BO_ 7 Shared: 8 A\n"
+        " SG_ S : 0|8@1+ (1,0) [0|0] \"\" B\n"
+        "BO_TX_BU_ 7 : B;\n"
+        "CM_ \"the bus\";\n"
+        "CM_ BU_ B \"node b\";\n"
+        "CM_ BO_ 7 \"shared message\";\n"
+        "CM_ SG_ 7 S \"line one\nline two \\\"quoted\\\"\";\n"
+        "VAL_ 7 S 0 \"Off\" 1 \"On\" ;\n");
+    EXPECT_TRUE(Contains(text, "BO_TX_BU_ 7 : A,B;\r\n"));
+    EXPECT_TRUE(Contains(text, "CM_ \"the bus\";\r\nCM_ BU_ B \"node b\";\r\nCM_ BO_ 7 \"shared message\";\r\n"));
+    EXPECT_TRUE(Contains(text, "CM_ SG_ 7 S \"line one\nline two \\\"quoted\\\"\";\r\n"));
+    EXPECT_TRUE(Contains(text, "VAL_ 7 S 0 \"Off\" 1 \"On\";\r\n"));
+    EXPECT_EQ(text.find("\nBO_ 7 "), text.rfind("\nBO_ 7 "));
+}
+
+TEST(WriterTest, AttributeStatements)
+{
+    std::string text = RoundTrip(
+        "BU_: A\nBO_ 3000000000 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"
+        "BA_DEF_ \"Net\" STRING ;\n"
+        "BA_DEF_ BU_ \"Addr\" HEX 0 4294967295;\n"
+        "BA_DEF_ BO_ \"Cycle\" INT 0 65535;\n"
+        "BA_DEF_ BO_ \"Kind\" ENUM \"No\",\"Yes\";\n"
+        "BA_DEF_ SG_ \"Scale\" FLOAT 0 1e-09;\n"
+        "BA_DEF_DEF_ \"Net\" \"x\";\n"
+        "BA_DEF_DEF_ \"Addr\" 255;\n"
+        "BA_DEF_DEF_ \"Scale\" 0.1;\n"
+        "BA_ \"Net\" \"hello\";\n"
+        "BA_ \"Addr\" BU_ A 16;\n"
+        "BA_ \"Cycle\" BO_ 3000000000 100;\n"
+        "BA_ \"Kind\" BO_ 3000000000 1;\n"
+        "BA_ \"Scale\" SG_ 3000000000 S 2.5;\n");
+    EXPECT_TRUE(Contains(text, "BA_DEF_ \"Net\" STRING ;\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_DEF_ BU_ \"Addr\" HEX 0 4294967295 ;\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_DEF_ BO_ \"Cycle\" INT 0 65535 ;\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_DEF_ BO_ \"Kind\" ENUM \"No\",\"Yes\";\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_DEF_ SG_ \"Scale\" FLOAT 0.000000 1e-09 ;\r\n"));
+    // A definition without a default still gets one, with the implicit value.
+    EXPECT_TRUE(Contains(text, "BA_DEF_DEF_ \"Cycle\" 0 ;\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_DEF_DEF_ \"Kind\" \"No\";\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_DEF_DEF_ \"Addr\" 255 ;\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_DEF_DEF_ \"Scale\" 0.100000 ;\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_ \"Net\" \"hello\";\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_ \"Addr\" BU_ A 16;\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_ \"Cycle\" BO_ 3000000000 100;\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_ \"Kind\" BO_ 3000000000 1;\r\n"));
+    EXPECT_TRUE(Contains(text, "BA_ \"Scale\" SG_ 3000000000 S 2.500000;\r\n"));
+}
+
+TEST(WriterTest, EnvironmentVariablesAndValueTablesAreWritten)
+{
+    std::string text = RoundTrip(
+        "BU_: A\n"
+        "VAL_TABLE_ Gear 0 \"P\" 1 \"R\" ;\n"
+        "EV_ Mode: 1 [0|2.5] \"V\" 0.5 3 DUMMY_NODE_VECTOR0 A;\n"
+        "VAL_ Mode 0 \"Off\" 1 \"On\";\n");
+    EXPECT_TRUE(Contains(text, "VAL_TABLE_ Gear 0 \"P\" 1 \"R\" ;\r\n"));
+    size_t variable = text.find("EV_ Mode: 1 [0|2.5] \"V\" 0.5 3 DUMMY_NODE_VECTOR0 A;\r\n");
+    size_t values = text.find("VAL_ Mode 0 \"Off\" 1 \"On\";\r\n");
+    ASSERT_NE(variable, std::string::npos);
+    ASSERT_NE(values, std::string::npos);
+    EXPECT_LT(variable, values);
+}
+
+TEST(WriterTest, ModelWithoutNodesStillWritesAReadableFile)
+{
+    CDBCDataElementManager manager;
+    manager.CreateElement(CREATE_BUS);
+    manager.m_bus->m_comment = "kept";
+    AttrRecord definition;
+    definition.m_name = "Kept";
+    definition.m_type = ATTR_STRING;
+    definition.m_typeText = "STRING";
+    manager.m_busAttrDefs.push_back(definition);
+    std::string text = manager.m_fileOp->WriteDbc();
+    auto reread = ReadRaw(text);
+    ASSERT_EQ(reread->result, 0) << reread->Error().reason;
+    EXPECT_EQ(reread->manager->m_bus->m_comment, "kept");
+    EXPECT_EQ(reread->manager->m_busAttrDefs.size(), 1u);
+}
+
+TEST(WriterTest, ExampleDatabaseSurvivesARoundTrip)
+{
+    std::string contents;
+    ASSERT_TRUE(AtomicFile::ReadAll(std::string(PELMORA_EXAMPLES_DIR) + "/demo.dbc", contents, nullptr));
+    RoundTrip(contents);
+}
+
+TEST(AtomicFileTest, ReplacesTheFileOrLeavesItUntouched)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / ("pelmora-atomic-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::path target = folder / "out.dbc";
+    { std::ofstream(target) << "old"; }
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), "new", nullptr));
+    std::string contents;
+    ASSERT_TRUE(AtomicFile::ReadAll(target.string(), contents, nullptr));
+    EXPECT_EQ(contents, "new");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // Replacing a folder fails; nothing is left behind.
+    fs::create_directories(folder / "busy" / "inner");
+    std::string error;
+    EXPECT_FALSE(AtomicFile::WriteAll((folder / "busy").string(), "x", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_directory(folder / "busy" / "inner"));
+    EXPECT_FALSE(AtomicFile::WriteAll((folder / "missing" / "out.dbc").string(), "x", &error));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+    EXPECT_FALSE(AtomicFile::ReadAll((folder / "nothing.dbc").string(), contents, &error));
+    EXPECT_NE(error.find("nothing.dbc"), std::string::npos);
+    fs::remove_all(folder);
+}
+
+} // namespace

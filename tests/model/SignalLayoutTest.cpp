@@ -1,0 +1,139 @@
+#include "model/CDBCDataElementManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    int byteOrder;
+    int startBit;
+    int length;
+    int dlc;
+    bool inRange;
+    int lowBitIndex;   // checked only when in range
+    int startBitIndex; // checked only when in range
+};
+
+class SignalLayoutTest : public ::testing::TestWithParam<LayoutCase> { };
+
+TEST_P(SignalLayoutTest, RangeAndLinearIndices)
+{
+    const LayoutCase& c = GetParam();
+    CSIGData signal;
+    signal.m_byteOrder = c.byteOrder;
+    signal.m_startBit = c.startBit;
+    signal.m_bitLength = c.length;
+    EXPECT_EQ(signal.IsInRange(c.dlc), c.inRange);
+    if (c.inRange) {
+        signal.UpdateLayout(c.dlc);
+        EXPECT_EQ(signal.m_lowBitIndex, c.lowBitIndex);
+        EXPECT_EQ(signal.m_startBitIndex, c.startBitIndex);
+        EXPECT_EQ(signal.m_startBitIndex, signal.m_startBit);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SignalLayoutTest,
+    ::testing::Values(
+        LayoutCase{"IntelByte0", BYTE_ORDER_INTEL, 0, 8, 8, true, 0, 0},
+        LayoutCase{"IntelLastBit", BYTE_ORDER_INTEL, 63, 1, 8, true, 63, 63},
+        LayoutCase{"IntelPastEnd", BYTE_ORDER_INTEL, 8, 16, 2, false, 0, 0},
+        LayoutCase{"IntelStartOutside", BYTE_ORDER_INTEL, 64, 1, 8, false, 0, 0},
+        LayoutCase{"IntelNegativeStart", BYTE_ORDER_INTEL, -1, 2, 8, false, 0, 0},
+        LayoutCase{"IntelFd", BYTE_ORDER_INTEL, 500, 12, 64, true, 500, 500},
+        LayoutCase{"MotorolaByte0", BYTE_ORDER_MOTOROLA, 7, 8, 8, true, 56, 7},
+        // Ordinary multi-byte Motorola signals fit their message.
+        LayoutCase{"MotorolaTwoBytes", BYTE_ORDER_MOTOROLA, 7, 16, 8, true, 48, 7},
+        LayoutCase{"MotorolaWholeFrame", BYTE_ORDER_MOTOROLA, 7, 64, 8, true, 0, 7},
+        LayoutCase{"MotorolaMidByte", BYTE_ORDER_MOTOROLA, 15, 12, 6, true, 28, 15},
+        LayoutCase{"MotorolaFdByte0", BYTE_ORDER_MOTOROLA, 7, 8, 64, true, 504, 7},
+        LayoutCase{"MotorolaLowBitsOfLastByte", BYTE_ORDER_MOTOROLA, 59, 4, 8, true, 0, 59},
+        LayoutCase{"MotorolaRunsPastEnd", BYTE_ORDER_MOTOROLA, 7, 65, 8, false, 0, 0},
+        LayoutCase{"MotorolaRunsPastShortFrame", BYTE_ORDER_MOTOROLA, 15, 16, 2, false, 0, 0},
+        LayoutCase{"MotorolaStartOutside", BYTE_ORDER_MOTOROLA, 64, 1, 8, false, 0, 0},
+        LayoutCase{"MotorolaZeroLength", BYTE_ORDER_MOTOROLA, 7, 0, 8, false, 0, 0},
+        LayoutCase{"ZeroLengthMessage", BYTE_ORDER_INTEL, 0, 1, 0, false, 0, 0}),
+    [](const ::testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+class BitMapTest : public ::testing::Test {
+protected:
+    CSIGData* AddSignal(int role, int muxValue, int byteOrder, int start, int length)
+    {
+        CSIGData* signal = manager.CreateSignal(role);
+        signal->m_muxValue = muxValue;
+        signal->m_byteOrder = byteOrder;
+        signal->m_startBit = start;
+        signal->m_bitLength = length;
+        signal->m_inRange = signal->IsInRange(message->m_dlc) ? 1 : 0;
+        signal->UpdateLayout(message->m_dlc);
+        manager.SetRelation(message, signal, 1);
+        return signal;
+    }
+
+    std::vector<int> CellsOf(const CSIGData* signal) const
+    {
+        std::vector<int> cells;
+        for (int i = 0; i < CMSGData::kBitMapCells; ++i) {
+            const auto& list = message->GetBitCell(i).m_cellSignals;
+            if (std::find(list.begin(), list.end(), signal) != list.end())
+                cells.push_back(i);
+        }
+        return cells;
+    }
+
+    static std::vector<int> Range(int first, int last)
+    {
+        std::vector<int> cells;
+        for (int i = first; i <= last; ++i)
+            cells.push_back(i);
+        return cells;
+    }
+
+    CDBCDataElementManager manager;
+    CMSGData* message = manager.CreateMessage();
+};
+
+TEST_F(BitMapTest, PlacesIntelAndMotorolaBitsOnTheirBytes)
+{
+    CSIGData* intel = AddSignal(MUX_PLAIN, -1, BYTE_ORDER_INTEL, 12, 8);
+    CSIGData* motorola = AddSignal(MUX_PLAIN, -1, BYTE_ORDER_MOTOROLA, 39, 12);
+    CSIGData* outside = AddSignal(MUX_PLAIN, -1, BYTE_ORDER_INTEL, 60, 8);
+    message->BuildBitMap(-1);
+    EXPECT_EQ(CellsOf(intel), Range(12, 19));
+    // 39|12@0: byte 4 bits 7..0, then byte 5 bits 7..4.
+    std::vector<int> expected = Range(32, 39);
+    for (int i = 44; i <= 47; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(CellsOf(motorola), expected);
+    EXPECT_TRUE(CellsOf(outside).empty());
+    EXPECT_EQ(message->GetBitCell(12).m_count, 1);
+}
+
+TEST_F(BitMapTest, MultiplexerValueSelectsItsSignals)
+{
+    message->m_dlc = 8;
+    AddSignal(MUX_SWITCH, -1, BYTE_ORDER_INTEL, 0, 8);
+    CSIGData* value0 = AddSignal(MUX_MULTIPLEXED, 0, BYTE_ORDER_INTEL, 8, 8);
+    CSIGData* value1 = AddSignal(MUX_MULTIPLEXED, 1, BYTE_ORDER_INTEL, 8, 8);
+    message->BuildBitMap(-1);
+    EXPECT_EQ(message->GetBitCell(8).m_count, 2);
+    message->BuildBitMap(0);
+    EXPECT_EQ(message->GetBitCell(8).m_count, 1);
+    EXPECT_EQ(message->GetBitCell(8).m_cellSignals.front(), value0);
+    EXPECT_EQ(message->GetBitCell(0).m_count, 1); // the switch is always present
+    message->BuildBitMap(1);
+    EXPECT_EQ(message->GetBitCell(15).m_cellSignals.front(), value1);
+}
+
+TEST_F(BitMapTest, HugeValuesDoNotOverrunTheMap)
+{
+    message->m_dlc = 2000000000;
+    CSIGData* huge = AddSignal(MUX_PLAIN, -1, BYTE_ORDER_MOTOROLA, 7, 2000000000);
+    AddSignal(MUX_PLAIN, -1, BYTE_ORDER_INTEL, 0, 2000000000);
+    message->BuildBitMap(-1); // must finish quickly: only mapped cells are visited
+    EXPECT_TRUE(huge->m_inRange);
+    EXPECT_GE(message->GetBitCell(7).m_count, 1);
+    EXPECT_THROW(message->GetBitCell(512), std::invalid_argument);
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#include "model/TextNumbers.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+
+using namespace TextNumbers;
+
+namespace {
+
+TEST(TextNumbersTest, ParsesLikeTheCLibrary)
+{
+    struct Case {
+        const char* text;
+        int64_t integer;
+        double real;
+    };
+    const Case cases[] = {
+        {"42", 42, 42.0},
+        {"  -7xyz", -7, -7.0},
+        {"+127", 127, 127.0},
+        {"0.5", 0, 0.5},
+        {"1e-07", 1, 1e-7},
+        {"-3.25E2)", -3, -325.0},
+        {"", 0, 0.0},
+        {"abc", 0, 0.0},
+        {".5", 0, 0.5},
+        {"--1", 0, 0.0},
+        {"4294967295", 4294967295LL, 4294967295.0},
+        {"99999999999999999999999", INT64_MAX, 1e23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseInt64(c.text), c.integer);
+        EXPECT_DOUBLE_EQ(ParseReal(c.text), c.real);
+    }
+    EXPECT_EQ(ParseInt("99999999999"), INT32_MAX);
+    EXPECT_EQ(ParseInt("-99999999999"), INT32_MIN);
+    EXPECT_TRUE(std::isinf(ParseReal("1e999")));
+    EXPECT_EQ(ParseReal("1e-999"), 0.0);
+}
+
+TEST(TextNumbersTest, FormatsIndependentlyOfTheLocale)
+{
+    // A decimal comma locale must not change file data; skip quietly when absent.
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    std::string saved = previous ? previous : "C";
+    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    EXPECT_EQ(FormatFixed(0.5), "0.500000");
+    EXPECT_EQ(ParseReal("0.5"), 0.5);
+    EXPECT_EQ(FormatShortest(1e-7), "1e-07");
+    EXPECT_EQ(FormatShortest(0.1), "0.1");
+    EXPECT_EQ(FormatShortest(4294967295.0), "4294967295");
+    EXPECT_EQ(FormatShortestFloat(0.1f), "0.1");
+    EXPECT_EQ(FormatInt(-2147483649LL), "-2147483649");
+    std::setlocale(LC_ALL, saved.c_str());
+}
+
+TEST(TextNumbersTest, TruncationSaturates)
+{
+    EXPECT_EQ(TruncateToInt32(2.9), 2);
+    EXPECT_EQ(TruncateToInt32(-2.9), -2);
+    EXPECT_EQ(TruncateToInt32(1e20), INT32_MAX);
+    EXPECT_EQ(TruncateToInt32(NAN), 0);
+    EXPECT_EQ(TruncateToInt64(-1e30), INT64_MIN);
+}
+
+} // namespace
