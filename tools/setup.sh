@@ -9,7 +9,7 @@ PACKAGES="
   libcurl4-openssl-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-liberation fontconfig
-  xvfb xauth
+  xvfb xauth ca-certificates
 "
 
 missing=""

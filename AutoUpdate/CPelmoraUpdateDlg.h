@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Downloader.h"
+#include "InstallSettings.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class UpdateWorker;
+
+// Dialog 102 of the updater: "更新" starts one download on a worker thread; its progress
+// and its outcome come back as two signals and are shown in the caption.
+class CPelmoraUpdateDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    using MessageSink = std::function<void(const QString &text)>;
+
+    explicit CPelmoraUpdateDlg(const InstallSettings &settings, QWidget *parent = nullptr);
+    ~CPelmoraUpdateDlg() override;
+
+    // Replaces the modal message box for file errors, so tests can record it.
+    void setMessageSink(MessageSink sink) { m_showMessage = std::move(sink); }
+
+    // Caption shown when a download ends with the outcome.
+    static QString captionFor(Downloader::Outcome outcome);
+
+    // Closing during a download stops it first; the old program stays as it was.
+    void done(int result) override;
+
+private slots:
+    void onUpdateClicked();
+    void onProgress(qint64 received, qint64 total);
+    void onFinished(Downloader::Outcome outcome, int fileErrorCause);
+
+private:
+    void createControls();
+    void setButtonsEnabled(bool enabled);
+    void stopWorker();
+
+    InstallSettings m_settings;
+    QPushButton *m_okButton = nullptr;     // control 1
+    QPushButton *m_updateButton = nullptr; // control 1000
+    QLabel *m_hint = nullptr;
+    std::unique_ptr<UpdateWorker> m_worker;
+    MessageSink m_showMessage;
+    bool m_closing = false;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "DownloadRequest.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QObject>
+
+#include <atomic>
+
+class ProgramFileWriter;
+class Sha256Digest;
+
+// Downloads a new program file over http(s) with libcurl and puts it in place of the old
+// one only when it arrived complete, with status 200 and, when a digest is known, with
+// the right SHA-256. run() blocks; call it on a worker thread and connect the two
+// signals to the dialog with Qt::BlockingQueuedConnection, so the worker waits until the
+// dialog has shown each report.
+class Downloader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Outcome codes carried by finished(); 0 to 4 are the ones the updater has always had.
+    enum class Outcome {
+        Complete = 0,
+        NoConnection = 1,      // the server could not be reached
+        RequestNotOpened = 2,  // the request could not be set up
+        BadStatus = 3,         // the server answered with a status other than 200
+        NetworkError = 4,      // the connection broke before the body began
+        BodyInterrupted = 5,   // the body broke off, or was empty
+        NoAddress = 6,         // the installation gives no download address
+        BadAddress = 7,        // the address is not a usable http(s) address
+        InsecureAddress = 8,   // plain http without a digest and without permission
+        DigestMismatch = 9,    // the file is not the one the digest describes
+        FileError = 10,        // the program file could not be written or replaced
+        Cancelled = 11,        // cancel() was called
+    };
+    Q_ENUM(Outcome)
+
+    explicit Downloader(QObject *parent = nullptr);
+    ~Downloader() override;
+
+    Outcome run(const DownloadRequest &request);
+
+    // May be called from any thread; the transfer stops at its next step.
+    void cancel() { m_cancelled = true; }
+    bool isCancelled() const { return m_cancelled; }
+
+signals:
+    // After each block written; total is negative when the server sent no length.
+    void progressed(qint64 received, qint64 total);
+    // Once per run; fileErrorCause is a ProgramFileWriter::Cause for FileError, else 0.
+    void finished(Downloader::Outcome outcome, int fileErrorCause);
+
+private:
+    enum class Abort { None, BadStatus, FileError, Cancelled };
+
+    Outcome download(DownloadRequest request);
+    Outcome fetchDigest(const DownloadRequest &request, Sha256Digest &digest);
+    Outcome fetchProgram(const DownloadRequest &request, const Sha256Digest &expected, bool plainHttp);
+    Outcome finishProgram(int curlCode, const Sha256Digest &expected);
+    bool configure(void *curl, const QString &url, const DownloadRequest &request, bool plainHttp);
+    void resetTransfer(int blockSize, int pauseMs);
+    Outcome classify(int curlCode) const;
+    Outcome fileError();
+
+    size_t takeHeader(const char *data, size_t size);
+    size_t takeBody(const char *data, size_t size);
+    bool writeBlock(qsizetype size);
+    void reportProgress();
+
+    static size_t onHeader(char *data, size_t, size_t count, void *self);
+    static size_t onBody(char *data, size_t, size_t count, void *self);
+
+    std::atomic<bool> m_cancelled{false};
+    int m_fileErrorCause = 0;
+
+    // State of the transfer in progress.
+    ProgramFileWriter *m_writer = nullptr;
+    QCryptographicHash m_hash{QCryptographicHash::Sha256};
+    QByteArray m_block;
+    qint64 m_received = 0;
+    qint64 m_total = -1;
+    int m_status = 0;
+    bool m_gotResponse = false;
+    Abort m_abort = Abort::None;
+    int m_blockSize = 10240;
+    int m_pauseMs = 50;
+};

@@ -1,0 +1,221 @@
+#include "CPelmoraUpdateDlg.h"
+#include "TestFiles.h"
+#include "TestHttpServer.h"
+#include "UpdateWorker.h"
+
+#include <QCryptographicHash>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Reply = TestHttpServer::Reply;
+
+const QByteArray kOldProgram = "old program";
+const QByteArray kBody = TestFiles::programBody(25600);
+constexpr int kGenerousMs = 20000;
+
+struct CaptionSeen
+{
+    QString caption;
+    bool buttonsEnabled;
+    bool operator==(const CaptionSeen &) const = default;
+};
+
+void PrintTo(const CaptionSeen &seen, std::ostream *out)
+{
+    *out << '"' << seen.caption.toStdString() << (seen.buttonsEnabled ? "\" enabled" : "\" disabled");
+}
+
+// The updater puts the program into the working directory, so each test gets its own.
+class CPelmoraUpdateDlgTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir::setCurrent(folder.path()));
+        target = UpdateWorker::programPathInWorkingDirectory();
+        ASSERT_TRUE(TestFiles::write(target, kOldProgram));
+        ASSERT_TRUE(server.start());
+        server.route("/Pelmora4", Reply{.body = kBody});
+        settings.downloadUrl = server.url("/Pelmora4");
+        settings.allowInsecureHttp = true;
+    }
+
+    void TearDown() override { QDir::setCurrent(previousFolder); }
+
+    // Creates and shows the dialog, recording every caption with the buttons' state.
+    std::unique_ptr<CPelmoraUpdateDlg> showDialog()
+    {
+        auto dialog = std::make_unique<CPelmoraUpdateDlg>(settings);
+        dialog->setMessageSink([this](const QString &text) { messages.append(text); });
+        QObject::connect(dialog.get(), &QWidget::windowTitleChanged, [this, d = dialog.get()](const QString &title) {
+            captions.append({title, updateButton(*d)->isEnabled() && okButton(*d)->isEnabled()});
+        });
+        dialog->show();
+        return dialog;
+    }
+
+    static QPushButton *updateButton(CPelmoraUpdateDlg &d) { return d.findChild<QPushButton *>("updateButton"); }
+    static QPushButton *okButton(CPelmoraUpdateDlg &d) { return d.findChild<QPushButton *>("okButton"); }
+
+    // Clicks "更新" and waits until the dialog is idle again.
+    static bool updateAndWait(CPelmoraUpdateDlg &dialog)
+    {
+        QTest::mouseClick(updateButton(dialog), Qt::LeftButton);
+        return QTest::qWaitFor([&] { return updateButton(dialog)->isEnabled(); }, kGenerousMs);
+    }
+
+    QString previousFolder = QDir::currentPath();
+    QTemporaryDir folder;
+    QString target;
+    TestHttpServer server;
+    InstallSettings settings;
+    QList<CaptionSeen> captions;
+    QStringList messages;
+};
+
+TEST_F(CPelmoraUpdateDlgTest, StartsIdleWithItsControls)
+{
+    auto dialog = showDialog();
+
+    EXPECT_EQ(dialog->windowTitle(), QString());
+    EXPECT_EQ(updateButton(*dialog)->text(), QStringLiteral("更新"));
+    EXPECT_EQ(okButton(*dialog)->text(), QStringLiteral("确定"));
+    EXPECT_TRUE(updateButton(*dialog)->isEnabled());
+    EXPECT_TRUE(okButton(*dialog)->isEnabled());
+    EXPECT_TRUE(okButton(*dialog)->isDefault());
+}
+
+TEST_F(CPelmoraUpdateDlgTest, ShowsPercentagesWhileDisabledAndEndsIdle)
+{
+    auto dialog = showDialog();
+
+    ASSERT_TRUE(updateAndWait(*dialog));
+
+    const QList<CaptionSeen> expected{{"0 - 40.0%", false}, {"0 - 80.0%", false}, {"0 - 100.0%", false}};
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("0 - 100.0%"));
+    EXPECT_TRUE(okButton(*dialog)->isEnabled());
+    EXPECT_EQ(TestFiles::read(target), kBody);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(CPelmoraUpdateDlgTest, WithoutContentLengthShowsBytesReceived)
+{
+    server.route("/Pelmora4", Reply{.body = kBody, .sendLength = false});
+    auto dialog = showDialog();
+
+    ASSERT_TRUE(updateAndWait(*dialog));
+
+    const QList<CaptionSeen> expected{{"0 - 10240 字节", false},
+                                      {"0 - 20480 字节", false},
+                                      {"0 - 25600 字节", false},
+                                      {"0 - 100.0%", false}};
+    EXPECT_EQ(captions, expected);
+}
+
+TEST_F(CPelmoraUpdateDlgTest, PressingUpdateAgainDownloadsAgain)
+{
+    auto dialog = showDialog();
+    ASSERT_TRUE(updateAndWait(*dialog));
+    const QByteArray second = TestFiles::programBody(5000);
+    server.route("/Pelmora4", Reply{.body = second});
+
+    ASSERT_TRUE(updateAndWait(*dialog));
+
+    EXPECT_EQ(TestFiles::read(target), second);
+    EXPECT_EQ(server.requests("/Pelmora4"), 2);
+}
+
+TEST_F(CPelmoraUpdateDlgTest, EscapeDuringDownloadClosesAndKeepsTheOldProgram)
+{
+    server.route("/Pelmora4", Reply{.body = TestFiles::programBody(2 * 1024 * 1024)});
+    auto dialog = showDialog();
+    QTest::mouseClick(updateButton(*dialog), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->windowTitle().isEmpty(); }, kGenerousMs));
+
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(TestFiles::read(target), kOldProgram);
+    EXPECT_EQ(TestFiles::entries(folder.path()), QStringList{"Pelmora4"});
+}
+
+// ---------------------------------------------------------------------------------------
+// Every failure ends with a caption that says what went wrong and both buttons enabled.
+
+struct FailureCase
+{
+    const char *name;
+    std::function<void(TestHttpServer &, InstallSettings &, const QString &target)> setUp;
+    const char *caption;
+    const char *message; // file error box, empty when none
+};
+
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CPelmoraUpdateDlgFailureTest : public CPelmoraUpdateDlgTest,
+                                     public testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(CPelmoraUpdateDlgFailureTest, ShowsCaptionAndEnablesButtons)
+{
+    GetParam().setUp(server, settings, target);
+    auto dialog = showDialog();
+
+    ASSERT_TRUE(updateAndWait(*dialog));
+
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(GetParam().caption));
+    EXPECT_TRUE(okButton(*dialog)->isEnabled());
+    const QString message = QString::fromUtf8(GetParam().message);
+    EXPECT_EQ(messages, message.isEmpty() ? QStringList() : QStringList{message});
+    if (message.isEmpty()) {
+        EXPECT_EQ(TestFiles::read(target), kOldProgram);
+    }
+}
+
+const FailureCase kFailureCases[] = {
+    {"NotFound",
+     [](TestHttpServer &s, InstallSettings &i, const QString &) { i.downloadUrl = s.url("/missing"); },
+     "网络故障", ""},
+    {"ConnectionDroppedMidBody",
+     [](TestHttpServer &s, InstallSettings &, const QString &) { s.route("/Pelmora4", Reply{.body = kBody, .cutAfter = 15000}); },
+     "下载中断", ""},
+    {"EmptyAddress",
+     [](TestHttpServer &, InstallSettings &i, const QString &) { i.downloadUrl.clear(); },
+     "未设置下载地址", ""},
+    {"MalformedAddress",
+     [](TestHttpServer &, InstallSettings &i, const QString &) { i.downloadUrl = "htp:/127.0.0.1/Pelmora4"; },
+     "下载地址无效", ""},
+    {"PlainHttpNotAllowed",
+     [](TestHttpServer &, InstallSettings &i, const QString &) { i.allowInsecureHttp = false; },
+     "下载地址不安全", ""},
+    {"DigestMismatch",
+     [](TestHttpServer &, InstallSettings &i, const QString &) {
+         i.sha256 = QString::fromLatin1(QCryptographicHash::hash("x", QCryptographicHash::Sha256).toHex());
+     },
+     "文件校验失败", ""},
+    {"ProgramFileIsAFolder",
+     [](TestHttpServer &, InstallSettings &, const QString &target) {
+         QFile::remove(target);
+         QDir().mkpath(target);
+     },
+     "无法写入程序文件", "Inernet connection error : 5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CPelmoraUpdateDlgFailureTest, testing::ValuesIn(kFailureCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
