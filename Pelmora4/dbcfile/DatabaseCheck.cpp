@@ -43,7 +43,7 @@ std::string MessageLabel(const CMSGData& message)
 template <typename RolePredicate>
 void FlagSharedCells(const CMSGData& message, RolePredicate counts, std::map<CSIGData*, CSIGData*>& partners)
 {
-    for (int index = 0; index < CMSGData::kBitMapCells; ++index) {
+    for (int index = 0; index < message.MappedBitCells(); ++index) {
         const BitCell& cell = message.GetBitCell(index);
         if (cell.m_count <= 1)
             continue;

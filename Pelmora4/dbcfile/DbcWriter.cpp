@@ -19,9 +19,31 @@ std::string IntegerOrExact(double value)
     return FormatShortest(value);
 }
 
+// The shortest text of a value that also has a "%f" form (no exponent, at most six
+// decimals) is that form without trailing zeros; pad it instead of formatting and
+// parsing the number again.
+bool PadShortestToFixed(std::string& text)
+{
+    if (text.find_first_of("ein") != std::string::npos)
+        return false;
+    size_t point = text.find('.');
+    size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+    if (decimals > 6)
+        return false;
+    if (point == std::string::npos)
+        text += '.';
+    text.append(6 - decimals, '0');
+    return true;
+}
+
 // "%f" of `shown` when that reads back to `value`, else the shortest text of `value`.
 std::string FixedOrExact(double shown, double value)
 {
+    if (shown == value && std::fabs(value) < 4294967296.0) {
+        std::string text = FormatShortest(value);
+        if (PadShortestToFixed(text))
+            return text;
+    }
     std::string text = FormatFixed(shown);
     return ParseReal(text) == value ? text : FormatShortest(value);
 }
@@ -137,28 +159,34 @@ std::vector<const CMSGData*> DbcWriter::OwnedMessages() const
     return messages;
 }
 
-std::vector<const CSIGData*> DbcWriter::SignalsOf(const CMSGData& message) const
+template <typename Visit>
+void DbcWriter::ForEachSignal(const CMSGData& message, Visit visit) const
 {
-    std::vector<const CSIGData*> signals;
     for (const auto& cell : m_manager.m_relations->m_msgSignals.Row(message.GetIndex()))
-        signals.push_back(m_manager.m_signals[static_cast<size_t>(cell.index)]);
-    return signals;
+        visit(*m_manager.m_signals[static_cast<size_t>(cell.index)]);
 }
 
 void DbcWriter::WriteMessages()
 {
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
+    const auto& msgSignals = m_manager.m_relations->m_msgSignals;
     for (int node = 0; node < nodeMessages.RowCount(); ++node) {
         const std::string& owner = m_manager.m_nodes[static_cast<size_t>(node)]->m_name;
         for (const auto& cell : nodeMessages.Row(node)) {
             if (cell.value != 1)
                 continue;
             const CMSGData& message = *m_manager.m_messages[static_cast<size_t>(cell.index)];
-            m_out += "BO_ " + FormatInt(message.m_id) + " " + message.m_name + ": " + FormatInt(message.m_dlc)
-                + " " + owner;
+            m_out += "BO_ ";
+            m_out += FormatInt(message.m_id);
+            m_out += ' ';
+            m_out += message.m_name;
+            m_out += ": ";
+            m_out += FormatInt(message.m_dlc);
+            m_out += ' ';
+            m_out += owner;
             m_out += kEol;
-            for (const CSIGData* signal : SignalsOf(message))
-                WriteSignal(*signal);
+            for (const auto& member : msgSignals.Row(cell.index))
+                WriteSignal(*m_manager.m_signals[static_cast<size_t>(member.index)]);
             m_out += kEol;
         }
     }
@@ -168,22 +196,30 @@ void DbcWriter::WriteSignal(const CSIGData& signal)
 {
     m_out += " SG_ ";
     m_out += signal.m_name;
-    if (signal.m_muxRole == MUX_SWITCH)
+    if (signal.m_muxRole == MUX_SWITCH) {
         m_out += " M";
-    else if (signal.m_muxRole == MUX_MULTIPLEXED)
-        m_out += " m" + FormatInt(signal.m_muxValue);
+    } else if (signal.m_muxRole == MUX_MULTIPLEXED) {
+        m_out += " m";
+        m_out += FormatInt(signal.m_muxValue);
+    }
     m_out += " : ";
     m_out += FormatInt(signal.m_startBit);
     m_out += '|';
     m_out += FormatInt(signal.m_bitLength);
     // DBC files write Intel as "@1" and Motorola as "@0".
     m_out += signal.m_byteOrder == BYTE_ORDER_INTEL ? "@1" : "@0";
-    m_out += signal.m_isSigned ? "- " : "+ ";
+    m_out += signal.m_isSigned ? "- (" : "+ (";
     int type = signal.m_valueType;
-    m_out += "(" + ScalingNumber(signal.m_factor, type) + "," + ScalingNumber(signal.m_offset, type) + ") ["
-        + ScalingNumber(signal.m_minimum, type) + "|" + ScalingNumber(signal.m_maximum, type) + "] ";
-    m_out += Quoted(signal.m_unit);
-    m_out += ' ';
+    m_out += ScalingNumber(signal.m_factor, type);
+    m_out += ',';
+    m_out += ScalingNumber(signal.m_offset, type);
+    m_out += ") [";
+    m_out += ScalingNumber(signal.m_minimum, type);
+    m_out += '|';
+    m_out += ScalingNumber(signal.m_maximum, type);
+    m_out += "] \"";
+    m_out += signal.m_unit;
+    m_out += "\" ";
     bool anyReceiver = false;
     for (const auto& cell : m_manager.m_relations->m_signalNodes.Row(signal.GetIndex())) {
         if (anyReceiver)
@@ -249,12 +285,12 @@ void DbcWriter::WriteComments()
             m_out += "CM_ BO_ " + id + " " + Quoted(message->m_comment) + ";";
             m_out += kEol;
         }
-        for (const CSIGData* signal : SignalsOf(*message)) {
-            if (!signal->m_comment.empty()) {
-                m_out += "CM_ SG_ " + id + " " + signal->m_name + " " + Quoted(signal->m_comment) + ";";
+        ForEachSignal(*message, [&](const CSIGData& signal) {
+            if (!signal.m_comment.empty()) {
+                m_out += "CM_ SG_ " + id + " " + signal.m_name + " " + Quoted(signal.m_comment) + ";";
                 m_out += kEol;
             }
-        }
+        });
     }
 }
 
@@ -367,12 +403,16 @@ void DbcWriter::WriteAttributeValues()
     for (const CNODEData* node : m_manager.m_nodes)
         writeValues(*node, "BU_ " + node->m_name + " ");
     std::vector<const CMSGData*> messages = OwnedMessages();
-    for (const CMSGData* message : messages)
-        writeValues(*message, "BO_ " + FormatInt(message->m_id) + " ");
+    for (const CMSGData* message : messages) {
+        if (!message->m_attrValues.empty())
+            writeValues(*message, "BO_ " + FormatInt(message->m_id) + " ");
+    }
     for (const CMSGData* message : messages) {
         std::string id = FormatInt(message->m_id);
-        for (const CSIGData* signal : SignalsOf(*message))
-            writeValues(*signal, "SG_ " + id + " " + signal->m_name + " ");
+        ForEachSignal(*message, [&](const CSIGData& signal) {
+            if (!signal.m_attrValues.empty())
+                writeValues(signal, "SG_ " + id + " " + signal.m_name + " ");
+        });
     }
 }
 
@@ -389,15 +429,15 @@ void DbcWriter::WriteValueDescriptions()
     }
     for (const CMSGData* message : OwnedMessages()) {
         std::string id = FormatInt(message->m_id);
-        for (const CSIGData* signal : SignalsOf(*message)) {
-            if (signal->m_valueDescs.empty())
-                continue;
-            m_out += "VAL_ " + id + " " + signal->m_name;
-            for (const ValueDescription& entry : signal->m_valueDescs)
+        ForEachSignal(*message, [&](const CSIGData& signal) {
+            if (signal.m_valueDescs.empty())
+                return;
+            m_out += "VAL_ " + id + " " + signal.m_name;
+            for (const ValueDescription& entry : signal.m_valueDescs)
                 m_out += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
             m_out += ";";
             m_out += kEol;
-        }
+        });
     }
 }
 
@@ -405,13 +445,13 @@ void DbcWriter::WriteValueDescriptions()
 void DbcWriter::WriteValueTypes()
 {
     for (const CMSGData* message : OwnedMessages()) {
-        for (const CSIGData* signal : SignalsOf(*message)) {
-            bool ieeeFloat = signal->m_valueType == 1;
-            bool ieeeDouble = signal->m_valueType == 2 && signal->m_ieeeDouble;
+        ForEachSignal(*message, [&](const CSIGData& signal) {
+            bool ieeeFloat = signal.m_valueType == 1;
+            bool ieeeDouble = signal.m_valueType == 2 && signal.m_ieeeDouble;
             if (!ieeeFloat && !ieeeDouble)
-                continue;
-            m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal->m_name + (ieeeFloat ? " : 1;" : " : 2;");
+                return;
+            m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal.m_name + (ieeeFloat ? " : 1;" : " : 2;");
             m_out += kEol;
-        }
+        });
     }
 }

@@ -33,7 +33,8 @@ private:
 
     // Messages in writing order: by owner in node order, then message order.
     std::vector<const CMSGData*> OwnedMessages() const;
-    std::vector<const CSIGData*> SignalsOf(const CMSGData& message) const;
+    template <typename Visit>
+    void ForEachSignal(const CMSGData& message, Visit visit) const;
 
     const CDBCDataElementManager& m_manager;
     std::string m_out;

@@ -64,7 +64,12 @@ CSIGData* CMSGData::FindSwitchSignal() const
 void CMSGData::BuildBitMap(int muxValue)
 {
     int cellCount = std::clamp(m_dlc, 0, 64) * 8;
-    m_bitMap.assign(static_cast<size_t>(cellCount), BitCell{});
+    // Emptying the cells keeps their lists' storage for the next rebuild.
+    m_bitMap.resize(static_cast<size_t>(cellCount));
+    for (BitCell& cell : m_bitMap) {
+        cell.m_count = 0;
+        cell.m_cellSignals.clear();
+    }
     int row = GetIndex();
     if (row < 0)
         return;

@@ -40,6 +40,8 @@ public:
     // Cell byte * 8 + bit of the last built bit map (empty cells before the first
     // build and for bits beyond the payload). Index outside 0..511 throws.
     const BitCell& GetBitCell(int index) const;
+    // Cells the last build mapped (the payload, at most 512); later cells are empty.
+    int MappedBitCells() const { return static_cast<int>(m_bitMap.size()); }
 
 private:
     // Only the cells of the payload are allocated, on first use: most messages

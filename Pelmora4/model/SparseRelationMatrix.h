@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RelationCellList.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -9,11 +11,8 @@
 // grows with the number of relations instead of rows x columns.
 class SparseRelationMatrix {
 public:
-    struct Cell {
-        int32_t index; // column index in a row list, row index in a column list
-        uint8_t value;
-    };
-    using CellList = std::vector<Cell>;
+    using Cell = RelationCell;
+    using CellList = RelationCellList;
 
     int RowCount() const { return static_cast<int>(m_rows.size()); }
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }

@@ -59,9 +59,55 @@ int32_t ParseInt(std::string_view text)
     return static_cast<int32_t>(value);
 }
 
+namespace {
+
+// Plain decimals such as "0.25" or "-40" with at most 15 digits: the digits form
+// an exact integer and the power of ten is exact, so one division gives the
+// correctly rounded value (the classic fast path). Anything else returns false.
+bool ParseSimpleDecimal(std::string_view text, double& value)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+        1e13, 1e14, 1e15};
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    uint64_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = -1; // -1 until the decimal point
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 15)
+                return false;
+            mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            if (fractionDigits >= 0)
+                ++fractionDigits;
+        } else if (c == '.' && fractionDigits < 0) {
+            fractionDigits = 0;
+        } else if (c == 'e' || c == 'E' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            return false; // exponents, inf, nan, hex: the general parser decides
+        } else {
+            break;
+        }
+    }
+    if (digits == 0)
+        return false;
+    double result = static_cast<double>(mantissa);
+    if (fractionDigits > 0)
+        result /= kPowers[fractionDigits];
+    value = negative ? -result : result;
+    return true;
+}
+
+} // namespace
+
 double ParseReal(std::string_view text)
 {
     text = SkipLeadingBlanks(text);
+    double fast = 0.0;
+    if (ParseSimpleDecimal(text, fast))
+        return fast;
     bool negative = false;
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
         negative = text[0] == '-';

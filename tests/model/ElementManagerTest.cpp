@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -196,6 +197,45 @@ TEST(SparseRelationMatrixTest, KeepsRowAndColumnViewsConsistentThroughRemovals)
     EXPECT_TRUE(matrix.Row(1).size() == 1 && matrix.Row(1)[0].index == 0);
     EXPECT_THROW(matrix.Get(3, 0), std::invalid_argument);
     EXPECT_THROW(matrix.Set(0, 4, 1), std::invalid_argument);
+}
+
+} // namespace
+
+namespace {
+
+std::vector<int> Indices(const RelationCellList& list)
+{
+    std::vector<int> indices;
+    for (const RelationCell& cell : list)
+        indices.push_back(cell.index);
+    return indices;
+}
+
+TEST(RelationCellListTest, GrowsBeyondItsInlineCellsAndCopiesAndMoves)
+{
+    RelationCellList list;
+    for (int index : {5, 1, 9, 3, 7}) {
+        RelationCell* position = std::lower_bound(list.begin(), list.end(), index,
+            [](const RelationCell& cell, int wanted) { return cell.index < wanted; });
+        list.insert(position, RelationCell{index, 1});
+    }
+    EXPECT_EQ(Indices(list), (std::vector<int>{1, 3, 5, 7, 9}));
+
+    RelationCellList copy = list;
+    list.erase(list.begin());
+    EXPECT_EQ(Indices(copy), (std::vector<int>{1, 3, 5, 7, 9}));
+    EXPECT_EQ(Indices(list), (std::vector<int>{3, 5, 7, 9}));
+
+    RelationCellList small;
+    small.insert(small.begin(), RelationCell{2, 2});
+    RelationCellList moved = std::move(small);
+    EXPECT_EQ(Indices(moved), (std::vector<int>{2}));
+    EXPECT_TRUE(small.empty());
+    moved = copy; // heap list into an inline one
+    EXPECT_EQ(Indices(moved), (std::vector<int>{1, 3, 5, 7, 9}));
+    std::vector<RelationCellList> lists(3, copy);
+    lists.resize(100); // moves while the vector grows
+    EXPECT_EQ(Indices(lists[2]), (std::vector<int>{1, 3, 5, 7, 9}));
 }
 
 } // namespace
