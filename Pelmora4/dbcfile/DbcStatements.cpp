@@ -354,8 +354,13 @@ bool ReadComment(DbcReadContext& context)
 bool ReadValueTable(DbcReadContext& context)
 {
     DbcCursor& cursor = context.cursor;
-    cursor.SkipBlanks();
+    cursor.SkipLineBlanks();
     std::string_view name = cursor.ReadWord();
+    if (name.empty() || name.front() == ';') {
+        // A table without a name has nothing to keep.
+        cursor.SkipLine();
+        return true;
+    }
     // The table ends at the line end after its ';' (or after the name without one).
     size_t semicolon = cursor.Find(";", cursor.Text().size()).value_or(cursor.Position());
     size_t end = cursor.LineEnd(semicolon);

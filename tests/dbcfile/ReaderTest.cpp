@@ -178,7 +178,8 @@ TEST(ReaderCommentTest, CommentsLandOnTheirObjects)
 TEST(ReaderValueTest, ValueDescriptionsTablesAndTypes)
 {
     auto model = ReadModel(std::string(kTwoSpeedMessages)
-        + "VAL_TABLE_ Switch 1 \"On\" 0 \"Off\" ;\n"
+        + "VAL_TABLE_ ;\n" // no name: nothing to keep
+          "VAL_TABLE_ Switch 1 \"On\" 0 \"Off\" ;\n"
           "EV_ Mode: 0 [0|3] \"\" 1 7 DUMMY_NODE_VECTOR0 Vector__XXX;\n"
           "VAL_ 2 Speed 0 \"Stop\" 255 \"Invalid\" ;\n"
           "VAL_ 1 Speed ;\n"
