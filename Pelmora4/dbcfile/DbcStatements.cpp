@@ -45,18 +45,26 @@ void AppendValueDescription(std::vector<ValueDescription>& list, std::string_vie
     list.push_back(ValueDescription{ParseReal(value), std::string(text)});
 }
 
-// Pairs of a value and a quoted text up to the closing ';'.
+bool StartsNumber(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+// Pairs of a value and a quoted text up to the closing ';'. Some files leave the
+// ';' out: the statement then ends where the next one (or the file) begins.
 bool ReadValuePairs(DbcReadContext& context, std::vector<ValueDescription>& pairs)
 {
     DbcCursor& cursor = context.cursor;
     for (;;) {
         cursor.SkipBlanks();
         if (cursor.AtEnd())
-            return context.Fail("value descriptions end without ';'");
+            return true;
         if (cursor.Peek() == ';') {
             cursor.Advance();
             return true;
         }
+        if (!pairs.empty() && !StartsNumber(cursor.Peek()))
+            return true;
         std::string_view value = cursor.ReadWord();
         std::optional<std::string_view> text = cursor.ReadNextQuoted(cursor.Text().size());
         if (!text)

@@ -183,6 +183,7 @@ TEST(ReaderValueTest, ValueDescriptionsTablesAndTypes)
           "EV_ Mode: 0 [0|3] \"\" 1 7 DUMMY_NODE_VECTOR0 Vector__XXX;\n"
           "VAL_ 2 Speed 0 \"Stop\" 255 \"Invalid\" ;\n"
           "VAL_ 1 Speed ;\n"
+          "VAL_ 1 Speed 7 \"no semicolon\"\n"
           "VAL_ Mode 0 \"Off\" 3 \"Full\";\n"
           "SIG_VALTYPE_ 2 Speed : 2;\n"
           "SIG_VALTYPE_ 1 Speed : 1;\n"
@@ -194,7 +195,7 @@ TEST(ReaderValueTest, ValueDescriptionsTablesAndTypes)
     EXPECT_EQ(table.m_entries, (std::vector<ValueDescription>{{1, "On"}, {0, "Off"}}));
 
     EXPECT_EQ(model->Signal(2, "Speed")->m_valueDescs, (std::vector<ValueDescription>{{0, "Stop"}, {255, "Invalid"}}));
-    EXPECT_TRUE(model->Signal(1, "Speed")->m_valueDescs.empty());
+    EXPECT_EQ(model->Signal(1, "Speed")->m_valueDescs, (std::vector<ValueDescription>{{7, "no semicolon"}}));
     EXPECT_EQ(model->Signal(2, "Speed")->m_valueType, 2);
     EXPECT_TRUE(model->Signal(2, "Speed")->m_ieeeDouble);
     EXPECT_EQ(model->Signal(1, "Speed")->m_valueType, 1);
