@@ -248,8 +248,9 @@ TEST_P(ReaderFailureTest, FailsWithLineAndReason)
     EXPECT_EQ(model->result, 3);
     DbcReadError error = model->Error();
     EXPECT_NE(error.reason.find(c.reasonPart), std::string::npos) << error.reason;
-    if (c.line > 0)
+    if (c.line > 0) {
         EXPECT_EQ(error.line, c.line) << error.reason;
+    }
 }
 
 std::string WithHeader(const std::string& body)
@@ -297,8 +298,9 @@ TEST(ReaderRobustnessTest, LongAndTruncatedInputNeverCrashes)
           "EV_ E: 0 [0|1] \"\" 0 1 A B;\nSIG_VALTYPE_ 1 Speed : 1;\n";
     for (size_t length = 0; length <= full.size(); ++length) {
         auto prefix = ReadRaw(full.substr(0, length));
-        if (prefix->result != 0)
+        if (prefix->result != 0) {
             EXPECT_FALSE(prefix->Error().reason.empty()) << "prefix of " << length << " bytes";
+        }
     }
 }
 
