@@ -72,7 +72,10 @@ ordered_json JsonBuilder::Signal(const CSIGData& signal) const
     json["minimum"] = signal.m_minimum;
     json["maximum"] = signal.m_maximum;
     json["unit"] = Text(signal.m_unit);
-    json["receivers"] = NodeNames(receivers);
+    ordered_json receiverNames = NodeNames(receivers);
+    for (const std::string& name : signal.m_extraReceivers)
+        receiverNames.push_back(Text(name)); // named in the file but not a node
+    json["receivers"] = std::move(receiverNames);
     json["mux"] = MuxText(signal.m_muxRole);
     json["mux_value"] = signal.m_muxRole == MUX_MULTIPLEXED ? ordered_json(signal.m_muxValue) : ordered_json(nullptr);
     json["value_type"] = signal.m_valueType;
@@ -105,7 +108,10 @@ ordered_json JsonBuilder::Message(const CMSGData& message) const
     json["id"] = message.m_id;
     json["name"] = Text(message.m_name);
     json["dlc"] = message.m_dlc;
-    json["transmitters"] = NodeNames(transmitters);
+    ordered_json transmitterNames = NodeNames(transmitters);
+    for (const std::string& name : message.m_extraTransmitters)
+        transmitterNames.push_back(Text(name));
+    json["transmitters"] = std::move(transmitterNames);
     json["comment"] = Text(message.m_comment);
     json["signals"] = std::move(signals);
     return json;

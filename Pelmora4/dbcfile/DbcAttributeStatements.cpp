@@ -38,6 +38,8 @@ std::vector<AttrRecord>& DefinitionList(CDBCDataElementManager& manager, ObjectK
         return manager.m_msgAttrDefs;
     case ObjectKind::Signal:
         return manager.m_sigAttrDefs;
+    case ObjectKind::EnvVariable:
+        return manager.m_envAttrDefs;
     default:
         return manager.m_busAttrDefs;
     }
@@ -56,14 +58,6 @@ void SkipPastSemicolon(DbcCursor& cursor)
 {
     if (!cursor.ReadUntil(';'))
         cursor.SetPosition(cursor.Text().size());
-}
-
-// Environment variable attributes are not held by the model: ask for the file.
-bool SkipEnvironmentVariableAttribute(DbcReadContext& context)
-{
-    context.ShowMessage(context.SupportMessage());
-    SkipPastSemicolon(context.cursor);
-    return true;
 }
 
 std::optional<std::string_view> ReadAttributeName(DbcCursor& cursor)
@@ -121,8 +115,6 @@ bool ReadAttributeDefinition(DbcReadContext& context)
     if (cursor.Peek() != '"') {
         bool recognised = false;
         kind = ClassifyObjectKeyword(cursor.ReadWord(), recognised);
-        if (kind == ObjectKind::EnvVariable)
-            return SkipEnvironmentVariableAttribute(context);
     }
     std::optional<std::string_view> name = ReadAttributeName(cursor);
     if (!name)
@@ -193,7 +185,8 @@ bool ReadAttributeDefault(DbcReadContext& context)
 
     CDBCDataElementManager& manager = context.manager;
     bool found = false;
-    for (auto* list : {&manager.m_busAttrDefs, &manager.m_nodeAttrDefs, &manager.m_msgAttrDefs, &manager.m_sigAttrDefs}) {
+    for (auto* list : {&manager.m_busAttrDefs, &manager.m_nodeAttrDefs, &manager.m_msgAttrDefs, &manager.m_sigAttrDefs,
+             &manager.m_envAttrDefs}) {
         int index = FindDefinition(*list, *name);
         if (index >= 0) {
             (*list)[static_cast<size_t>(index)].SetDefaultFromText(*value);
@@ -265,8 +258,6 @@ bool ReadAttributeValue(DbcReadContext& context)
             size_t wordStart = cursor.Position();
             bool recognised = false;
             kind = ClassifyObjectKeyword(cursor.ReadWord(), recognised);
-            if (kind == ObjectKind::EnvVariable)
-                return SkipEnvironmentVariableAttribute(context);
             if (recognised)
                 cursor.SkipBlanks();
             else
@@ -278,9 +269,20 @@ bool ReadAttributeValue(DbcReadContext& context)
     int defIndex = FindDefinition(list, *name);
     if (defIndex < 0)
         return context.Fail("value for attribute " + std::string(*name) + ", which is not defined for this kind of object");
-    CDBCElement* target = ReadAttributeTarget(context, kind);
-    if (!target)
-        return false;
+    std::vector<AttrValueEntry>* values = nullptr;
+    if (kind == ObjectKind::EnvVariable) {
+        std::string_view variableName = cursor.ReadWord();
+        EnvVariable* variable = context.FindEnvVariable(variableName);
+        if (!variable)
+            return context.Fail("attribute value for environment variable " + std::string(variableName)
+                + ", which is not defined");
+        values = &variable->m_attrValues;
+    } else {
+        CDBCElement* target = ReadAttributeTarget(context, kind);
+        if (!target)
+            return false;
+        values = &target->m_attrValues;
+    }
 
     cursor.SkipBlanks();
     std::optional<std::string_view> value;
@@ -303,7 +305,7 @@ bool ReadAttributeValue(DbcReadContext& context)
 
     AttrRecord record = list[static_cast<size_t>(defIndex)];
     record.SetValueFromText(*value);
-    target->AddAttrValue(defIndex, record);
+    values->push_back(AttrValueEntry{defIndex, std::move(record)});
     return true;
 }
 

@@ -54,6 +54,15 @@ CSIGData* DbcReadContext::FindSignal(const CMSGData* message, std::string_view n
     return manager.FindSignalInMessage(message, name);
 }
 
+EnvVariable* DbcReadContext::FindEnvVariable(std::string_view name) const
+{
+    for (EnvVariable& variable : manager.m_envVars) {
+        if (variable.m_name == name)
+            return &variable;
+    }
+    return nullptr;
+}
+
 void DbcReadContext::RegisterNode(CNODEData* node)
 {
     m_nodesByName[node->m_name].push_back(node);

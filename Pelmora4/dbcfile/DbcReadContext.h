@@ -4,6 +4,8 @@
 #include "DbcReadError.h"
 #include "MessageSink.h"
 
+#include "../model/KeptStatement.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@ class CDBCDataElementManager;
 class CMSGData;
 class CNODEData;
 class CSIGData;
+struct EnvVariable;
 
 // State shared by the statement handlers during one read: the model being filled,
 // the cursor, lookup tables that keep the read linear in the file size, and the
@@ -27,6 +30,9 @@ public:
     DbcCursor cursor;
     CMSGData* currentMessage = nullptr; // the message of the latest "BO_"
     size_t statementStart = 0;
+    // Where statements the model does not interpret are written back: after the
+    // kind of statement that came last.
+    DbcSection lastSection = DbcSection::AfterNodes;
     DbcReadError error;
 
     // Records why the current statement failed; always returns false.
@@ -42,6 +48,9 @@ public:
     const std::vector<CNODEData*>* NodesNamed(std::string_view name) const;
     // The signal of that name inside `message`.
     CSIGData* FindSignal(const CMSGData* message, std::string_view name) const;
+
+    // The first environment variable of that name, or null.
+    EnvVariable* FindEnvVariable(std::string_view name) const;
 
     void RegisterNode(CNODEData* node);
     void RegisterMessage(CMSGData* message);

@@ -6,6 +6,7 @@
 #include "../model/CDBCDataElementManager.h"
 
 #include <cstring>
+#include <optional>
 
 DbcReader::DbcReader(CDBCDataElementManager& manager, MessageSink* sink, std::string supportContact)
     : m_manager(manager)
@@ -52,8 +53,10 @@ bool DbcReader::ReadHeader(DbcReadContext& context)
     if (cursor.ReadWord() != "VERSION")
         return context.Fail("the file does not start with VERSION");
     cursor.SkipBlanks();
-    if (!cursor.ReadQuoted())
+    std::optional<std::string_view> version = cursor.ReadQuoted();
+    if (!version)
         return context.Fail("VERSION must be followed by a version text in double quotes");
+    m_manager.m_versionText = std::string(*version);
     cursor.SkipBlanks();
     context.statementStart = cursor.Position();
     if (cursor.ReadWord() != "NS_")
@@ -65,6 +68,13 @@ bool DbcReader::ReadHeader(DbcReadContext& context)
     size_t busSpeed = rest.find("BS_:");
     if (busSpeed != std::string_view::npos) {
         cursor.SetPosition(cursor.Position() + busSpeed + 4);
+        // The bus speed is the rest of that line (often empty).
+        std::string_view speed = cursor.ReadRestOfLine();
+        while (!speed.empty() && DbcCursor::IsBlank(speed.front()))
+            speed.remove_prefix(1);
+        while (!speed.empty() && DbcCursor::IsBlank(speed.back()))
+            speed.remove_suffix(1);
+        m_manager.m_busSpeedText = std::string(speed);
         return true;
     }
     // Without a BS_: line the new-symbol list ends at the first line that is not
@@ -79,6 +89,7 @@ bool DbcReader::ReadHeader(DbcReadContext& context)
 bool DbcReader::ReadStatement(DbcReadContext& context, std::string_view keyword)
 {
     using namespace DbcStatements;
+    context.lastSection = SectionAfter(keyword, context.lastSection);
     if (keyword == "BU_:" || keyword == "BU_")
         return ReadNodeList(context);
     if (keyword == "BO_")
@@ -105,7 +116,6 @@ bool DbcReader::ReadStatement(DbcReadContext& context, std::string_view keyword)
         return ReadAttributeDefault(context);
     if (keyword == "BA_")
         return ReadAttributeValue(context);
-    // Statements the model does not hold are skipped line by line.
-    context.cursor.SkipLine();
-    return true;
+    // Statements the model does not interpret are kept as they are.
+    return ReadKeptStatement(context, keyword);
 }

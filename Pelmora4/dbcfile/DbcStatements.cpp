@@ -146,9 +146,12 @@ void BindReceivers(DbcReadContext& context, CSIGData* signal, std::string_view r
             ++i;
         if (i == start)
             break;
-        if (const std::vector<CNODEData*>* nodes = context.NodesNamed(receivers.substr(start, i - start))) {
+        std::string_view name = receivers.substr(start, i - start);
+        if (const std::vector<CNODEData*>* nodes = context.NodesNamed(name)) {
             for (CNODEData* node : *nodes)
                 context.manager.SetRelation(signal, node, 1);
+        } else {
+            signal->m_extraReceivers.emplace_back(name); // kept so that saving loses nothing
         }
     }
 }
@@ -306,6 +309,8 @@ bool ReadTransmitters(DbcReadContext& context)
         cursor.SetPosition(*end + 1);
         if (CNODEData* node = context.FindNode(name))
             context.manager.SetRelation(node, message, node == owner ? 1 : 2);
+        else if (!name.empty())
+            message->m_extraTransmitters.emplace_back(name); // kept so that saving loses nothing
         if (terminator == ';')
             return true;
     }
@@ -341,8 +346,9 @@ bool ReadComment(DbcReadContext& context)
                     + message->m_name + " does not have");
             target = &signal->m_comment;
         } else if (keyword == "EV_") {
-            context.ShowMessage(context.SupportMessage());
-            return context.Fail("comments on environment variables are not supported");
+            std::string_view name = cursor.ReadWord();
+            if (EnvVariable* variable = context.FindEnvVariable(name))
+                target = &variable->m_comment;
         } else {
             context.ShowMessage("注释设置错误");
             return context.Fail("comment on an unknown kind of object: " + std::string(keyword));
@@ -521,9 +527,8 @@ bool ReadSignalGroup(DbcReadContext& context)
     cursor.SkipLineBlanks();
     if (cursor.Peek() != ':')
         return context.Fail("SIG_GROUP_ needs ':' before its signal names");
-    // Signal groups are not part of the model.
-    cursor.SkipLine();
-    return true;
+    // Signal groups are not interpreted by the model, only kept.
+    return ReadKeptStatement(context, "SIG_GROUP_");
 }
 
 } // namespace DbcStatements

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "../model/KeptStatement.h"
+
+#include <string_view>
+
 class DbcReadContext;
 
 // One handler per DBC statement. Each starts right after its keyword, consumes its
@@ -16,6 +20,12 @@ bool ReadValueDescriptions(DbcReadContext& context);
 bool ReadSignalValueType(DbcReadContext& context);
 bool ReadEnvironmentVariable(DbcReadContext& context);
 bool ReadSignalGroup(DbcReadContext& context);
+
+// Statements the model keeps verbatim (relation attributes, extended multiplexing,
+// comment lines, anything unknown).
+bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword);
+// The section a statement keyword writes its statements after.
+DbcSection SectionAfter(std::string_view keyword, DbcSection current);
 
 // Attribute statements.
 bool ReadAttributeDefinition(DbcReadContext& context);

@@ -80,18 +80,46 @@ std::string DbcWriter::Write()
     m_out.reserve(64 * 1024 + m_manager.m_signals.size() * 120);
     WriteHeader();
     WriteNodes();
+    WriteKept(DbcSection::AfterNodes);
     WriteValueTables();
+    WriteKept(DbcSection::AfterValueTables);
     WriteMessages();
+    WriteKept(DbcSection::AfterMessages);
     WriteTransmitters();
+    WriteKept(DbcSection::AfterTransmitters);
     WriteEnvironmentVariables();
+    WriteKept(DbcSection::AfterEnvironmentVariables);
+    WriteKept(DbcSection::EnvironmentVariableData);
+    WriteKept(DbcSection::SignalTypes);
     WriteComments();
+    WriteEnvironmentVariableComments();
+    WriteKept(DbcSection::AfterComments);
     WriteAttributeDefinitions();
+    WriteKept(DbcSection::AfterAttributeDefinitions);
     WriteAttributeDefaults();
+    WriteKept(DbcSection::AfterAttributeDefaults);
     WriteAttributeValues();
+    WriteKept(DbcSection::AfterAttributeValues);
     WriteValueDescriptions();
+    WriteKept(DbcSection::AfterValueDescriptions);
+    WriteKept(DbcSection::Categories);
+    WriteKept(DbcSection::SignalTypeReferences);
+    WriteKept(DbcSection::SignalGroups);
     WriteValueTypes();
+    WriteKept(DbcSection::AfterValueTypes);
+    WriteKept(DbcSection::ExtendedMultiplexing);
     m_out += kEol;
     return std::move(m_out);
+}
+
+void DbcWriter::WriteKept(DbcSection section)
+{
+    for (const KeptStatement& statement : m_manager.m_keptStatements) {
+        if (statement.m_section == section) {
+            m_out += statement.m_text;
+            m_out += kEol;
+        }
+    }
 }
 
 void DbcWriter::WriteHeader()
@@ -99,7 +127,7 @@ void DbcWriter::WriteHeader()
     static const char* const kNewSymbols[] = {"NS_DESC_", "CM_", "BA_DEF_", "BA_", "VAL_", "CAT_DEF_", "CAT_",
         "FILTER", "BA_DEF_DEF_", "EV_DATA_", "ENVVAR_DATA_", "SGTYPE_", "SGTYPE_VAL_", "BA_DEF_SGTYPE_",
         "BA_SGTYPE_", "SIG_TYPE_REF_", "VAL_TABLE_", "SIG_GROUP_", "SIG_VALTYPE_", "SIGTYPE_VALTYPE_"};
-    m_out += "VERSION \"\" ";
+    m_out += "VERSION \"" + m_manager.m_versionText + "\" ";
     m_out += kEol;
     m_out += kEol;
     m_out += "\t\tNS_ :";
@@ -112,6 +140,8 @@ void DbcWriter::WriteHeader()
     m_out += kEol;
     m_out += kEol;
     m_out += "BS_:";
+    if (!m_manager.m_busSpeedText.empty())
+        m_out += " " + m_manager.m_busSpeedText;
     m_out += kEol;
     m_out += kEol;
 }
@@ -227,6 +257,12 @@ void DbcWriter::WriteSignal(const CSIGData& signal)
         m_out += m_manager.m_nodes[static_cast<size_t>(cell.index)]->m_name;
         anyReceiver = true;
     }
+    for (const std::string& name : signal.m_extraReceivers) {
+        if (anyReceiver)
+            m_out += ',';
+        m_out += name;
+        anyReceiver = true;
+    }
     if (!anyReceiver)
         m_out += "Vector__XXX";
     m_out += kEol;
@@ -239,7 +275,7 @@ void DbcWriter::WriteTransmitters()
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
     for (const CMSGData* message : OwnedMessages()) {
         const auto& senders = nodeMessages.Column(message->GetIndex());
-        if (senders.size() < 2)
+        if (senders.size() + message->m_extraTransmitters.size() < 2)
             continue;
         m_out += "BO_TX_BU_ " + FormatInt(message->m_id) + " : ";
         for (size_t i = 0; i < senders.size(); ++i) {
@@ -247,6 +283,8 @@ void DbcWriter::WriteTransmitters()
                 m_out += ',';
             m_out += m_manager.m_nodes[static_cast<size_t>(senders[i].index)]->m_name;
         }
+        for (const std::string& name : message->m_extraTransmitters)
+            m_out += "," + name;
         m_out += ";";
         m_out += kEol;
     }
@@ -291,6 +329,16 @@ void DbcWriter::WriteComments()
                 m_out += kEol;
             }
         });
+    }
+}
+
+void DbcWriter::WriteEnvironmentVariableComments()
+{
+    for (const EnvVariable& variable : m_manager.m_envVars) {
+        if (!variable.m_comment.empty()) {
+            m_out += "CM_ EV_ " + variable.m_name + " " + Quoted(variable.m_comment) + ";";
+            m_out += kEol;
+        }
     }
 }
 
@@ -368,6 +416,7 @@ void DbcWriter::WriteAttributeDefinitions()
         {&m_manager.m_nodeAttrDefs, "BA_DEF_ BU_ "},
         {&m_manager.m_msgAttrDefs, "BA_DEF_ BO_ "},
         {&m_manager.m_sigAttrDefs, "BA_DEF_ SG_ "},
+        {&m_manager.m_envAttrDefs, "BA_DEF_ EV_ "},
     };
     for (const auto& [list, prefix] : lists) {
         for (const AttrRecord& record : *list) {
@@ -380,7 +429,7 @@ void DbcWriter::WriteAttributeDefinitions()
 void DbcWriter::WriteAttributeDefaults()
 {
     for (const auto* list : {&m_manager.m_busAttrDefs, &m_manager.m_nodeAttrDefs, &m_manager.m_msgAttrDefs,
-             &m_manager.m_sigAttrDefs}) {
+             &m_manager.m_sigAttrDefs, &m_manager.m_envAttrDefs}) {
         for (const AttrRecord& record : *list) {
             m_out += "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(record);
             m_out += kEol;
@@ -390,8 +439,8 @@ void DbcWriter::WriteAttributeDefaults()
 
 void DbcWriter::WriteAttributeValues()
 {
-    auto writeValues = [this](const CDBCElement& element, const std::string& object) {
-        for (const AttrValueEntry& entry : element.m_attrValues) {
+    auto writeValues = [this](const std::vector<AttrValueEntry>& entries, const std::string& object) {
+        for (const AttrValueEntry& entry : entries) {
             if (entry.m_record.m_valueSet != 1)
                 continue;
             m_out += "BA_ " + Quoted(entry.m_record.m_name) + " " + object + ValuePart(entry.m_record) + ";";
@@ -399,21 +448,23 @@ void DbcWriter::WriteAttributeValues()
         }
     };
     if (m_manager.m_bus)
-        writeValues(*m_manager.m_bus, "");
+        writeValues(m_manager.m_bus->m_attrValues, "");
     for (const CNODEData* node : m_manager.m_nodes)
-        writeValues(*node, "BU_ " + node->m_name + " ");
+        writeValues(node->m_attrValues, "BU_ " + node->m_name + " ");
     std::vector<const CMSGData*> messages = OwnedMessages();
     for (const CMSGData* message : messages) {
         if (!message->m_attrValues.empty())
-            writeValues(*message, "BO_ " + FormatInt(message->m_id) + " ");
+            writeValues(message->m_attrValues, "BO_ " + FormatInt(message->m_id) + " ");
     }
     for (const CMSGData* message : messages) {
         std::string id = FormatInt(message->m_id);
         ForEachSignal(*message, [&](const CSIGData& signal) {
             if (!signal.m_attrValues.empty())
-                writeValues(signal, "SG_ " + id + " " + signal.m_name + " ");
+                writeValues(signal.m_attrValues, "SG_ " + id + " " + signal.m_name + " ");
         });
     }
+    for (const EnvVariable& variable : m_manager.m_envVars)
+        writeValues(variable.m_attrValues, "EV_ " + variable.m_name + " ");
 }
 
 void DbcWriter::WriteValueDescriptions()

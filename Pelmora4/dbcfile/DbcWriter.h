@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../model/KeptStatement.h"
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ private:
     void WriteTransmitters();
     void WriteEnvironmentVariables();
     void WriteComments();
+    void WriteEnvironmentVariableComments();
+    void WriteKept(DbcSection section);
     void WriteAttributeDefinitions();
     void WriteAttributeDefaults();
     void WriteAttributeValues();

@@ -2,6 +2,7 @@
 
 #include "../dbcfile/DBCFileOperation.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 CDBCDataElementManager::CDBCDataElementManager()
@@ -148,6 +149,9 @@ int CDBCDataElementManager::DeleteElement(CDBCElement* element)
     default:
         return 0;
     }
+    std::erase_if(m_keptStatements, [element](const KeptStatement& statement) {
+        return std::find(statement.m_refs.begin(), statement.m_refs.end(), element) != statement.m_refs.end();
+    });
     delete element;
     return 1;
 }
@@ -177,6 +181,10 @@ void CDBCDataElementManager::Clear()
     m_sigAttrDefs.clear();
     m_envVars.clear();
     m_valueTables.clear();
+    m_envAttrDefs.clear();
+    m_keptStatements.clear();
+    m_versionText.clear();
+    m_busSpeedText.clear();
     if (m_bus) {
         m_bus->m_comment.clear();
         m_bus->m_attrValues.clear();

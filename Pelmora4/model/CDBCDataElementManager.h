@@ -8,6 +8,7 @@
 #include "CSIGData.h"
 #include "ElementRelationShipManagement.h"
 #include "EnvVariable.h"
+#include "KeptStatement.h"
 #include "ValueDescription.h"
 
 #include <memory>
@@ -43,6 +44,11 @@ public:
     std::vector<AttrRecord> m_sigAttrDefs;
     std::vector<ValueTable> m_valueTables;
     std::unique_ptr<DBCFileOperation> m_fileOp;
+    // Kept from the file so that saving loses nothing the model does not interpret.
+    std::string m_versionText;              // between the quotes of VERSION
+    std::string m_busSpeedText;             // after "BS_:" on its line
+    std::vector<AttrRecord> m_envAttrDefs;  // "BA_DEF_ EV_" definitions
+    std::vector<KeptStatement> m_keptStatements;
 
     // Creates and registers an element (CreationCode); null for other codes.
     CDBCElement* CreateElement(int code, int signalRole = MUX_PLAIN);
@@ -55,8 +61,9 @@ public:
     void SetRelation(const CDBCElement* parent, const CDBCElement* child, int cellValue);
     int GetRelation(const CDBCElement* a, const CDBCElement* b) const;
 
-    // Removes a node, message or signal with its row and column and deletes it.
-    // No cascade. Returns 1, or 0 for other kinds and unknown elements.
+    // Removes a node, message or signal with its row and column and deletes it,
+    // with the kept statements that name it. No cascade. Returns 1, or 0 for
+    // other kinds and unknown elements.
     int DeleteElement(CDBCElement* element);
     // Deletes every node, message, signal and grouping element and every list;
     // the bus stays with its comment and attribute values emptied.

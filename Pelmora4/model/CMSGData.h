@@ -22,6 +22,8 @@ public:
 
     int64_t m_id = 123; // as written in the file, extended flag bit included
     int32_t m_dlc = 8;  // payload length in bytes
+    // Names of additional transmitters of the file that are not nodes.
+    std::vector<std::string> m_extraTransmitters;
 
     CDBCElement* GetParent(int cellValue) const override;
     int GetRelatedIndices(std::vector<int>& indices) const override;

@@ -26,6 +26,8 @@ public:
     // the writer must keep; m_valueType 2 alone only means "has decimals".
     bool m_ieeeDouble = false;
     std::string m_receiversText;
+    // Receiver names of the file that are not nodes; written back after the nodes.
+    std::vector<std::string> m_extraReceivers;
     std::vector<ValueDescription> m_valueDescs;
     int32_t m_inRange = 1;
     int32_t m_overlap = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttrRecord.h"
 #include "ValueDescription.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@ struct EnvVariable {
     std::string m_accessType;
     std::string m_accessNodes;
     std::vector<ValueDescription> m_valueDescs;
+    std::string m_comment;                   // "CM_ EV_"
+    std::vector<AttrValueEntry> m_attrValues; // "BA_ ... EV_", indices into m_envAttrDefs
 
     bool operator==(const EnvVariable&) const = default;
 };

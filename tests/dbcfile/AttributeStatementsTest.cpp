@@ -46,7 +46,7 @@ TEST(AttributeDefinitionTest, DefinitionsGoToTheListOfTheirObjectType)
     EXPECT_EQ(m.m_sigAttrDefs[0].m_floatMax, 1000.0);
 }
 
-TEST(AttributeDefinitionTest, UnknownTypeFailsAndEnvironmentVariablesAskForTheFile)
+TEST(AttributeDefinitionTest, UnknownTypeFails)
 {
     auto boolean = ReadWithNetwork("BA_DEF_ BO_ \"Flag\" BOOL 0 1;\n");
     EXPECT_EQ(boolean->result, 3);
@@ -54,12 +54,36 @@ TEST(AttributeDefinitionTest, UnknownTypeFailsAndEnvironmentVariablesAskForTheFi
 
     auto truncated = ReadWithNetwork("BA_DEF_ BO_ \"GenMsgSendType\" ENU;\n");
     EXPECT_EQ(truncated->result, 3);
+}
 
-    auto env = ReadWithNetwork("BA_DEF_ EV_ \"EnvAttr\" INT 0 1;\nBA_DEF_ \"After\" STRING ;\n");
-    ASSERT_EQ(env->result, 0) << env->Error().reason;
-    EXPECT_EQ(env->sink.messages, (std::vector<std::string>{"请发送dbc到support@example.com获得技术支持\n"}));
-    ASSERT_EQ(env->manager->m_busAttrDefs.size(), 1u);
-    EXPECT_EQ(env->manager->m_busAttrDefs[0].m_name, "After");
+TEST(AttributeDefinitionTest, EnvironmentVariableAttributesAreReadAndWritten)
+{
+    auto model = ReadWithNetwork(
+        "EV_ Mode: 0 [0|3] \"\" 0 1 DUMMY_NODE_VECTOR0 Vector__XXX;\n"
+        "CM_ EV_ Mode \"Driving mode\";\n"
+        "CM_ EV_ Unknown \"ignored\";\n"
+        "BA_DEF_ EV_ \"EnvAttr\" INT 0 10;\n"
+        "BA_DEF_DEF_ \"EnvAttr\" 2;\n"
+        "BA_ \"EnvAttr\" EV_ Mode 7;\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    EXPECT_TRUE(model->sink.messages.empty());
+    const CDBCDataElementManager& m = *model->manager;
+    ASSERT_EQ(m.m_envAttrDefs.size(), 1u);
+    EXPECT_EQ(m.m_envAttrDefs[0].m_default, 2);
+    EXPECT_TRUE(m.m_busAttrDefs.empty());
+    const EnvVariable& mode = m.m_envVars.at(0);
+    EXPECT_EQ(mode.m_comment, "Driving mode");
+    ASSERT_EQ(mode.m_attrValues.size(), 1u);
+    EXPECT_EQ(mode.m_attrValues[0].m_record.m_value, 7);
+
+    std::string text = model->Write();
+    EXPECT_NE(text.find("CM_ EV_ Mode \"Driving mode\";\r\n"), std::string::npos);
+    EXPECT_NE(text.find("BA_DEF_ EV_ \"EnvAttr\" INT 0 10 ;\r\n"), std::string::npos);
+    EXPECT_NE(text.find("BA_DEF_DEF_ \"EnvAttr\" 2 ;\r\n"), std::string::npos);
+    EXPECT_NE(text.find("BA_ \"EnvAttr\" EV_ Mode 7;\r\n"), std::string::npos);
+    auto reread = ReadRaw(text);
+    ASSERT_EQ(reread->result, 0) << reread->Error().reason;
+    EXPECT_EQ(reread->manager->m_envVars, m.m_envVars);
 }
 
 TEST(AttributeDefaultTest, DefaultAppliesToEveryListHoldingTheName)
@@ -131,10 +155,9 @@ TEST(AttributeValueTest, ValuesForMissingTargetsOrDefinitionsFail)
         EXPECT_EQ(model->Error().line, 16);
     }
 
-    auto env = ReadWithNetwork("BA_ \"Any\" EV_ Env 1;\nCM_ BO_ 1 \"still read\";\n");
-    ASSERT_EQ(env->result, 0);
-    EXPECT_EQ(env->sink.messages.size(), 1u);
-    EXPECT_EQ(env->Message(1)->m_comment, "still read");
+    auto env = ReadWithNetwork("BA_DEF_ EV_ \"Any\" INT 0 1;\nBA_ \"Any\" EV_ Missing 1;\n");
+    EXPECT_EQ(env->result, 3);
+    EXPECT_NE(env->Error().reason.find("Missing"), std::string::npos);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "model/CDBCDataElementManager.h"
 #include "model/TextNumbers.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -172,6 +173,7 @@ void CompareSignals(Comparer& c, const std::string& where, const CSIGData& a, co
     c.Same(where + " value type", a.m_valueType, b.m_valueType);
     c.Same(where + " in range", a.m_inRange, b.m_inRange);
     c.Same(where + " receivers", RelatedNames(a, ma, true) == RelatedNames(b, mb, true), true);
+    c.Same(where + " other receivers", a.m_extraReceivers == b.m_extraReceivers, true);
     CompareDescriptions(c, where, a.m_valueDescs, b.m_valueDescs);
 }
 
@@ -186,6 +188,7 @@ void CompareMessages(Comparer& c, const CDBCDataElementManager& ma, const CDBCDa
         c.Same(where + " id", a[i]->m_id, b[i]->m_id);
         c.Same(where + " dlc", a[i]->m_dlc, b[i]->m_dlc);
         c.Same(where + " transmitters", RelatedNames(*a[i], ma, true) == RelatedNames(*b[i], mb, true), true);
+        c.Same(where + " other transmitters", a[i]->m_extraTransmitters == b[i]->m_extraTransmitters, true);
         std::vector<int> sa, sb;
         a[i]->GetRelatedIndices(sa);
         b[i]->GetRelatedIndices(sb);
@@ -196,6 +199,18 @@ void CompareMessages(Comparer& c, const CDBCDataElementManager& ma, const CDBCDa
             CompareSignals(c, where + " signal " + signalA.m_name, signalA, signalB, ma, mb);
         }
     }
+}
+
+// Kept statements as the writer orders them, joined into one text.
+std::string KeptInWritingOrder(const CDBCDataElementManager& manager)
+{
+    std::vector<KeptStatement> kept = manager.m_keptStatements;
+    std::stable_sort(kept.begin(), kept.end(),
+        [](const KeptStatement& x, const KeptStatement& y) { return x.m_section < y.m_section; });
+    std::string text;
+    for (const KeptStatement& statement : kept)
+        text += statement.m_text + "\n";
+    return text;
 }
 
 } // namespace
@@ -213,6 +228,10 @@ std::vector<std::string> CompareModels(const CDBCDataElementManager& a, const CD
     CompareDefinitions(c, "node definitions", a.m_nodeAttrDefs, b.m_nodeAttrDefs);
     CompareDefinitions(c, "message definitions", a.m_msgAttrDefs, b.m_msgAttrDefs);
     CompareDefinitions(c, "signal definitions", a.m_sigAttrDefs, b.m_sigAttrDefs);
+    CompareDefinitions(c, "environment variable definitions", a.m_envAttrDefs, b.m_envAttrDefs);
+    c.Same("version", a.m_versionText, b.m_versionText);
+    c.Same("bus speed", a.m_busSpeedText, b.m_busSpeedText);
+    c.Same("kept statements", KeptInWritingOrder(a), KeptInWritingOrder(b));
     c.Same("value tables", a.m_valueTables == b.m_valueTables, true);
     c.Same("environment variable count", a.m_envVars.size(), b.m_envVars.size());
     for (size_t i = 0; i < std::min(a.m_envVars.size(), b.m_envVars.size()); ++i)

@@ -1,0 +1,218 @@
+// Statements the model does not interpret are kept byte for byte, with the
+// section they are written back in and the elements they name.
+#include "DbcStatements.h"
+
+#include "DbcReadContext.h"
+
+#include "../model/CDBCDataElementManager.h"
+#include "../model/TextNumbers.h"
+
+#include <array>
+#include <utility>
+
+namespace DbcStatements {
+namespace {
+
+// Statements of the DBC format that the model keeps verbatim, and where they go.
+constexpr std::array<std::pair<std::string_view, DbcSection>, 19> kKeptKeywords = {{
+    {"BA_DEF_REL_", DbcSection::AfterAttributeDefinitions},
+    {"BA_DEF_SGTYPE_", DbcSection::AfterAttributeDefinitions},
+    {"BA_DEF_DEF_REL_", DbcSection::AfterAttributeDefaults},
+    {"BA_REL_", DbcSection::AfterAttributeValues},
+    {"BA_SGTYPE_", DbcSection::AfterAttributeValues},
+    {"BU_SG_REL_", DbcSection::AfterAttributeValues},
+    {"BU_EV_REL_", DbcSection::AfterAttributeValues},
+    {"BU_BO_REL_", DbcSection::AfterAttributeValues},
+    {"ENVVAR_DATA_", DbcSection::EnvironmentVariableData},
+    {"EV_DATA_", DbcSection::EnvironmentVariableData},
+    {"SGTYPE_", DbcSection::SignalTypes},
+    {"SGTYPE_VAL_", DbcSection::SignalTypes},
+    {"CAT_DEF_", DbcSection::Categories},
+    {"CAT_", DbcSection::Categories},
+    {"FILTER", DbcSection::Categories},
+    {"SIG_TYPE_REF_", DbcSection::SignalTypeReferences},
+    {"SIG_GROUP_", DbcSection::SignalGroups},
+    {"SIGTYPE_VALTYPE_", DbcSection::AfterValueTypes},
+    {"SG_MUL_VAL_", DbcSection::ExtendedMultiplexing},
+}};
+
+// Statements the model reads, and the section that follows each.
+constexpr std::array<std::pair<std::string_view, DbcSection>, 15> kReadKeywords = {{
+    {"BU_", DbcSection::AfterNodes},
+    {"BU_:", DbcSection::AfterNodes},
+    {"VAL_TABLE_", DbcSection::AfterValueTables},
+    {"BO_", DbcSection::AfterMessages},
+    {"SG_", DbcSection::AfterMessages},
+    {"BO_TX_BU_", DbcSection::AfterTransmitters},
+    {"EV_", DbcSection::AfterEnvironmentVariables},
+    {"CM_", DbcSection::AfterComments},
+    {"BA_DEF_", DbcSection::AfterAttributeDefinitions},
+    {"BA_DEF_DEF_", DbcSection::AfterAttributeDefaults},
+    {"BA_", DbcSection::AfterAttributeValues},
+    {"VAL_", DbcSection::AfterValueDescriptions},
+    {"SIG_VALTYPE_", DbcSection::AfterValueTypes},
+    {"SIG_GROUP_", DbcSection::SignalGroups},
+    {"SG_MUL_VAL_", DbcSection::ExtendedMultiplexing},
+}};
+
+const DbcSection* KeptSection(std::string_view keyword)
+{
+    for (const auto& [word, section] : kKeptKeywords) {
+        if (word == keyword)
+            return &section;
+    }
+    return nullptr;
+}
+
+bool IsStatementKeyword(std::string_view word)
+{
+    if (KeptSection(word))
+        return true;
+    for (const auto& entry : kReadKeywords) {
+        if (entry.first == word)
+            return true;
+    }
+    return false;
+}
+
+// True when `text` holds a ';' outside double quotes.
+bool HasTerminator(std::string_view text)
+{
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && quoted)
+            ++i;
+        else if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == ';' && !quoted)
+            return true;
+    }
+    return false;
+}
+
+// The first word of the line starting at `position`, after its blanks.
+std::string_view FirstWordOfLine(const DbcCursor& cursor, size_t position)
+{
+    DbcCursor line(cursor.Text());
+    line.SetPosition(position);
+    line.SkipBlanks();
+    return line.ReadWord();
+}
+
+std::string_view WithoutLineEnd(std::string_view text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// The elements a kept statement names, so that deleting one drops the statement.
+class ReferenceScanner {
+public:
+    ReferenceScanner(DbcReadContext& context, std::string_view text) : m_context(context), m_cursor(text) { }
+
+    std::vector<const CDBCElement*> Scan()
+    {
+        std::string_view keyword = Word();
+        if (keyword == "SG_MUL_VAL_") {
+            CMSGData* message = Message();
+            Signal(message); // the multiplexed signal
+            Signal(message); // its switch
+        } else if (keyword == "SIG_GROUP_") {
+            CMSGData* message = Message();
+            Word(); // group name
+            Word(); // repetitions
+            m_cursor.SkipBlanks();
+            if (m_cursor.Peek() == ':')
+                m_cursor.Advance();
+            for (std::string_view name = NameUntilSemicolon(); !name.empty(); name = NameUntilSemicolon())
+                Add(m_context.FindSignal(message, name));
+        } else if (keyword == "BA_REL_") {
+            m_cursor.SkipBlanks();
+            m_cursor.ReadQuoted();
+            std::string_view relation = Word();
+            Add(m_context.FindNode(Word()));
+            if (relation == "BU_SG_REL_") {
+                Word(); // SG_
+                Signal(Message());
+            } else if (relation == "BU_BO_REL_") {
+                Message();
+            }
+        }
+        return m_refs;
+    }
+
+private:
+    std::string_view Word()
+    {
+        m_cursor.SkipBlanks();
+        return m_cursor.ReadWord();
+    }
+    std::string_view NameUntilSemicolon()
+    {
+        m_cursor.SkipBlanks();
+        size_t start = m_cursor.Position();
+        while (!m_cursor.AtEnd() && !DbcCursor::IsBlank(m_cursor.Peek()) && m_cursor.Peek() != ';'
+            && m_cursor.Peek() != ',')
+            m_cursor.Advance();
+        std::string_view name = m_cursor.Text().substr(start, m_cursor.Position() - start);
+        if (m_cursor.Peek() == ',')
+            m_cursor.Advance();
+        return name;
+    }
+    CMSGData* Message()
+    {
+        CMSGData* message = m_context.FindMessage(TextNumbers::ParseInt64(Word()));
+        Add(message);
+        return message;
+    }
+    void Signal(const CMSGData* message) { Add(m_context.FindSignal(message, Word())); }
+    void Add(const CDBCElement* element)
+    {
+        if (element)
+            m_refs.push_back(element);
+    }
+
+    DbcReadContext& m_context;
+    DbcCursor m_cursor;
+    std::vector<const CDBCElement*> m_refs;
+};
+
+} // namespace
+
+DbcSection SectionAfter(std::string_view keyword, DbcSection current)
+{
+    for (const auto& [word, section] : kReadKeywords) {
+        if (word == keyword)
+            return section;
+    }
+    if (const DbcSection* section = KeptSection(keyword))
+        return *section;
+    return current;
+}
+
+bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword)
+{
+    DbcCursor& cursor = context.cursor;
+    size_t start = context.statementStart;
+    const DbcSection* known = KeptSection(keyword);
+    size_t end = cursor.LineEnd();
+    // A known statement runs to its ';', over several lines if need be, but never
+    // into a line that starts another statement.
+    if (known) {
+        while (!HasTerminator(cursor.Text().substr(start, end - start)) && end < cursor.Text().size()
+            && !IsStatementKeyword(FirstWordOfLine(cursor, end + 1)))
+            end = cursor.LineEnd(end + 1);
+    }
+    std::string_view text = WithoutLineEnd(cursor.Text().substr(start, end - start));
+    cursor.SetPosition(end + 1);
+
+    KeptStatement statement;
+    statement.m_section = known ? *known : context.lastSection;
+    statement.m_text = std::string(text);
+    statement.m_refs = ReferenceScanner(context, text).Scan();
+    context.manager.m_keptStatements.push_back(std::move(statement));
+    return true;
+}
+
+} // namespace DbcStatements
