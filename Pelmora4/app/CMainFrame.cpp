@@ -1,0 +1,445 @@
+#include "CMainFrame.h"
+
+#include "CExMFCToolBarComboBoxButton.h"
+#include "CPelmora4App.h"
+#include "CPelmora4Doc.h"
+#include "CQuorrelToolbar.h"
+#include "CommandIds.h"
+#include "CommandTexts.h"
+#include "ElementSearch.h"
+#include "ToolbarCustomizeDialog.h"
+#include "ToolbarIcons.h"
+
+#include "diagram/CPelmora4View.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// Commands of the style menu, in menu order (211 to 214 have no item of their own).
+const int kStyleItems[] = {Cmd::StyleWin2000, Cmd::StyleOfficeXp, Cmd::StyleWinXp, Cmd::StyleOffice2003,
+    Cmd::StyleVs2005, Cmd::StyleVs2008, Cmd::StyleOffice2007Blue, Cmd::StyleOffice2007Black,
+    Cmd::StyleOffice2007Silver, Cmd::StyleOffice2007Aqua, Cmd::StyleWindows7};
+
+QWidget* EmptyPaneContents(const QString& objectName)
+{
+    auto* contents = new QWidget;
+    contents->setObjectName(objectName);
+    return contents;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CPelmora4App& app)
+    : m_app(app)
+{
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowTitle(QStringLiteral("Pelmora4"));
+    setWindowIcon(ToolbarIcons::ProgramIcon());
+    setMinimumSize(kMinWidth, kMinHeight);
+    setAcceptDrops(true);
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+
+    // The stored look only drives the radio mark; the frame starts with the basic style.
+    m_look = m_app.Settings().ApplicationLook();
+    m_styles.Apply(Cmd::StyleWin2000);
+
+    m_view = new CPelmora4View(this);
+    m_view->SetDocument(m_app.Document());
+    setCentralWidget(m_view);
+
+    CreateToolbar();
+    CreateStatusBar();
+    CreateDockingPanes();
+    CreateSystemMenu();
+
+    // Accelerators that no button or menu item carries still work in the whole window.
+    for (int id : CommandTexts::CommandsWithAccelerators())
+        addAction(Action(id));
+
+    CPelmora4Doc* document = m_app.Document();
+    connect(document, &CPelmora4Doc::captionChanged, this, &QWidget::setWindowTitle);
+    connect(document, &CPelmora4Doc::modifiedChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(&m_app, &CPelmora4App::recentFilesChanged, this, &CMainFrame::UpdateRecentFilesMenu);
+    UpdateRecentFilesMenu();
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::Action(int id)
+{
+    if (QAction* existing = m_actions.value(id))
+        return existing;
+    const CommandText text = CommandTexts::For(id);
+    auto* action = new QAction(text.menuText, this);
+    action->setData(id);
+    action->setStatusTip(text.prompt);
+    action->setToolTip(text.tooltip.isEmpty() ? text.menuText : text.tooltip);
+    action->setIcon(ToolbarIcons::For(id));
+    action->setIconVisibleInMenu(false);
+    action->setShortcuts(CommandTexts::Accelerators(id));
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setCheckable(Cmd::IsStyle(id));
+    connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    m_actions.insert(id, action);
+    UpdateAction(id, action);
+    return action;
+}
+
+bool CMainFrame::RouteCommand(int id)
+{
+    CCmdTarget* const route[] = {m_view, m_app.Document(), this, &m_app};
+    bool handled = false;
+    for (CCmdTarget* target : route) {
+        if (target && target->OnCmdMsg(id)) {
+            handled = true;
+            break;
+        }
+    }
+    UpdateCommandUI();
+    return handled;
+}
+
+void CMainFrame::UpdateAction(int id, QAction* action)
+{
+    CCmdTarget* const route[] = {m_view, m_app.Document(), this, &m_app};
+    CCmdUI ui;
+    bool handled = false;
+    for (CCmdTarget* target : route) {
+        if (target && target->OnUpdateCmdUI(id, ui)) {
+            handled = true;
+            break;
+        }
+    }
+    // A command nobody handles is disabled.
+    action->setEnabled(handled && ui.enabled);
+    if (action->isCheckable())
+        action->setChecked(ui.checked);
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        UpdateAction(it.key(), it.value());
+}
+
+QToolButton* CMainFrame::MenuButton(int id, const QList<int>& items)
+{
+    auto* menu = new QMenu(this);
+    for (int item : items)
+        menu->addAction(Action(item));
+    auto* button = new QToolButton(this);
+    button->setDefaultAction(Action(id));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setObjectName(QStringLiteral("ToolButton%1").arg(id));
+    return button;
+}
+
+void CMainFrame::CreateToolbar()
+{
+    m_toolbar = new CQuorrelToolbar(this);
+    m_toolbar->setObjectName(QStringLiteral("MainToolbar"));
+    m_toolbar->setWindowTitle(QStringLiteral("标准"));
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+
+    // Text labels: the tooltip part of each command's text.
+    for (int id : {Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, Cmd::FilePrint, Cmd::CheckDbc, Cmd::EditRedo,
+             Cmd::EditUndo})
+        Action(id)->setIconText(CommandTexts::For(id).tooltip);
+
+    m_toolbar->addAction(Action(Cmd::FileNew));
+    // The open button's drop-down lists the recent files.
+    m_recentMenu = new QMenu(this);
+    m_recentMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
+    auto* open = new QToolButton(this);
+    open->setObjectName(QStringLiteral("ToolButton%1").arg(Cmd::FileOpen));
+    open->setDefaultAction(Action(Cmd::FileOpen));
+    open->setMenu(m_recentMenu);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+    open->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->addWidget(open);
+    m_toolbar->addWidget(MenuButton(Cmd::FileSave, {Cmd::FileSave, Cmd::FileSaveAs}));
+    m_toolbar->addWidget(MenuButton(Cmd::FilePrint, {Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePageSetup}));
+    m_toolbar->addAction(Action(Cmd::CheckDbc));
+    // Undo and redo have no handler; their buttons stay hidden.
+    for (int id : {Cmd::EditUndo, Cmd::EditRedo}) {
+        m_toolbar->addAction(Action(id));
+        Action(id)->setVisible(false);
+    }
+
+    m_searchBox = new CExMFCToolBarComboBoxButton(this);
+    m_searchBox->setToolTip(QStringLiteral("0x1A：按标识符查找报文；其他文字：按名称查找"));
+    connect(m_searchBox, &CExMFCToolBarComboBoxButton::searchRequested, this, &CMainFrame::RunSearch);
+    auto* searchImage = new QLabel(this);
+    searchImage->setPixmap(ToolbarIcons::For(Cmd::Search).pixmap(16, 16));
+    searchImage->setFixedSize(16, 16);
+    auto* systemButton = new QToolButton(this);
+    systemButton->setObjectName(QStringLiteral("ToolButton%1").arg(Cmd::SystemMenu));
+    systemButton->setIcon(ToolbarIcons::For(Cmd::SystemMenu));
+    systemButton->setIconSize(QSize(31, 31));
+    systemButton->setAutoRaise(true);
+    systemButton->setToolTip(QStringLiteral("菜单"));
+    connect(systemButton, &QToolButton::clicked, this, [this] { RouteCommand(Cmd::SystemMenu); });
+    m_toolbar->SetRightControls(m_searchBox, searchImage, systemButton);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar"));
+    // The message pane: command prompts appear over it while a button or item is hot.
+    m_idleText = new QLabel(QStringLiteral("就绪"), bar);
+    m_idleText->setObjectName(QStringLiteral("IdleText"));
+    bar->addWidget(m_idleText, 1);
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* label = new QLabel(QString::fromLatin1(indicator), bar);
+        label->setObjectName(QString::fromLatin1(indicator));
+        label->setEnabled(false);
+        bar->addPermanentWidget(label);
+    }
+}
+
+void CMainFrame::CreateDockingPanes()
+{
+    auto makePane = [this](const QString& caption, const QString& objectName) {
+        auto* pane = new QDockWidget(caption, this);
+        pane->setObjectName(objectName);
+        pane->setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+        pane->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        return pane;
+    };
+    m_attrDefPane = makePane(QStringLiteral("特征视图"), QStringLiteral("AttrDefPane"));
+    m_attrDefPane->setWidget(EmptyPaneContents(QStringLiteral("AttrDefPaneContents")));
+    m_elementTreePane = makePane(QStringLiteral("元素视图"), QStringLiteral("ElementTreePane"));
+    m_elementTreePane->setWidget(EmptyPaneContents(QStringLiteral("ElementTreePaneContents")));
+    m_operationPane = makePane(QStringLiteral("OPT"), QStringLiteral("OperationPane"));
+    m_operationPane->setWidget(EmptyPaneContents(QStringLiteral("OperationPaneContents")));
+    m_operationPane->setFixedWidth(52);
+
+    addDockWidget(Qt::LeftDockWidgetArea, m_elementTreePane);
+    addDockWidget(Qt::LeftDockWidgetArea, m_operationPane);
+    splitDockWidget(m_elementTreePane, m_operationPane, Qt::Horizontal);
+    tabifyDockWidget(m_elementTreePane, m_attrDefPane);
+    m_attrDefPane->show();
+    m_attrDefPane->raise();
+    resizeDocks({m_elementTreePane}, {200}, Qt::Horizontal);
+}
+
+void CMainFrame::CreateSystemMenu()
+{
+    m_systemMenu = new QMenu(QStringLiteral("文件(&F)"), this);
+    m_systemMenu->setObjectName(QStringLiteral("SystemMenu"));
+    m_systemMenu->addAction(Action(Cmd::MaxSignalRows));
+    m_systemMenu->addSeparator();
+    m_systemMenu->addAction(Action(Cmd::LoadPlugin));
+    m_systemMenu->addSeparator();
+    m_systemMenu->addAction(Action(Cmd::HelpPage));
+    m_systemMenu->addAction(Action(Cmd::AppAbout));
+    m_systemMenu->addSeparator();
+    m_systemMenu->addAction(Action(Cmd::AppExit));
+    connect(m_systemMenu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+}
+
+QMenu* CMainFrame::createPopupMenu()
+{
+    // The toolbar's context menu: the visual styles and toolbar customisation.
+    auto* menu = new QMenu(this);
+    QMenu* looks = menu->addMenu(QStringLiteral("应用程序外观(&A)"));
+    for (int id : kStyleItems) {
+        looks->addAction(Action(id));
+    }
+    menu->addSeparator();
+    menu->addAction(Action(Cmd::CustomizeToolbar));
+    UpdateCommandUI();
+    return menu;
+}
+
+void CMainFrame::UpdateRecentFilesMenu()
+{
+    m_recentMenu->clear();
+    const QStringList files = m_app.RecentFiles().Files();
+    for (int i = 0; i < files.size(); ++i) {
+        QAction* action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QDir::toNativeSeparators(files[i])));
+        const int id = Cmd::FileMruFirst + i;
+        connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    }
+    m_recentMenu->setEnabled(!files.isEmpty());
+}
+
+QPoint CMainFrame::SystemMenuPosition() const
+{
+    const QRect toolbar(m_toolbar->mapToGlobal(QPoint(0, 0)), m_toolbar->size());
+    return QPoint(toolbar.right() + 1 - 200, toolbar.bottom() + 1 + 2);
+}
+
+void CMainFrame::OnSystemMenu()
+{
+    m_systemMenu->popup(SystemMenuPosition());
+}
+
+void CMainFrame::RunSearch(const QString& text)
+{
+    m_searchText = text;
+    CPelmora4Doc* document = m_app.Document();
+    ElementSearch::Run(document ? &document->m_dataManager : nullptr, &m_view->m_container, text, m_app.Codec());
+    m_view->viewport()->update();
+}
+
+void CMainFrame::OnHelpPage()
+{
+    const QString address = m_app.Install().helpUrl;
+    if (!address.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromUserInput(address));
+}
+
+void CMainFrame::OnVisualStyle(int id)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_look = id;
+    m_styles.Apply(id);
+    update();
+    m_app.Settings().SetApplicationLook(id);
+    QApplication::restoreOverrideCursor();
+}
+
+QToolBar* CMainFrame::AddUserToolbar(const QString& name)
+{
+    auto* toolbar = new QToolBar(name, this);
+    toolbar->setObjectName(QStringLiteral("UserToolbar%1").arg(m_userToolbars.size()));
+    // Every user-defined toolbar carries the customise button.
+    toolbar->addAction(Action(Cmd::CustomizeToolbar));
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    m_userToolbars.append(toolbar);
+    return toolbar;
+}
+
+void CMainFrame::OnCustomize()
+{
+    ToolbarCustomizeDialog dialog(this);
+    QList<int> commands;
+    for (QAction* action : m_systemMenu->actions()) {
+        if (!action->isSeparator())
+            commands.append(action->data().toInt());
+    }
+    for (int id : {Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FilePrint,
+             Cmd::FilePrintPreview, Cmd::FilePageSetup, Cmd::CheckDbc})
+        commands.append(id);
+    dialog.SetCommands(commands, [this](int id) { return Action(id); });
+    dialog.SetToolbars(m_userToolbars);
+    dialog.SetTextLabels(m_toolbar->toolButtonStyle() != Qt::ToolButtonIconOnly);
+    connect(&dialog, &ToolbarCustomizeDialog::newToolbarRequested, this, [this, &dialog](const QString& name) {
+        AddUserToolbar(name);
+        dialog.SetToolbars(m_userToolbars);
+    });
+    if (dialog.exec() == QDialog::Accepted) {
+        const Qt::ToolButtonStyle style = dialog.TextLabels() ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+        m_toolbar->setToolButtonStyle(style);
+        for (QToolButton* button : m_toolbar->findChildren<QToolButton*>()) {
+            if (button != m_toolbar->SystemButton())
+                button->setToolButtonStyle(style);
+        }
+    }
+}
+
+bool CMainFrame::OnCmdMsg(int id)
+{
+    if (Cmd::IsStyle(id)) {
+        OnVisualStyle(id);
+        return true;
+    }
+    switch (id) {
+    case Cmd::SystemMenu:
+        OnSystemMenu();
+        return true;
+    case Cmd::HelpPage:
+        OnHelpPage();
+        return true;
+    case Cmd::CustomizeToolbar:
+        OnCustomize();
+        return true;
+    case Cmd::Search:
+        RunSearch(m_searchBox->currentText());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::OnUpdateCmdUI(int id, CCmdUI& ui)
+{
+    if (Cmd::IsStyle(id)) {
+        ui.checked = id == m_look;
+        return true;
+    }
+    switch (id) {
+    case Cmd::SystemMenu:
+    case Cmd::CustomizeToolbar:
+    case Cmd::Search:
+        return true;
+    case Cmd::HelpPage:
+        ui.enabled = !m_app.Install().helpUrl.isEmpty();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::ClearPanes()
+{
+}
+
+void* CMainFrame::InsertTreeItem(CDBCElement*)
+{
+    return nullptr;
+}
+
+void CMainFrame::SetAttrDefCounts(int, int, int, int)
+{
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_app.CanCloseFrame()) {
+        event->ignore();
+        return;
+    }
+    m_app.OnFrameClosed();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    activateWindow();
+    raise();
+    m_app.OpenDroppedFiles(paths);
+}

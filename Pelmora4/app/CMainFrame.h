@@ -1,0 +1,102 @@
+#pragma once
+
+#include "CCmdTarget.h"
+#include "DocumentPanes.h"
+#include "VisualStyles.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class CExMFCToolBarComboBoxButton;
+class CPelmora4App;
+class CPelmora4View;
+class CQuorrelToolbar;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+// The main window: the main toolbar, the status bar, the docking panes and the diagram
+// view as client area. It routes every numbered command (view, document, frame,
+// application) and handles the search box, the system menu, the visual styles, the help
+// page and toolbar customisation itself.
+class CMainFrame : public QMainWindow, public CCmdTarget, public DocumentPanes {
+    Q_OBJECT
+
+public:
+    static constexpr int kMinWidth = 800;
+    static constexpr int kMinHeight = 600;
+
+    explicit CMainFrame(CPelmora4App& app);
+    ~CMainFrame() override;
+
+    CPelmora4View* GetActiveView() const { return m_view; }
+    CQuorrelToolbar* MainToolbar() const { return m_toolbar; }
+    CExMFCToolBarComboBoxButton* SearchBox() const { return m_searchBox; }
+    QMenu* SystemMenu() const { return m_systemMenu; }
+    QMenu* RecentFilesMenu() const { return m_recentMenu; }
+    QDockWidget* ElementTreePane() const { return m_elementTreePane; }
+    QDockWidget* AttrDefPane() const { return m_attrDefPane; }
+    QDockWidget* OperationPane() const { return m_operationPane; }
+    QLabel* IdleText() const { return m_idleText; }
+    QString SearchText() const { return m_searchText; }
+    int ApplicationLook() const { return m_look; }
+
+    // The action of a command number (created on first use with the command's texts).
+    QAction* Action(int id);
+    // Offers the command to the view, the document, the frame and the application.
+    bool RouteCommand(int id);
+    // Asks the same targets for the state of every action.
+    void UpdateCommandUI();
+    // Runs the element search for the text.
+    void RunSearch(const QString& text);
+    // Rebuilds the recent-files menu from the application's list.
+    void UpdateRecentFilesMenu();
+    // Where the system menu opens (global coordinates).
+    QPoint SystemMenuPosition() const;
+
+    // The toolbar's context menu: the visual styles and toolbar customisation.
+    QMenu* createPopupMenu() override;
+
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(int id, CCmdUI& ui) override;
+
+    // DocumentPanes: the panes' contents come with the panes themselves.
+    void ClearPanes() override;
+    void* InsertTreeItem(CDBCElement* element) override;
+    void SetAttrDefCounts(int network, int node, int message, int signal) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateToolbar();
+    void CreateStatusBar();
+    void CreateDockingPanes();
+    void CreateSystemMenu();
+    QToolButton* MenuButton(int id, const QList<int>& items);
+    void UpdateAction(int id, QAction* action);
+    void OnSystemMenu();
+    void OnHelpPage();
+    void OnVisualStyle(int id);
+    void OnCustomize();
+    QToolBar* AddUserToolbar(const QString& name);
+
+    CPelmora4App& m_app;
+    QString m_searchText;
+    CExMFCToolBarComboBoxButton* m_searchBox = nullptr;
+    CQuorrelToolbar* m_toolbar = nullptr;
+    QLabel* m_idleText = nullptr;
+    QDockWidget* m_elementTreePane = nullptr;
+    QDockWidget* m_attrDefPane = nullptr;
+    QDockWidget* m_operationPane = nullptr;
+    CPelmora4View* m_view = nullptr;
+    QMenu* m_systemMenu = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QList<QToolBar*> m_userToolbars;
+    QHash<int, QAction*> m_actions;
+    VisualStyles m_styles;
+    int m_look = 210;
+};

@@ -1,0 +1,304 @@
+#include "CPelmora4Doc.h"
+
+#include "CommandIds.h"
+#include "DocumentPanes.h"
+#include "FileDialogs.h"
+#include "MessageBoxes.h"
+#include "PluginHandOff.h"
+#include "TextCodec.h"
+
+#include "dbcfile/DBCFileOperation.h"
+#include "diagram/CViewElementContain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString NativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+QString CPelmora4Doc::FloatingElementsMessage()
+{
+    return QStringLiteral("请先把没有停靠好的节点、消息、信号停靠完");
+}
+
+CPelmora4Doc::CPelmora4Doc(const TextCodec& codec, FileDialogs& fileDialogs, QObject* parent)
+    : QObject(parent)
+    , m_codec(codec)
+    , m_fileDialogs(fileDialogs)
+    , m_sink(codec)
+{
+    m_dataManager.m_fileOp->SetMessageSink(&m_sink);
+}
+
+CPelmora4Doc::~CPelmora4Doc()
+{
+    m_dataManager.m_fileOp->SetMessageSink(nullptr);
+}
+
+void CPelmora4Doc::SetSupportContact(const QString& contact)
+{
+    m_dataManager.m_fileOp->SetSupportContact(m_codec.FromUnicode(contact));
+}
+
+void CPelmora4Doc::SetCaption(const QString& caption)
+{
+    m_caption = caption;
+    emit captionChanged(caption);
+}
+
+void CPelmora4Doc::SetModifiedFlag(bool modified)
+{
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    emit modifiedChanged(modified);
+}
+
+void CPelmora4Doc::SetPathName(const QString& path)
+{
+    m_pathName = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+QString CPelmora4Doc::GetTitle() const
+{
+    return m_pathName.isEmpty() ? QStringLiteral("Pelmora4") : QFileInfo(m_pathName).fileName();
+}
+
+void CPelmora4Doc::DeleteContents()
+{
+    m_dataManager.Clear();
+    if (m_dataManager.m_diagram)
+        m_dataManager.m_diagram->ClearDiagram();
+    if (m_panes)
+        m_panes->ClearPanes();
+}
+
+bool CPelmora4Doc::OnNewDocument()
+{
+    DeleteContents();
+    SetPathName(QString());
+    SetModifiedFlag(false);
+    SetCaption(NewCaption());
+    m_loaded = 0;
+    return true;
+}
+
+bool CPelmora4Doc::OnOpenDocument(const QString& path)
+{
+    // Open the file before anything is thrown away: a file that cannot be read leaves
+    // the current document as it is.
+    m_openOutcome = OpenOutcome::NotOpened;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MessageBoxes::Show(QStringLiteral("无法打开文件 %1。\n%2").arg(NativePath(path), file.errorString()),
+            m_dialogParent);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        MessageBoxes::Show(QStringLiteral("无法读取文件 %1。\n%2").arg(NativePath(path), file.errorString()),
+            m_dialogParent);
+        return false;
+    }
+    file.close();
+
+    DeleteContents();
+    DBCFileOperation& reader = *m_dataManager.m_fileOp;
+    m_readResult = reader.ReadDbc(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    if (m_readResult == DBCFileOperation::kReadFailure) {
+        m_openOutcome = OpenOutcome::ReadFailed;
+        const DbcReadError error = reader.LastError();
+        m_dataManager.Clear();
+        SetPathName(QString());
+        SetModifiedFlag(false);
+        SetCaption(NativePath(path) + OpenErrorSuffix());
+        QString reason = m_codec.MessageToUnicode(error.reason);
+        QString where = error.line > 0
+            ? QStringLiteral("第 %1 行，第 %2 列：").arg(error.line).arg(error.column)
+            : QString();
+        MessageBoxes::Show(QStringLiteral("无法读取DBC文件 %1\n%2%3").arg(NativePath(path), where, reason),
+            m_dialogParent);
+        return false;
+    }
+
+    m_openOutcome = OpenOutcome::Opened;
+    SetPathName(path);
+    SetModifiedFlag(false);
+    SetCaption(NativePath(path) + OpenCorrectSuffix());
+    if (m_panes) {
+        m_panes->SetAttrDefCounts(static_cast<int>(m_dataManager.m_busAttrDefs.size()),
+            static_cast<int>(m_dataManager.m_nodeAttrDefs.size()), static_cast<int>(m_dataManager.m_msgAttrDefs.size()),
+            static_cast<int>(m_dataManager.m_sigAttrDefs.size()));
+    }
+    m_loaded = 1;
+    emit pathUsed(m_pathName);
+    return true;
+}
+
+bool CPelmora4Doc::RestoreFrom(const QString& recoveryFile, const QString& path)
+{
+    if (!OnOpenDocument(recoveryFile))
+        return false;
+    SetPathName(path);
+    SetCaption(path.isEmpty() ? NewCaption() : NativePath(path) + OpenCorrectSuffix());
+    SetModifiedFlag(true);
+    return true;
+}
+
+bool CPelmora4Doc::HasFloatingElements() const
+{
+    return m_dataManager.m_diagram && !m_dataManager.m_diagram->m_floating.empty();
+}
+
+bool CPelmora4Doc::OnSaveDocument(const QString& path)
+{
+    if (HasFloatingElements()) {
+        MessageBoxes::Show(FloatingElementsMessage(), m_dialogParent);
+        return false;
+    }
+    // Written to a temporary file beside the target, flushed to the disk and renamed
+    // over it only when every byte got there. (QSaveFile of Qt 6.4 reports success after
+    // a short write on a full disk, so the core's writer, which checks each write, does
+    // the job.)
+    std::string error;
+    if (!m_dataManager.m_fileOp->WriteDbcFile(QFile::encodeName(path).toStdString(), &error)) {
+        MessageBoxes::Show(QStringLiteral("无法保存文件 %1。\n%2\n原有文件没有被改动。")
+                               .arg(NativePath(path), QFile::decodeName(error.c_str())),
+            m_dialogParent);
+        return false;
+    }
+    SetPathName(path);
+    SetModifiedFlag(false);
+    SetCaption(NativePath(path) + SaveCorrectSuffix());
+    emit pathUsed(m_pathName);
+    return true;
+}
+
+bool CPelmora4Doc::DoSave(const QString& path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        QString proposed = m_pathName.isEmpty() ? QDir::current().absoluteFilePath(QStringLiteral("Pelmora4.dbc"))
+                                                : m_pathName;
+        target = m_fileDialogs.SaveFile(m_dialogParent, proposed, FileFilter());
+        if (target.isEmpty())
+            return false;
+        if (QFileInfo(target).suffix().isEmpty())
+            target += QStringLiteral(".dbc");
+    }
+    return OnSaveDocument(target);
+}
+
+bool CPelmora4Doc::DoFileSave()
+{
+    return DoSave(m_pathName);
+}
+
+bool CPelmora4Doc::SaveModified()
+{
+    if (!m_modified)
+        return true;
+    QString name = m_pathName.isEmpty() ? GetTitle() : NativePath(m_pathName);
+    switch (MessageBoxes::AskYesNoCancel(QStringLiteral("是否将更改保存到 %1?").arg(name), m_dialogParent)) {
+    case MessageBoxes::Answer::Yes:
+        return DoFileSave();
+    case MessageBoxes::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+CDBCElement* CPelmora4Doc::AddElement(int code, CDBCElement* element)
+{
+    CDBCDataElementManager& manager = m_dataManager;
+    auto enterIntoTree = [this](CDBCElement* entered) {
+        if (m_panes)
+            entered->m_treeItem = m_panes->InsertTreeItem(entered);
+    };
+
+    if (code == CREATE_BUS) {
+        if (element && element == manager.m_bus) {
+            // The loaded bus stays; only the grouping elements are made anew.
+            delete manager.m_nodeGroup;
+            delete manager.m_msgGroup;
+            delete manager.m_sigGroup;
+            manager.m_nodeGroup = new CDBCNodeGroup4TreeView();
+            manager.m_msgGroup = new CDBCMSGGroup4TreeView();
+            manager.m_sigGroup = new CDBCSIGGroup4TreeView();
+        } else {
+            manager.CreateElement(CREATE_BUS);
+        }
+        enterIntoTree(manager.m_bus);
+        enterIntoTree(manager.m_nodeGroup);
+        enterIntoTree(manager.m_msgGroup);
+        enterIntoTree(manager.m_sigGroup);
+        return manager.m_bus;
+    }
+    if (code < CREATE_NODE || code > CREATE_MULTIPLEXED_SIGNAL)
+        return nullptr;
+
+    bool created = false;
+    if (!element) {
+        element = code == CREATE_SIGNAL ? manager.CreateElement(CREATE_SIGNAL, MUX_PLAIN) : manager.CreateElement(code);
+        created = true;
+    }
+    if (!element)
+        return nullptr;
+    if (code == CREATE_SIGNAL && element->m_treeItem)
+        return element;
+    enterIntoTree(element);
+    if (created)
+        SetModifiedFlag(true);
+    return element;
+}
+
+void CPelmora4Doc::OnLoadPlugin()
+{
+    if (HasFloatingElements()) {
+        MessageBoxes::Show(FloatingElementsMessage(), m_dialogParent);
+        return;
+    }
+    // The plug-in gets the model itself; whatever it changes must not be lost on close.
+    const std::string before = m_dataManager.m_fileOp->WriteDbc();
+    PluginHandOff::Run(m_dataManager, m_fileDialogs, m_dialogParent);
+    if (m_dataManager.m_fileOp->WriteDbc() != before)
+        SetModifiedFlag(true);
+}
+
+bool CPelmora4Doc::OnCmdMsg(int id)
+{
+    switch (id) {
+    case Cmd::FileSave:
+        DoFileSave();
+        return true;
+    case Cmd::FileSaveAs:
+        DoSave(QString());
+        return true;
+    case Cmd::LoadPlugin:
+        OnLoadPlugin();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CPelmora4Doc::OnUpdateCmdUI(int id, CCmdUI& ui)
+{
+    switch (id) {
+    case Cmd::FileSave:
+    case Cmd::FileSaveAs:
+    case Cmd::LoadPlugin:
+        ui.enabled = true;
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "CCmdTarget.h"
+#include "GuiMessageSink.h"
+
+#include "model/CDBCDataElementManager.h"
+
+#include <QObject>
+#include <QString>
+
+class DocumentPanes;
+class FileDialogs;
+class TextCodec;
+class QWidget;
+
+// The single document of Pelmora4: owns the model, ties new / open / save to the DBC
+// reader and writer, keeps the modified flag and reports outcomes in the caption.
+class CPelmora4Doc : public QObject, public CCmdTarget {
+    Q_OBJECT
+
+public:
+    // Caption texts.
+    static QString NewCaption() { return QStringLiteral("Pelmora4 :: Create New dbc file"); }
+    static QString OpenCorrectSuffix() { return QStringLiteral(":: OpenCorrect"); }
+    static QString OpenErrorSuffix() { return QStringLiteral(":: OpenError"); }
+    static QString SaveCorrectSuffix() { return QStringLiteral(":: SaveCorrect"); }
+    // Filter of the open and save dialogs.
+    static QString FileFilter() { return QStringLiteral("DBC File(*.dbc)"); }
+    static QString FloatingElementsMessage();
+
+    CPelmora4Doc(const TextCodec& codec, FileDialogs& fileDialogs, QObject* parent = nullptr);
+    ~CPelmora4Doc() override;
+
+    CDBCDataElementManager m_dataManager;
+    int m_readResult = 0; // result of the last read: 0 success, 3 failure
+    int m_loaded = 0;     // 1 after a successful open, 0 after a new document
+
+    void SetPanes(DocumentPanes* panes) { m_panes = panes; }
+    void SetDialogParent(QWidget* parent) { m_dialogParent = parent; }
+    void SetSupportContact(const QString& contact);
+
+    // The framework steps.
+    bool OnNewDocument();
+    enum class OpenOutcome {
+        Opened,
+        NotOpened,  // the file could not be read at all; the document is unchanged
+        ReadFailed, // the reader rejected the text; the document is empty
+    };
+    // Reads the file; on failure tells the user why (with the line for a rejected text).
+    bool OnOpenDocument(const QString& path);
+    OpenOutcome LastOpenOutcome() const { return m_openOutcome; }
+    // Writes the model atomically; a failed save leaves the old file as it was.
+    bool OnSaveDocument(const QString& path);
+    // Reads a recovery copy: the model is filled and the document named `path`, but
+    // stays modified (it has not been saved there).
+    bool RestoreFrom(const QString& recoveryFile, const QString& path);
+    void DeleteContents();
+
+    // Asks whether to save a modified document; false when the user cancels or the
+    // save fails, so the caller keeps the document.
+    bool SaveModified();
+    // Save (asks for a name when the document has none) and save as.
+    bool DoFileSave();
+    bool DoSave(const QString& path);
+
+    void SetModifiedFlag(bool modified = true);
+    bool IsModified() const { return m_modified; }
+    QString GetPathName() const { return m_pathName; }
+    void SetPathName(const QString& path);
+    // File name of the document, "Pelmora4" while it has none.
+    QString GetTitle() const;
+    QString Caption() const { return m_caption; }
+
+    // Creates (or enters) a model element for the diagram and the editors and inserts
+    // it into the element tree. Codes: 1 bus, 2 node, 3 message, 4 signal,
+    // 5 switch signal, 6 multiplexed signal.
+    CDBCElement* AddElement(int code, CDBCElement* element);
+
+    // Whether the diagram holds elements that are not docked yet; then saving, the
+    // check and the plug-in are refused with FloatingElementsMessage().
+    bool HasFloatingElements() const;
+
+    bool OnCmdMsg(int id) override;
+    bool OnUpdateCmdUI(int id, CCmdUI& ui) override;
+
+signals:
+    void captionChanged(const QString& caption);
+    void modifiedChanged(bool modified);
+    // The document was saved under or opened from this path.
+    void pathUsed(const QString& path);
+
+private:
+    void SetCaption(const QString& caption);
+    void OnLoadPlugin();
+
+    const TextCodec& m_codec;
+    FileDialogs& m_fileDialogs;
+    GuiMessageSink m_sink;
+    DocumentPanes* m_panes = nullptr;
+    QWidget* m_dialogParent = nullptr;
+    QString m_pathName;
+    QString m_caption;
+    bool m_modified = false;
+    OpenOutcome m_openOutcome = OpenOutcome::Opened;
+};

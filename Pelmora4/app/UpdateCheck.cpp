@@ -1,0 +1,94 @@
+#include "UpdateCheck.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <curl/curl.h>
+
+namespace {
+
+// An answer is a version text, not a download: anything longer is not one.
+constexpr size_t kMaxAnswerBytes = 4096;
+
+size_t Collect(char* data, size_t size, size_t count, void* userData)
+{
+    auto* body = static_cast<std::string*>(userData);
+    const size_t bytes = size * count;
+    if (body->size() + bytes > kMaxAnswerBytes)
+        return 0; // ends the transfer with an error
+    body->append(data, bytes);
+    return bytes;
+}
+
+} // namespace
+
+std::string UpdateCheck::VersionText(const std::string& body)
+{
+    std::string line = body.substr(0, body.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+std::optional<std::string> UpdateCheck::QueryBody(const Options& options)
+{
+    if (options.url.isEmpty())
+        return std::nullopt;
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised)
+        return std::nullopt;
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        return std::nullopt;
+
+    const QByteArray url = options.url.toUtf8();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, options.totalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Pelmora4/3.1");
+
+    const CURLcode result = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK || status != 200)
+        return std::nullopt;
+    return body;
+}
+
+QString UpdateCheck::UpdaterPath(const QString& programDir)
+{
+#ifdef Q_OS_WIN
+    const QString fileName = QStringLiteral("PelmoraUpdate.exe");
+#else
+    const QString fileName = QStringLiteral("PelmoraUpdate");
+#endif
+    return QDir(programDir).absoluteFilePath(fileName);
+}
+
+UpdateCheck::Outcome UpdateCheck::Run(const Options& options, const QString& programDir)
+{
+    if (options.url.isEmpty())
+        return Outcome::NotAsked;
+    const std::optional<std::string> body = QueryBody(options);
+    if (!body)
+        return Outcome::NoAnswer;
+    if (VersionText(*body) == kOwnVersion)
+        return Outcome::SameVersion;
+
+    const QString updater = UpdaterPath(programDir);
+    const QFileInfo info(updater);
+    if (programDir.isEmpty() || !info.isFile() || !info.isExecutable())
+        return Outcome::UpdaterFailed;
+    return QProcess::startDetached(updater, {}, QDir(programDir).absolutePath()) ? Outcome::UpdaterStarted
+                                                                                  : Outcome::UpdaterFailed;
+}

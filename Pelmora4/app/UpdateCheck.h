@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+// The start-up update check: asks the update service for the current release version
+// and, when it differs from this program's, starts the updater from the program's own
+// directory so the program can end and be replaced.
+class UpdateCheck {
+public:
+    static constexpr const char* kOwnVersion = "3.1";
+
+    struct Options {
+        QString url;                  // an installation setting; empty: no query at all
+        long connectTimeoutMs = 3000; // waiting for the connection
+        long totalTimeoutMs = 100000; // waiting for the whole answer
+    };
+
+    enum class Outcome {
+        NotAsked,       // no update address set
+        NoAnswer,       // no network, service error, unreadable answer
+        SameVersion,
+        UpdaterStarted, // the program should end now
+        UpdaterFailed,  // another version, but the updater could not be started
+    };
+
+    // The version text of a body: its first line, without the line break.
+    static std::string VersionText(const std::string& body);
+    // The service's answer body, or nothing when no usable answer came.
+    static std::optional<std::string> QueryBody(const Options& options);
+    // The updater's file in a directory.
+    static QString UpdaterPath(const QString& programDir);
+
+    // The whole check. The updater is started from programDir with programDir as its
+    // working directory (it writes the new program there).
+    static Outcome Run(const Options& options, const QString& programDir);
+};

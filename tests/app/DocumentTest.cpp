@@ -1,0 +1,299 @@
+#include "TestSupport.h"
+
+#include "app/CPelmora4Doc.h"
+#include "app/DocumentPanes.h"
+#include "app/TextCodec.h"
+
+#include "dbcfile/DBCFileOperation.h"
+
+#include "diagram/CDBCElementDrawBase.h"
+#include "diagram/CViewElementContain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Records what the document asks of the panes.
+class RecordingPanes : public DocumentPanes {
+public:
+    void ClearPanes() override { ++clears; }
+    void* InsertTreeItem(CDBCElement* element) override
+    {
+        inserted.push_back(element);
+        return element; // any non-null handle
+    }
+    void SetAttrDefCounts(int network, int node, int message, int signal) override
+    {
+        counts = {network, node, message, signal};
+    }
+
+    int clears = 0;
+    std::vector<CDBCElement*> inserted;
+    std::vector<int> counts;
+};
+
+class Document : public testing::Test {
+protected:
+    Document()
+        : document(codec, dialogs)
+    {
+        document.SetPanes(&panes);
+    }
+
+    QString Write(const QString& name, const QByteArray& contents) { return workspace.WriteFile(name, contents); }
+
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    TextCodec codec{QStringLiteral("UTF-8")};
+    ScriptedFileDialogs dialogs;
+    RecordingPanes panes;
+    CPelmora4Doc document;
+};
+
+TEST_F(Document, NewDocumentHasItsCaptionAndIsUnmodified)
+{
+    QSignalSpy captions(&document, &CPelmora4Doc::captionChanged);
+    ASSERT_TRUE(document.OnNewDocument());
+    EXPECT_EQ(document.Caption(), QStringLiteral("Pelmora4 :: Create New dbc file"));
+    EXPECT_EQ(captions.count(), 1);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.m_loaded, 0);
+    EXPECT_EQ(panes.clears, 1);
+    EXPECT_EQ(document.GetTitle(), QStringLiteral("Pelmora4"));
+}
+
+TEST_F(Document, OpeningAValidFileFillsTheModelAndReportsTheCounts)
+{
+    const QString path = Write(QStringLiteral("demo.dbc"), DemoDbc());
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    EXPECT_EQ(document.Caption(), path + QStringLiteral(":: OpenCorrect"));
+    EXPECT_EQ(document.m_loaded, 1);
+    EXPECT_EQ(document.m_readResult, 0);
+    EXPECT_EQ(document.GetPathName(), path);
+    EXPECT_FALSE(document.m_dataManager.m_messages.empty());
+    const CDBCDataElementManager& model = document.m_dataManager;
+    EXPECT_EQ(panes.counts, (std::vector<int>{int(model.m_busAttrDefs.size()), int(model.m_nodeAttrDefs.size()),
+                                int(model.m_msgAttrDefs.size()), int(model.m_sigAttrDefs.size())}));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(Document, ARejectedTextShowsTheReasonWithItsLineAndEmptiesTheModel)
+{
+    ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("good.dbc"), SmallDbc())));
+    const QString bad = Write(QStringLiteral("bad.dbc"), "\n\nBO_ 1 X: 8 A\n");
+    EXPECT_FALSE(document.OnOpenDocument(bad));
+    EXPECT_EQ(document.Caption(), bad + QStringLiteral(":: OpenError"));
+    EXPECT_EQ(document.LastOpenOutcome(), CPelmora4Doc::OpenOutcome::ReadFailed);
+    EXPECT_TRUE(document.m_dataManager.m_messages.empty());
+    EXPECT_TRUE(document.m_dataManager.m_nodes.empty());
+    EXPECT_TRUE(document.GetPathName().isEmpty());
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("第 3 行"))) << recorder.messages[0].toStdString();
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("VERSION")));
+}
+
+TEST_F(Document, AFileThatCannotBeOpenedLeavesTheDocumentAsItWas)
+{
+    const QString good = Write(QStringLiteral("good.dbc"), SmallDbc());
+    ASSERT_TRUE(document.OnOpenDocument(good));
+    document.SetModifiedFlag(true);
+    const size_t messages = document.m_dataManager.m_messages.size();
+    EXPECT_FALSE(document.OnOpenDocument(workspace.Path(QStringLiteral("missing.dbc"))));
+    EXPECT_EQ(document.LastOpenOutcome(), CPelmora4Doc::OpenOutcome::NotOpened);
+    EXPECT_EQ(document.Caption(), good + QStringLiteral(":: OpenCorrect"));
+    EXPECT_EQ(document.m_dataManager.m_messages.size(), messages);
+    EXPECT_TRUE(document.IsModified());
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("missing.dbc")));
+}
+
+TEST_F(Document, SavingWritesTheModelAndReportsIt)
+{
+    ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("small.dbc"), SmallDbc())));
+    document.SetModifiedFlag(true);
+    const QString target = workspace.Path(QStringLiteral("saved.dbc"));
+    ASSERT_TRUE(document.OnSaveDocument(target));
+    EXPECT_EQ(document.Caption(), target + QStringLiteral(":: SaveCorrect"));
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.GetPathName(), target);
+    EXPECT_EQ(ReadAll(target).toStdString(), document.m_dataManager.m_fileOp->WriteDbc());
+
+    // What was written reads back to the same text.
+    CPelmora4Doc again(codec, dialogs);
+    ASSERT_TRUE(again.OnOpenDocument(target));
+    EXPECT_EQ(again.m_dataManager.m_fileOp->WriteDbc(), document.m_dataManager.m_fileOp->WriteDbc());
+}
+
+TEST_F(Document, AFailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("small.dbc"), SmallDbc())));
+    const QString folder = workspace.Path(QStringLiteral("locked"));
+    const QString target = Write(QStringLiteral("locked/old.dbc"), "old contents");
+    chmod(QFile::encodeName(folder).constData(), 0555);
+    document.SetModifiedFlag(true);
+    const bool saved = document.OnSaveDocument(target);
+    chmod(QFile::encodeName(folder).constData(), 0755);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadAll(target), QByteArray("old contents"));
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(document.Caption().endsWith(QStringLiteral(":: SaveCorrect")));
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("原有文件没有被改动")));
+}
+
+// The disk fills up while the new text is written: the file size limit makes every
+// write past 200 bytes fail, as a full disk would (also for root).
+TEST_F(Document, ASaveOntoAFullDiskKeepsTheOldFile)
+{
+    ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("demo.dbc"), DemoDbc())));
+    const QString target = Write(QStringLiteral("full/old.dbc"), "old contents");
+    ASSERT_GT(document.m_dataManager.m_fileOp->WriteDbc().size(), 200u);
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = document.OnSaveDocument(target);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadAll(target), QByteArray("old contents"));
+    EXPECT_EQ(QDir(workspace.Path(QStringLiteral("full"))).entryList(QDir::Files), QStringList{"old.dbc"});
+    EXPECT_FALSE(document.Caption().endsWith(QStringLiteral(":: SaveCorrect")));
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("原有文件没有被改动")));
+}
+
+TEST_F(Document, AFailedSaveIntoAMissingFolderIsReported)
+{
+    ASSERT_TRUE(document.OnNewDocument());
+    EXPECT_FALSE(document.OnSaveDocument(workspace.Path(QStringLiteral("no/such/folder/x.dbc"))));
+    EXPECT_EQ(document.Caption(), CPelmora4Doc::NewCaption());
+    EXPECT_EQ(recorder.messages.size(), 1);
+}
+
+TEST_F(Document, FloatingDiagramElementsRefuseTheSave)
+{
+    CViewElementContain container;
+    container.SetManager(&document.m_dataManager);
+    document.m_dataManager.m_diagram = &container;
+    CDBCElementDrawBase* floating = container.Adopt(std::make_unique<CDBCElementDrawBase>(nullptr));
+    container.m_floating.push_back(floating);
+    const QString target = workspace.Path(QStringLiteral("never.dbc"));
+    EXPECT_FALSE(document.OnSaveDocument(target));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("请先把没有停靠好的节点、消息、信号停靠完")});
+    document.m_dataManager.m_diagram = nullptr;
+}
+
+TEST_F(Document, SaveAsAsksForANameAndAddsTheExtension)
+{
+    ASSERT_TRUE(document.OnNewDocument());
+    dialogs.saveAnswers.push_back(workspace.Path(QStringLiteral("named")));
+    ASSERT_TRUE(document.DoFileSave());
+    EXPECT_EQ(document.GetPathName(), workspace.Path(QStringLiteral("named.dbc")));
+    EXPECT_EQ(dialogs.offeredFilters, QStringList{QStringLiteral("DBC File(*.dbc)")});
+    // A cancelled dialog saves nothing.
+    EXPECT_FALSE(document.DoSave(QString()));
+}
+
+struct PromptCase {
+    const char* name;
+    MessageBoxes::Answer answer;
+    bool proceeds;
+    bool saved;
+};
+
+class DocumentSavePrompt : public Document, public testing::WithParamInterface<PromptCase> { };
+
+TEST_P(DocumentSavePrompt, AnswersDecideWhetherToSaveAndGoOn)
+{
+    const QString path = Write(QStringLiteral("prompt.dbc"), SmallDbc());
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    document.AddElement(CREATE_NODE, nullptr)->m_name = "Added";
+    ASSERT_TRUE(document.IsModified());
+    recorder.answers.push_back(GetParam().answer);
+    EXPECT_EQ(document.SaveModified(), GetParam().proceeds);
+    ASSERT_EQ(recorder.questions.size(), 1);
+    EXPECT_EQ(recorder.questions[0], QStringLiteral("是否将更改保存到 %1?").arg(path));
+    EXPECT_EQ(ReadAll(path).contains("Added"), GetParam().saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DocumentSavePrompt,
+    testing::Values(PromptCase{"Yes", MessageBoxes::Answer::Yes, true, true},
+        PromptCase{"No", MessageBoxes::Answer::No, true, false},
+        PromptCase{"Cancel", MessageBoxes::Answer::Cancel, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Document, AnUnmodifiedDocumentIsNotPrompted)
+{
+    ASSERT_TRUE(document.OnNewDocument());
+    EXPECT_TRUE(document.SaveModified());
+    EXPECT_TRUE(recorder.questions.isEmpty());
+}
+
+TEST_F(Document, AddElementCreatesEntersAndMarksModified)
+{
+    ASSERT_TRUE(document.OnNewDocument());
+    CDBCDataElementManager& model = document.m_dataManager;
+
+    CDBCElement* bus = document.AddElement(CREATE_BUS, nullptr);
+    ASSERT_EQ(bus, model.m_bus);
+    EXPECT_FALSE(document.IsModified()); // the bus never marks the document
+    EXPECT_EQ(panes.inserted.size(), 4u);  // bus and three grouping elements
+    EXPECT_EQ(bus->m_treeItem, bus);
+
+    for (int code : {CREATE_NODE, CREATE_MESSAGE, CREATE_SIGNAL, CREATE_SWITCH_SIGNAL, CREATE_MULTIPLEXED_SIGNAL}) {
+        document.SetModifiedFlag(false);
+        CDBCElement* element = document.AddElement(code, nullptr);
+        ASSERT_NE(element, nullptr) << code;
+        EXPECT_TRUE(document.IsModified()) << code;
+        EXPECT_EQ(element->m_treeItem, element) << code;
+    }
+    EXPECT_EQ(static_cast<CSIGData*>(model.m_signals[1])->m_muxRole, MUX_SWITCH);
+    EXPECT_EQ(static_cast<CSIGData*>(model.m_signals[2])->m_muxRole, MUX_MULTIPLEXED);
+
+    // A given signal already in the tree comes back untouched.
+    document.SetModifiedFlag(false);
+    const size_t inserted = panes.inserted.size();
+    EXPECT_EQ(document.AddElement(CREATE_SIGNAL, model.m_signals[0]), model.m_signals[0]);
+    EXPECT_EQ(panes.inserted.size(), inserted);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(document.AddElement(99, nullptr), nullptr);
+}
+
+TEST_F(Document, TheLoadedBusStaysWhenTheDiagramAttachesIt)
+{
+    ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("small.dbc"), SmallDbc())));
+    CDBCPrjBusData* loaded = document.m_dataManager.m_bus;
+    loaded->m_comment = "network comment";
+    EXPECT_EQ(document.AddElement(CREATE_BUS, loaded), loaded);
+    EXPECT_EQ(document.m_dataManager.m_bus, loaded);
+    EXPECT_EQ(loaded->m_comment, "network comment");
+    EXPECT_NE(document.m_dataManager.m_nodeGroup, nullptr);
+    EXPECT_FALSE(document.IsModified());
+}
+
+} // namespace

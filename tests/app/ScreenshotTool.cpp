@@ -1,0 +1,65 @@
+// Starts the program as a user would (a real window on the display given by the
+// environment), lets it settle, and saves a picture of the whole screen. Used to look
+// at the main window under a virtual X server:
+//   xvfb-run -a -s "-screen 0 1280x800x24" pelmora4_screenshot out.png [--menu] [--style N] [--search TEXT] [FILE]
+
+#include "app/CMainFrame.h"
+#include "app/CPelmora4App.h"
+#include "app/CPelmora4Doc.h"
+#include "app/CExMFCToolBarComboBoxButton.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Pelmora4Screenshot"));
+    QApplication::setApplicationName(QStringLiteral("Pelmora4Screenshot"));
+    QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 2)
+        return 2;
+    const QString output = arguments.takeAt(1);
+    auto option = [&arguments](const QString& name) {
+        const int at = arguments.indexOf(name);
+        if (at < 0)
+            return QString();
+        QString value = at + 1 < arguments.size() ? arguments[at + 1] : QString();
+        arguments.remove(at, value.isEmpty() ? 1 : 2);
+        return value.isEmpty() ? name : value;
+    };
+    const bool menu = !option(QStringLiteral("--menu")).isEmpty();
+    const QString style = option(QStringLiteral("--style"));
+    const QString search = option(QStringLiteral("--search"));
+
+    QTemporaryDir settingsDir;
+    AppEnvironment environment = AppEnvironment::ForProgram();
+    environment.settings = std::make_unique<AppSettings>(settingsDir.filePath(QStringLiteral("user.ini")));
+    environment.recoveryFolder = settingsDir.filePath(QStringLiteral("recovery"));
+    CPelmora4App app(std::move(environment));
+    if (!app.InitInstance(arguments))
+        return 1;
+    CMainFrame* frame = app.MainFrame();
+    QTimer::singleShot(800, [&] {
+        if (!style.isEmpty())
+            frame->RouteCommand(style.toInt());
+        if (!search.isEmpty()) {
+            frame->SearchBox()->setEditText(search);
+            frame->RunSearch(search);
+        }
+        if (menu)
+            frame->RouteCommand(32772);
+    });
+    QTimer::singleShot(1800, [&] {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const bool saved = screen->grabWindow(0).save(output);
+        if (QMenu* popup = frame->SystemMenu(); popup->isVisible())
+            popup->close();
+        app.Document()->SetModifiedFlag(false);
+        QApplication::exit(saved ? 0 : 3);
+    });
+    return QApplication::exec();
+}
