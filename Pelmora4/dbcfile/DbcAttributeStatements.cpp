@@ -173,7 +173,7 @@ bool ReadAttributeDefault(DbcReadContext& context)
     if (cursor.Peek() == '"') {
         cursor.Advance();
         cursor.SkipBlanks();
-        value = cursor.ReadUntil('"');
+        value = cursor.ReadQuotedBody();
     } else {
         value = cursor.ReadUntil(';');
         if (value)

@@ -75,7 +75,17 @@ std::optional<std::string_view> DbcCursor::ReadQuoted()
 {
     if (Peek() != '"')
         return std::nullopt;
-    size_t start = m_pos + 1;
+    size_t saved = m_pos;
+    ++m_pos;
+    std::optional<std::string_view> body = ReadQuotedBody();
+    if (!body)
+        m_pos = saved;
+    return body;
+}
+
+std::optional<std::string_view> DbcCursor::ReadQuotedBody()
+{
+    size_t start = m_pos;
     for (size_t i = start; i < m_text.size(); ++i) {
         char c = m_text[i];
         if (c == '\\' && i + 1 < m_text.size() && (m_text[i + 1] == '"' || m_text[i + 1] == '\\')) {

@@ -44,6 +44,8 @@ public:
     // At a double quote: the text up to the closing quote, which a backslash
     // escapes (the escape stays in the text); moves past the closing quote.
     std::optional<std::string_view> ReadQuoted();
+    // Just inside a quoted text: the text up to the closing quote, escapes as above.
+    std::optional<std::string_view> ReadQuotedBody();
     // Searches the next double quote before `limit` and reads the quoted text there.
     std::optional<std::string_view> ReadNextQuoted(size_t limit);
 

@@ -40,6 +40,22 @@ void SkipPastSemicolon(DbcCursor& cursor)
         cursor.SetPosition(cursor.Text().size());
 }
 
+// Position of the first ';' at or after `from` that is not inside double quotes;
+// `from` itself when there is none.
+size_t SemicolonOutsideQuotes(std::string_view text, size_t from)
+{
+    bool quoted = false;
+    for (size_t i = from; i < text.size(); ++i) {
+        if (quoted && text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == ';' && !quoted)
+            return i;
+    }
+    return from;
+}
+
 void AppendValueDescription(std::vector<ValueDescription>& list, std::string_view value, std::string_view text)
 {
     list.push_back(ValueDescription{ParseReal(value), std::string(text)});
@@ -375,9 +391,9 @@ bool ReadValueTable(DbcReadContext& context)
         cursor.SkipLine();
         return true;
     }
-    // The table ends at the line end after its ';' (or after the name without one).
-    size_t semicolon = cursor.Find(";", cursor.Text().size()).value_or(cursor.Position());
-    size_t end = cursor.LineEnd(semicolon);
+    // The table ends at the line end after its ';' (or after the name without one);
+    // a ';' inside a description does not count.
+    size_t end = cursor.LineEnd(SemicolonOutsideQuotes(cursor.Text(), cursor.Position()));
     ValueTable table;
     table.m_name = std::string(name);
     for (;;) {
@@ -386,8 +402,8 @@ bool ReadValueTable(DbcReadContext& context)
             break;
         std::string_view value = cursor.ReadWord();
         std::optional<std::string_view> text = cursor.ReadNextQuoted(end);
-        if (!text)
-            break;
+        if (!text || cursor.Position() > end)
+            break; // a description must close within the statement
         AppendValueDescription(table.m_entries, value, *text);
     }
     context.manager.m_valueTables.push_back(std::move(table));

@@ -67,9 +67,27 @@ std::string ScalingNumber(double value, int valueType)
     }
 }
 
+// A text between double quotes. Escapes the text already has (\" or \\) are
+// kept byte for byte; a bare double quote is escaped and a lone backslash at the
+// end doubled, so that the reader finds the closing quote where it belongs.
 std::string Quoted(const std::string& text)
 {
-    return "\"" + text + "\"";
+    if (text.find_first_of("\"\\") == std::string::npos)
+        return "\"" + text + "\"";
+    std::string quoted = "\"";
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+            quoted += text.substr(i, 2);
+            ++i;
+        } else if (c == '"' || (c == '\\' && i + 1 == text.size())) {
+            quoted += '\\';
+            quoted += c;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
 }
 
 } // namespace
@@ -247,17 +265,23 @@ void DbcWriter::WriteSignal(const CSIGData& signal)
     m_out += ScalingNumber(signal.m_minimum, type);
     m_out += '|';
     m_out += ScalingNumber(signal.m_maximum, type);
-    m_out += "] \"";
-    m_out += signal.m_unit;
-    m_out += "\" ";
+    m_out += "] ";
+    m_out += Quoted(signal.m_unit);
+    m_out += ' ';
+    // Each name once: nodes that share a name are all bound again by reading it.
+    m_receiverNames.clear();
+    for (const auto& cell : m_manager.m_relations->m_signalNodes.Row(signal.GetIndex()))
+        m_receiverNames.push_back(&m_manager.m_nodes[static_cast<size_t>(cell.index)]->m_name);
+    for (const std::string& name : signal.m_extraReceivers)
+        m_receiverNames.push_back(&name);
     bool anyReceiver = false;
-    for (const auto& cell : m_manager.m_relations->m_signalNodes.Row(signal.GetIndex())) {
-        if (anyReceiver)
-            m_out += ',';
-        m_out += m_manager.m_nodes[static_cast<size_t>(cell.index)]->m_name;
-        anyReceiver = true;
-    }
-    for (const std::string& name : signal.m_extraReceivers) {
+    for (size_t i = 0; i < m_receiverNames.size(); ++i) {
+        const std::string& name = *m_receiverNames[i];
+        bool repeated = false;
+        for (size_t j = 0; j < i && !repeated; ++j)
+            repeated = *m_receiverNames[j] == name;
+        if (repeated)
+            continue;
         if (anyReceiver)
             m_out += ',';
         m_out += name;

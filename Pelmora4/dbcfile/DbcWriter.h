@@ -42,4 +42,5 @@ private:
 
     const CDBCDataElementManager& m_manager;
     std::string m_out;
+    std::vector<const std::string*> m_receiverNames; // reused for every signal line
 };
