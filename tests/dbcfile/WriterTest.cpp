@@ -205,3 +205,32 @@ TEST(AtomicFileTest, ReplacesTheFileOrLeavesItUntouched)
 }
 
 } // namespace
+
+namespace {
+
+TEST(WriterTest, OddTextsStayReadableAndStable)
+{
+    // Texts as an editor may leave them: bare quotes, a trailing backslash.
+    auto model = ReadModel("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"
+                           "BA_DEF_ \"Path\" STRING ;\nBA_DEF_DEF_ \"Path\" \"C:\\\\dbc\\\\\";\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    model->Message(1)->m_comment = "say \"hi\"; twice";
+    model->Signal(1, "S")->m_unit = "in\"";
+    model->Signal(1, "S")->m_comment = "ends with \\";
+    std::string text = model->Write();
+    auto reread = ReadRaw(text);
+    ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().reason;
+    EXPECT_EQ(reread->Message(1)->m_comment, "say \\\"hi\\\"; twice");
+    EXPECT_EQ(reread->Signal(1, "S")->m_unit, "in\\\"");
+    EXPECT_EQ(reread->Signal(1, "S")->m_comment, "ends with \\\\");
+    EXPECT_EQ(reread->manager->m_busAttrDefs[0].m_defaultString, "C:\\\\dbc\\\\");
+    EXPECT_EQ(reread->Write(), text);
+}
+
+TEST(WriterTest, ValueTableDescriptionsMayHoldSemicolons)
+{
+    std::string text = RoundTrip("VAL_TABLE_ T 1 \"a; b\" 0 \"c\" ;\nBU_: A\n");
+    EXPECT_TRUE(Contains(text, "VAL_TABLE_ T 1 \"a; b\" 0 \"c\" ;\r\n"));
+}
+
+} // namespace
