@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 
 using namespace TextNumbers;
@@ -43,12 +44,18 @@ TEST(TextNumbersTest, ParsesLikeTheCLibrary)
 
 TEST(TextNumbersTest, FormatsIndependentlyOfTheLocale)
 {
-    // A decimal comma locale must not change file data; skip quietly when absent.
+    // A decimal-comma locale must not change file data.
     const char* previous = std::setlocale(LC_ALL, nullptr);
     std::string saved = previous ? previous : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    EXPECT_STREQ(probe, "0,5"); // the locale is really active
+
     EXPECT_EQ(FormatFixed(0.5), "0.500000");
     EXPECT_EQ(ParseReal("0.5"), 0.5);
+    EXPECT_EQ(ParseReal("1.25e-3"), 0.00125);
     EXPECT_EQ(FormatShortest(1e-7), "1e-07");
     EXPECT_EQ(FormatShortest(0.1), "0.1");
     EXPECT_EQ(FormatShortest(4294967295.0), "4294967295");
