@@ -219,21 +219,8 @@ CDBCElement* ReadAttributeTarget(DbcReadContext& context, ObjectKind kind)
             context.Fail("attribute value for message " + std::string(id) + ", which is not defined");
         return message;
     }
-    case ObjectKind::Signal: {
-        std::string_view id = cursor.ReadWord();
-        CMSGData* message = context.FindMessage(ParseInt64(id));
-        if (!message) {
-            context.Fail("attribute value for a signal of message " + std::string(id) + ", which is not defined");
-            return nullptr;
-        }
-        cursor.SkipBlanks();
-        std::string_view name = cursor.ReadWord();
-        CDBCElement* signal = context.FindSignal(message, name);
-        if (!signal)
-            context.Fail("attribute value for signal " + std::string(name) + ", which message " + message->m_name
-                + " does not have");
-        return signal;
-    }
+    case ObjectKind::Signal:
+        return context.ReadSignalReference("attribute value");
     default:
         return context.manager.m_bus;
     }

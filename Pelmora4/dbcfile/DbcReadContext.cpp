@@ -1,6 +1,7 @@
 #include "DbcReadContext.h"
 
 #include "../model/CDBCDataElementManager.h"
+#include "../model/TextNumbers.h"
 
 DbcReadContext::DbcReadContext(CDBCDataElementManager& manager, std::string_view text, MessageSink* sink,
     std::string supportContact)
@@ -61,6 +62,23 @@ EnvVariable* DbcReadContext::FindEnvVariable(std::string_view name) const
             return &variable;
     }
     return nullptr;
+}
+
+CSIGData* DbcReadContext::ReadSignalReference(const std::string& what)
+{
+    cursor.SkipBlanks();
+    std::string_view id = cursor.ReadWord();
+    CMSGData* message = FindMessage(TextNumbers::ParseInt64(id));
+    if (!message) {
+        Fail(what + " for a signal of message " + std::string(id) + ", which is not defined");
+        return nullptr;
+    }
+    cursor.SkipBlanks();
+    std::string_view name = cursor.ReadWord();
+    CSIGData* signal = FindSignal(message, name);
+    if (!signal)
+        Fail(what + " for signal " + std::string(name) + ", which message " + message->m_name + " does not have");
+    return signal;
 }
 
 void DbcReadContext::RegisterNode(CNODEData* node)

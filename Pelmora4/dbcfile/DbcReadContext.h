@@ -48,6 +48,10 @@ public:
     const std::vector<CNODEData*>* NodesNamed(std::string_view name) const;
     // The signal of that name inside `message`.
     CSIGData* FindSignal(const CMSGData* message, std::string_view name) const;
+    // Reads "<message identifier> <signal name>" at the cursor and finds that signal
+    // in that message; records why `what` fails (e.g. "comment") and returns null
+    // when either is missing.
+    CSIGData* ReadSignalReference(const std::string& what);
 
     // The first environment variable of that name, or null.
     EnvVariable* FindEnvVariable(std::string_view name) const;

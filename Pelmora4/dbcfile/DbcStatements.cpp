@@ -350,16 +350,9 @@ bool ReadComment(DbcReadContext& context)
             if (CMSGData* message = context.FindMessage(ParseInt64(id)))
                 target = &message->m_comment;
         } else if (keyword == "SG_") {
-            std::string_view id = cursor.ReadWord();
-            CMSGData* message = context.FindMessage(ParseInt64(id));
-            if (!message)
-                return context.Fail("comment for a signal of message " + std::string(id) + ", which is not defined");
-            cursor.SkipBlanks();
-            std::string_view name = cursor.ReadWord();
-            CSIGData* signal = context.FindSignal(message, name);
+            CSIGData* signal = context.ReadSignalReference("comment");
             if (!signal)
-                return context.Fail("comment for signal " + std::string(name) + ", which message "
-                    + message->m_name + " does not have");
+                return false;
             target = &signal->m_comment;
         } else if (keyword == "EV_") {
             std::string_view name = cursor.ReadWord();
@@ -430,16 +423,9 @@ bool ReadValueDescriptions(DbcReadContext& context)
             return context.Fail("value descriptions for " + std::string(name)
                 + ", which is neither a message identifier nor an environment variable");
     } else {
-        std::string_view id = cursor.ReadWord();
-        CMSGData* message = context.FindMessage(ParseInt64(id));
-        if (!message)
-            return context.Fail("value descriptions for message " + std::string(id) + ", which is not defined");
-        cursor.SkipBlanks();
-        std::string_view name = cursor.ReadWord();
-        CSIGData* signal = context.FindSignal(message, name);
+        CSIGData* signal = context.ReadSignalReference("value descriptions");
         if (!signal)
-            return context.Fail("value descriptions for signal " + std::string(name) + ", which message "
-                + message->m_name + " does not have");
+            return false;
         target = &signal->m_valueDescs;
     }
     std::vector<ValueDescription> pairs;
