@@ -59,7 +59,8 @@ bool DbcReader::ReadHeader(DbcReadContext& context)
     m_manager.m_versionText = std::string(*version);
     cursor.SkipBlanks();
     context.statementStart = cursor.Position();
-    if (cursor.ReadWord() != "NS_")
+    std::string_view newSymbols = cursor.ReadWord();
+    if (newSymbols != "NS_" && newSymbols != "NS_:")
         return context.Fail("the VERSION line must be followed by NS_");
 
     size_t afterNs = cursor.Position();

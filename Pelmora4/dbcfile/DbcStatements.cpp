@@ -33,13 +33,6 @@ std::string_view TrimTrailingBlanks(std::string_view text)
     return text;
 }
 
-// Moves past the next ';' (to the end of the text when there is none).
-void SkipPastSemicolon(DbcCursor& cursor)
-{
-    if (!cursor.ReadUntil(';'))
-        cursor.SetPosition(cursor.Text().size());
-}
-
 // Position of the first ';' at or after `from` that is not inside double quotes;
 // `from` itself when there is none.
 size_t SemicolonOutsideQuotes(std::string_view text, size_t from)
@@ -177,6 +170,7 @@ struct SignalFields {
     int role = MUX_PLAIN;
     int32_t muxValue = -1;
     std::string_view startBit, length, factor, offset, minimum, maximum, unit, receivers;
+    bool nestedSwitch = false;
     char byteOrderDigit = '1';
     char signChar = '+';
 };
@@ -187,6 +181,11 @@ bool ReadSignalFields(DbcReadContext& context, SignalFields& fields)
     size_t lineEnd = cursor.LineEnd();
     cursor.SkipLineBlanks();
     fields.name = cursor.ReadWord();
+    if (fields.name.size() > 1 && fields.name.back() == ':') {
+        // "SG_ Name: ..." without a blank before the colon.
+        fields.name.remove_suffix(1);
+        cursor.SetPosition(cursor.Position() - 1);
+    }
     if (fields.name.empty())
         return context.Fail("signal line without a name");
     cursor.SkipLineBlanks();
@@ -194,8 +193,12 @@ bool ReadSignalFields(DbcReadContext& context, SignalFields& fields)
     if (mark == 'M' || mark == 'm') {
         fields.role = mark == 'M' ? MUX_SWITCH : MUX_MULTIPLEXED;
         cursor.Advance();
-        if (mark == 'm')
-            fields.muxValue = ParseInt(cursor.ReadWord());
+        if (mark == 'm') {
+            std::string_view word = cursor.ReadWord();
+            fields.muxValue = ParseInt(word);
+            // "m3M": multiplexed and itself a switch (extended multiplexing).
+            fields.nestedSwitch = !word.empty() && word.back() == 'M';
+        }
         if (!cursor.ReadUntil(':', lineEnd))
             return context.Fail("signal " + std::string(fields.name) + ": missing ':'");
     } else if (mark == ':') {
@@ -266,6 +269,7 @@ bool ReadSignal(DbcReadContext& context)
     manager.SetRelation(message, signal, 1);
     signal->m_name = std::string(fields.name);
     signal->m_muxValue = fields.role == MUX_MULTIPLEXED ? fields.muxValue : -1;
+    signal->m_nestedSwitch = fields.role == MUX_MULTIPLEXED && fields.nestedSwitch;
     signal->m_startBit = ParseInt(fields.startBit);
     signal->m_bitLength = ParseInt(fields.length);
     // In DBC files "@1" is Intel (little endian) and "@0" Motorola (big endian).
@@ -370,7 +374,10 @@ bool ReadComment(DbcReadContext& context)
         return context.Fail("comment without a text in double quotes");
     if (target)
         *target = std::string(*text);
-    SkipPastSemicolon(cursor);
+    // The statement ends at the next ';' on the line of the closing quote; a comment
+    // without one ends there too instead of swallowing the statements that follow.
+    if (!cursor.ReadUntil(';', cursor.LineEnd()))
+        cursor.SkipLine();
     return true;
 }
 

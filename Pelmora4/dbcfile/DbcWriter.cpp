@@ -249,6 +249,8 @@ void DbcWriter::WriteSignal(const CSIGData& signal)
     } else if (signal.m_muxRole == MUX_MULTIPLEXED) {
         m_out += " m";
         m_out += FormatInt(signal.m_muxValue);
+        if (signal.m_nestedSwitch)
+            m_out += 'M';
     }
     m_out += " : ";
     m_out += FormatInt(signal.m_startBit);

@@ -10,6 +10,9 @@ public:
 
     int32_t m_muxRole;         // MuxRole, fixed at construction
     int32_t m_muxValue = -1;   // value of the switch for a multiplexed signal
+    // A multiplexed signal that is also a switch of further signals ("m3M" in the
+    // file, extended multiplexing): not interpreted, kept so saving writes it back.
+    bool m_nestedSwitch = false;
     int32_t m_startBit = 0;    // as in the file: Intel LSB, Motorola MSB
     int32_t m_bitLength = 1;
     int32_t m_byteOrder = BYTE_ORDER_INTEL;

@@ -117,7 +117,12 @@ double ParseReal(std::string_view text)
             return 0.0;
     }
     double value = 0.0;
-    auto result = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    auto format = std::chars_format::general;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2); // atof reads hexadecimal numbers too
+        format = std::chars_format::hex;
+    }
+    auto result = std::from_chars(text.data(), text.data() + text.size(), value, format);
     if (result.ec == std::errc::result_out_of_range) {
         // from_chars leaves the value alone on overflow/underflow; atof gives inf or 0.
         bool tiny = false;

@@ -120,19 +120,6 @@ def extended_multiplexing(diff, context):
     return diff.ours[0] == "multiplexed" and diff.theirs == ("multiplexed+switch", diff.ours[1])
 
 
-def swallowed_by_comment_without_semicolon(diff, context):
-    """Our reader looks for the ';' of a CM_ statement across lines, so a CM_ without
-    one swallows the statements up to the next ';' (or the end of the file)."""
-    if diff.field != "message.missing" or diff.ours != "absent":
-        return False
-    for number in context.message_line_numbers(diff.message["id"]):
-        before = context.lines[:number - 1]
-        starts = [index for index, line in enumerate(before) if re.match(r"\s*CM_\s", line)]
-        if starts and not any(";" in line for line in before[starts[-1]:]):
-            return True
-    return False
-
-
 KNOWN_DIFFERENCES = [
     # --- canmatrix's conventions and limits -------------------------------------
     Known("canmatrix", ["*"], ["message.missing", "signal.missing"],
@@ -158,13 +145,9 @@ KNOWN_DIFFERENCES = [
     # --- deliberate behaviour of our reader ---------------------------------------
     Known("deliberate", ["*"], ["signal.mux"],
           "Our model holds one multiplexing role per signal: an extended-multiplexing mark m<k>M reads as "
-          "multiplexed with value k, where canmatrix also makes the signal a switch.",
+          "multiplexed with value k (the switch mark is only kept for saving), where canmatrix also makes "
+          "the signal a switch.",
           extended_multiplexing),
-    # --- to fix in the reader (reported to the lead) ------------------------------
-    Known("to fix in the reader", ["*"], ["message.missing"],
-          "A CM_ statement without ';' makes our reader skip everything up to the next ';' in the file, "
-          "silently losing the messages in between; canmatrix ends the statement at the line end.",
-          swallowed_by_comment_without_semicolon),
 ]
 
 

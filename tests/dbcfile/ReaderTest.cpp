@@ -225,6 +225,29 @@ TEST(ReaderStatementTest, SkipsUnknownStatementsAndSignalGroups)
     EXPECT_TRUE(model->manager->m_busAttrDefs.empty());
 }
 
+TEST(ReaderToleranceTest, CommonDeviationsFromTheFormatRead)
+{
+    auto model = ReadModel(
+        "VERSION \"\"\nNS_:\nBS_:\nBU_: A\n"
+        "CM_ \"bus note without semicolon\"\n"
+        "BO_ 1 M: 8 A\n"
+        " SG_ Tight: 0|8@1+ (0x10,0) [0|255] \"\" A\n"
+        " SG_ Sel M : 8|8@1+ (1,0) [0|255] \"\" A\n"
+        " SG_ Nested m1M : 16|8@1+ (1,0) [0|255] \"\" A\n"
+        "CM_ SG_ 1 Tight \"x\"\n"
+        "CM_ SG_ 1 Sel \"y\";\n");
+    ASSERT_EQ(model->result, 0) << model->Error().line << ": " << model->Error().reason;
+    EXPECT_EQ(model->manager->m_bus->m_comment, "bus note without semicolon");
+    ASSERT_NE(model->Signal(1, "Tight"), nullptr);
+    EXPECT_EQ(model->Signal(1, "Tight")->m_factor, 16.0);
+    EXPECT_EQ(model->Signal(1, "Tight")->m_comment, "x");
+    EXPECT_EQ(model->Signal(1, "Sel")->m_comment, "y");
+    CSIGData* nested = model->Signal(1, "Nested");
+    EXPECT_EQ(nested->m_muxRole, MUX_MULTIPLEXED);
+    EXPECT_TRUE(nested->m_nestedSwitch);
+    EXPECT_NE(model->Write().find(" SG_ Nested m1M : 16|8@1+"), std::string::npos);
+}
+
 TEST(ReaderHeaderTest, NewSymbolListWithoutBusSpeedIsSkipped)
 {
     auto model = ReadModel("VERSION \"\"\n\nNS_ :\n\tCM_\n\tBA_DEF_\n\tVAL_\n\nBU_: A\nBO_ 1 M: 8 A\n");
