@@ -462,6 +462,7 @@ TEST_F(App, F1OpensTheInstallationsHelpPage)
 TEST_F(App, TheAboutBoxShowsTheVersionAndTheReleaseHistory)
 {
     auto app = Start();
+    ModalGuard guard;
     QString caption, version, history;
     bool readOnly = false;
     WhenModalShown([&](QWidget* dialog) {
@@ -500,6 +501,7 @@ TEST_F(App, ToolbarCustomisationMakesUserToolbarsWithTheCustomiseButton)
 {
     auto app = Start();
     CMainFrame* frame = app->MainFrame();
+    ModalGuard guard;
     WhenModalShown([](QWidget* dialog) {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("NewToolbarButton")), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("AddCommandButton")), Qt::LeftButton);

@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
 
 MessageRecorder::MessageRecorder()
     : m_previous(MessageBoxes::SetPresenter(this))
@@ -113,4 +116,23 @@ void WhenModalShown(std::function<void(QWidget*)> action)
         }
     });
     timer->start();
+}
+
+ModalGuard::ModalGuard(int seconds)
+    : m_timer(new QTimer)
+{
+    m_timer->setInterval(seconds * 1000);
+    QObject::connect(m_timer, &QTimer::timeout, [timer = m_timer] {
+        timer->setInterval(100);
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a dialog was left open: " << modal->windowTitle().toStdString();
+            modal->close();
+        }
+    });
+    m_timer->start();
+}
+
+ModalGuard::~ModalGuard()
+{
+    delete m_timer;
 }

@@ -5,6 +5,7 @@
 #include "app/MessageBoxes.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <deque>
@@ -67,3 +68,14 @@ QByteArray DemoDbc();
 QByteArray SmallDbc();
 // Runs `action` once the next modal dialog is shown (polls the event loop).
 void WhenModalShown(std::function<void(QWidget*)> action);
+
+// Closes every modal dialog still open after some seconds, so a test whose script did
+// not reach a dialog fails instead of hanging.
+class ModalGuard {
+public:
+    explicit ModalGuard(int seconds = 20);
+    ~ModalGuard();
+
+private:
+    QTimer* m_timer;
+};

@@ -1,0 +1,120 @@
+#include "TestSupport.h"
+
+#include "app/AutoRecovery.h"
+#include "app/CMainFrame.h"
+#include "app/CPelmora4Doc.h"
+#include "app/TextCodec.h"
+
+#include "dbcfile/DBCFileOperation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = MessageBoxes::Answer;
+
+class Recovery : public testing::Test {
+protected:
+    QString Folder() const { return workspace.Path(QStringLiteral("recovery")); }
+    QStringList Files() const { return QDir(Folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    // The files a program that crashed would have left (no lock held by anyone).
+    void LeaveCopy(const QString& baseName, const QByteArray& dbc, const QByteArray& path) const
+    {
+        workspace.WriteFile(QStringLiteral("recovery/") + baseName + QStringLiteral(".dbc"), dbc);
+        workspace.WriteFile(QStringLiteral("recovery/") + baseName + QStringLiteral(".path"), path);
+    }
+
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    TextCodec codec{QStringLiteral("UTF-8")};
+    ScriptedFileDialogs dialogs;
+};
+
+TEST_F(Recovery, AModifiedDocumentIsCopiedAndTheCopyGoesWhenItIsSaved)
+{
+    CPelmora4Doc document(codec, dialogs);
+    const QString path = workspace.WriteFile(QStringLiteral("doc.dbc"), SmallDbc());
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    AutoRecovery recovery(document, Folder(), 60000);
+    const QString ownBase = QStringLiteral("recovery-%1").arg(QCoreApplication::applicationPid());
+
+    recovery.SaveNow(); // unmodified: nothing to keep
+    EXPECT_EQ(Files(), QStringList{ownBase + ".lock"});
+
+    document.AddElement(CREATE_NODE, nullptr)->m_name = "Unsaved";
+    recovery.SaveNow();
+    EXPECT_EQ(Files(), (QStringList{ownBase + ".dbc", ownBase + ".lock", ownBase + ".path"}));
+    QFile copy(recovery.OwnCopyFile());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll().toStdString(), document.m_dataManager.m_fileOp->WriteDbc());
+
+    ASSERT_TRUE(document.OnSaveDocument(path));
+    recovery.SaveNow();
+    EXPECT_EQ(Files(), QStringList{ownBase + ".lock"});
+}
+
+TEST_F(Recovery, OnlyCopiesWhoseProgramHasEndedAreOffered)
+{
+    LeaveCopy(QStringLiteral("recovery-424242"), SmallDbc(), "/somewhere/a.dbc");
+    // A copy of a program that is still running: its lock is held.
+    LeaveCopy(QStringLiteral("recovery-7"), SmallDbc(), "/somewhere/b.dbc");
+    QLockFile running(QDir(Folder()).filePath(QStringLiteral("recovery-7.lock")));
+    ASSERT_TRUE(running.tryLock(0));
+
+    CPelmora4Doc document(codec, dialogs);
+    AutoRecovery recovery(document, Folder(), 60000);
+    std::optional<AutoRecovery::Leftover> leftover = recovery.FindLeftover();
+    ASSERT_TRUE(leftover.has_value());
+    EXPECT_EQ(leftover->originalPath, QStringLiteral("/somewhere/a.dbc"));
+    recovery.Discard(*leftover);
+    EXPECT_FALSE(QFile::exists(leftover->copyFile));
+    EXPECT_FALSE(recovery.FindLeftover().has_value());
+}
+
+class RecoveryAtStart : public Recovery, public testing::WithParamInterface<bool> { };
+
+TEST_P(RecoveryAtStart, TheNextStartOffersTheCopy)
+{
+    const bool restore = GetParam();
+    const QString original = workspace.WriteFile(QStringLiteral("work.dbc"), SmallDbc());
+    // What a crashed session left: its edits, not yet saved to work.dbc.
+    {
+        CPelmora4Doc crashed(codec, dialogs);
+        ASSERT_TRUE(crashed.OnOpenDocument(original));
+        crashed.AddElement(CREATE_NODE, nullptr)->m_name = "Unsaved";
+        const std::string text = crashed.m_dataManager.m_fileOp->WriteDbc();
+        LeaveCopy(QStringLiteral("recovery-424242"), QByteArray::fromStdString(text), original.toUtf8());
+    }
+
+    recorder.answers = {restore ? Answer::Yes : Answer::No};
+    CPelmora4App app(workspace.Environment());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("Pelmora4")}));
+    ASSERT_EQ(recorder.questions.size(), 1);
+    EXPECT_TRUE(recorder.questions[0].contains(original));
+    CPelmora4Doc* document = app.Document();
+    if (restore) {
+        EXPECT_NE(document->m_dataManager.FindNodeByName("Unsaved"), nullptr);
+        EXPECT_TRUE(document->IsModified());
+        EXPECT_EQ(document->GetPathName(), original);
+        EXPECT_EQ(app.MainFrame()->windowTitle(), original + QStringLiteral(":: OpenCorrect"));
+    } else {
+        EXPECT_EQ(app.MainFrame()->windowTitle(), CPelmora4Doc::NewCaption());
+        EXPECT_FALSE(document->IsModified());
+    }
+    EXPECT_FALSE(QFile::exists(QDir(Folder()).filePath(QStringLiteral("recovery-424242.dbc"))));
+
+    // Saving or closing normally leaves no copy behind.
+    recorder.answers = {Answer::No};
+    app.MainFrame()->close();
+    EXPECT_FALSE(QFile::exists(app.Recovery()->OwnCopyFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RecoveryAtStart, testing::Values(true, false),
+    [](const auto& info) { return std::string(info.param ? "Restore" : "Discard"); });
+
+} // namespace

@@ -1,0 +1,203 @@
+#include "LocalHttpServer.h"
+#include "TestSupport.h"
+
+#include "app/CMainFrame.h"
+#include "app/UpdateCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Outcome = UpdateCheck::Outcome;
+
+// A stand-in updater that writes its working directory beside itself.
+void PlantUpdater(const QString& dir, const QByteArray& mark)
+{
+    const QString path = UpdateCheck::UpdaterPath(dir);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho " + mark + " > \"$(dirname \"$0\")/ran.txt\"\npwd >> \"$(dirname \"$0\")/ran.txt\"\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The updater's two lines (its mark and its working directory), once it has run.
+QString WaitForRun(const QString& dir)
+{
+    QFile file(QDir(dir).filePath(QStringLiteral("ran.txt")));
+    for (int i = 0; i < 500; ++i) {
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString text = QString::fromUtf8(file.readAll()).trimmed();
+            file.close();
+            if (text.contains(QLatin1Char('\n')))
+                return text;
+        }
+        QTest::qWait(10);
+    }
+    return {};
+}
+
+class UpdateCheckFixture : public testing::Test {
+protected:
+    UpdateCheck::Options Options(const QByteArray& path) const
+    {
+        UpdateCheck::Options options;
+        options.url = server.Url(path);
+        options.connectTimeoutMs = 3000;
+        options.totalTimeoutMs = 10000;
+        return options;
+    }
+
+    LocalHttpServer server;
+    QTemporaryDir programDir;
+};
+
+struct VersionCase {
+    const char* name;
+    QByteArray body;
+    Outcome outcome;
+};
+
+class UpdateCheckVersions : public UpdateCheckFixture, public testing::WithParamInterface<VersionCase> { };
+
+TEST_P(UpdateCheckVersions, OnlyTheOwnVersionExactlyStartsNoUpdater)
+{
+    server.Route("/version", {200, GetParam().body});
+    PlantUpdater(programDir.path(), "updater");
+    EXPECT_EQ(UpdateCheck::Run(Options("/version"), programDir.path()), GetParam().outcome);
+    EXPECT_EQ(server.Requests("/version"), 1);
+    if (GetParam().outcome == Outcome::UpdaterStarted) {
+        // Started from the program's own folder, working there.
+        EXPECT_EQ(WaitForRun(programDir.path()), QStringLiteral("updater\n") + programDir.path());
+    } else {
+        QTest::qWait(100);
+        EXPECT_FALSE(QFileInfo::exists(programDir.filePath(QStringLiteral("ran.txt"))));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckVersions,
+    testing::Values(VersionCase{"Same", "3.1", Outcome::SameVersion},
+        VersionCase{"SameWithLineBreak", "3.1\r\nnotes", Outcome::SameVersion},
+        VersionCase{"Longer", "3.10", Outcome::UpdaterStarted}, VersionCase{"Newer", "4.0", Outcome::UpdaterStarted},
+        VersionCase{"TrailingBlank", "3.1 ", Outcome::UpdaterStarted},
+        VersionCase{"Empty", "", Outcome::UpdaterStarted}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheckFixture, ANewerVersionWithoutUpdaterGoesOn)
+{
+    server.Route("/version", {200, "4.0"});
+    EXPECT_EQ(UpdateCheck::Run(Options("/version"), programDir.path()), Outcome::UpdaterFailed);
+
+    // A file of that name that cannot be run is no updater either.
+    QFile file(UpdateCheck::UpdaterPath(programDir.path()));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a program");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(UpdateCheck::Run(Options("/version"), programDir.path()), Outcome::UpdaterFailed);
+}
+
+TEST_F(UpdateCheckFixture, AnUpdaterInTheWorkingDirectoryIsNeverRun)
+{
+    server.Route("/version", {200, "4.0"});
+    QTemporaryDir downloads;
+    PlantUpdater(downloads.path(), "planted");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(downloads.path());
+    const Outcome outcome = UpdateCheck::Run(Options("/version"), programDir.path());
+    QDir::setCurrent(previous);
+    EXPECT_EQ(outcome, Outcome::UpdaterFailed);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFileInfo::exists(downloads.filePath(QStringLiteral("ran.txt"))));
+}
+
+TEST_F(UpdateCheckFixture, UnusableAnswersCountAsNoAnswer)
+{
+    PlantUpdater(programDir.path(), "updater");
+    server.Route("/error", {500, "4.0"});
+    server.Route("/huge", {200, QByteArray(100000, '4')});
+    EXPECT_EQ(UpdateCheck::Run(Options("/error"), programDir.path()), Outcome::NoAnswer);
+    EXPECT_EQ(UpdateCheck::Run(Options("/missing"), programDir.path()), Outcome::NoAnswer);
+    EXPECT_EQ(UpdateCheck::Run(Options("/huge"), programDir.path()), Outcome::NoAnswer);
+
+    UpdateCheck::Options other = Options("/version");
+    other.url = QStringLiteral("file:///etc/hostname"); // only http and https are asked
+    EXPECT_EQ(UpdateCheck::Run(other, programDir.path()), Outcome::NoAnswer);
+}
+
+TEST_F(UpdateCheckFixture, AServiceThatNeverAnswersIsGivenUpOnAfterTheTimeOut)
+{
+    server.Route("/silent", {200, "", true});
+    UpdateCheck::Options options = Options("/silent");
+    options.totalTimeoutMs = 500;
+    EXPECT_EQ(UpdateCheck::Run(options, programDir.path()), Outcome::NoAnswer);
+    EXPECT_EQ(server.Requests("/silent"), 1);
+}
+
+TEST_F(UpdateCheckFixture, NoServerListeningIsNoAnswer)
+{
+    UpdateCheck::Options options;
+    {
+        LocalHttpServer gone;
+        options.url = gone.Url("/version");
+    }
+    EXPECT_EQ(UpdateCheck::Run(options, programDir.path()), Outcome::NoAnswer);
+}
+
+TEST_F(UpdateCheckFixture, WithoutAnAddressNothingIsAsked)
+{
+    EXPECT_EQ(UpdateCheck::Run(UpdateCheck::Options{}, programDir.path()), Outcome::NotAsked);
+}
+
+TEST(UpdateCheck, TheVersionTextIsTheFirstLine)
+{
+    EXPECT_EQ(UpdateCheck::VersionText("3.1"), "3.1");
+    EXPECT_EQ(UpdateCheck::VersionText("3.1\n"), "3.1");
+    EXPECT_EQ(UpdateCheck::VersionText("3.1\r\nchanges"), "3.1");
+    EXPECT_EQ(UpdateCheck::VersionText(" 3.1"), " 3.1");
+    EXPECT_EQ(UpdateCheck::VersionText(""), "");
+}
+
+// The program hands over to the updater before anything else happens.
+TEST(UpdateCheckApp, TheProgramEndsAtOnceWhenTheUpdaterStarts)
+{
+    LocalHttpServer server;
+    server.Route("/version", {200, "4.0"});
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    AppEnvironment environment = workspace.Environment();
+    PlantUpdater(environment.programDir, "updater");
+    const QString programDir = environment.programDir;
+    environment.install.updateCheckUrl = server.Url("/version");
+    CPelmora4App app(std::move(environment));
+    EXPECT_FALSE(app.InitInstance({QStringLiteral("Pelmora4"), DemoDbcPath()}));
+    EXPECT_EQ(app.UpdateOutcome(), Outcome::UpdaterStarted);
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.Document(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(workspace.SettingsFile()));
+    EXPECT_EQ(WaitForRun(programDir), QStringLiteral("updater\n") + programDir);
+}
+
+TEST(UpdateCheckApp, TheSameVersionStartsTheProgramNormally)
+{
+    LocalHttpServer server;
+    server.Route("/version", {200, "3.1\n"});
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    AppEnvironment environment = workspace.Environment();
+    environment.install.updateCheckUrl = server.Url("/version");
+    CPelmora4App app(std::move(environment));
+    EXPECT_TRUE(app.InitInstance({QStringLiteral("Pelmora4")}));
+    EXPECT_EQ(app.UpdateOutcome(), Outcome::SameVersion);
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    app.MainFrame()->close();
+}
+
+} // namespace
