@@ -59,6 +59,9 @@ QPalette PaletteOf(int id)
     palette.setColor(QPalette::AlternateBase, window.lighter(110));
     palette.setColor(QPalette::Highlight, QColor(colors.highlight));
     palette.setColor(QPalette::HighlightedText, colors.dark ? QColor(Qt::black) : QColor(Qt::white));
+    const QColor disabled = colors.dark ? QColor("#9a9a9a") : QColor("#8a8a8a");
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, disabled);
     palette.setColor(QPalette::ToolTipBase, QColor("#ffffe1"));
     palette.setColor(QPalette::ToolTipText, QColor(Qt::black));
     return palette;

@@ -214,6 +214,22 @@ TEST_F(App, KeyboardAcceleratorsReachTheirCommands)
     Close(*app);
 }
 
+TEST_F(App, TheWindowLayoutOfTheLastSessionIsRestored)
+{
+    auto app = Start();
+    CMainFrame* frame = app->MainFrame();
+    frame->resize(1010, 710);
+    frame->addDockWidget(Qt::RightDockWidgetArea, frame->OperationPane());
+    QApplication::processEvents();
+    Close(*app);
+    app.reset();
+
+    auto again = Start();
+    EXPECT_EQ(again->MainFrame()->size(), QSize(1010, 710));
+    EXPECT_EQ(again->MainFrame()->dockWidgetArea(again->MainFrame()->OperationPane()), Qt::RightDockWidgetArea);
+    Close(*again);
+}
+
 TEST_F(App, TheWindowCannotBeMadeSmallerThan800By600)
 {
     auto app = Start();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -184,6 +185,27 @@ TEST_F(Document, ASaveOntoAFullDiskKeepsTheOldFile)
     EXPECT_FALSE(document.Caption().endsWith(QStringLiteral(":: SaveCorrect")));
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("原有文件没有被改动")));
+}
+
+// The program runs with the user's locale (the application object sets it from the
+// environment); numbers in the file must not follow it.
+TEST_F(Document, NumbersAreWrittenTheSameInEveryLocale)
+{
+    ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("demo.dbc"), DemoDbc())));
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    const QString plain = workspace.Path(QStringLiteral("c.dbc"));
+    const bool savedPlain = document.OnSaveDocument(plain);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8")) {
+        std::setlocale(LC_ALL, previous.c_str());
+        GTEST_SKIP() << "no German locale on this machine";
+    }
+    const QString german = workspace.Path(QStringLiteral("de.dbc"));
+    const bool savedGerman = document.OnSaveDocument(german);
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_TRUE(savedPlain && savedGerman);
+    EXPECT_EQ(ReadAll(german), ReadAll(plain));
+    EXPECT_TRUE(ReadAll(german).contains("(0.25"));
 }
 
 TEST_F(Document, AFailedSaveIntoAMissingFolderIsReported)

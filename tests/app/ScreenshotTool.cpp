@@ -1,7 +1,7 @@
 // Starts the program as a user would (a real window on the display given by the
 // environment), lets it settle, and saves a picture of the whole screen. Used to look
 // at the main window under a virtual X server:
-//   xvfb-run -a -s "-screen 0 1280x800x24" pelmora4_screenshot out.png [--menu] [--style N] [--search TEXT] [FILE]
+//   xvfb-run -a -s "-screen 0 1280x800x24" pelmora4_screenshot out.png [--menu] [--about] [--look N] [--search TEXT] [FILE]
 
 #include "app/CMainFrame.h"
 #include "app/CPelmora4App.h"
@@ -23,25 +23,29 @@ int main(int argc, char* argv[])
     if (arguments.size() < 2)
         return 2;
     const QString output = arguments.takeAt(1);
-    auto option = [&arguments](const QString& name) {
-        const int at = arguments.indexOf(name);
-        if (at < 0)
+    auto flag = [&arguments](const QString& name) { return arguments.removeAll(name) > 0; };
+    auto value = [&arguments](const QString& name) {
+        const qsizetype at = arguments.indexOf(name);
+        if (at < 0 || at + 1 >= arguments.size())
             return QString();
-        QString value = at + 1 < arguments.size() ? arguments[at + 1] : QString();
-        arguments.remove(at, value.isEmpty() ? 1 : 2);
-        return value.isEmpty() ? name : value;
+        const QString result = arguments[at + 1];
+        arguments.remove(at, 2);
+        return result;
     };
-    const bool menu = !option(QStringLiteral("--menu")).isEmpty();
-    const QString style = option(QStringLiteral("--style"));
-    const QString search = option(QStringLiteral("--search"));
+    const bool menu = flag(QStringLiteral("--menu"));
+    const bool about = flag(QStringLiteral("--about"));
+    const QString style = value(QStringLiteral("--look"));
+    const QString search = value(QStringLiteral("--search"));
 
     QTemporaryDir settingsDir;
     AppEnvironment environment = AppEnvironment::ForProgram();
     environment.settings = std::make_unique<AppSettings>(settingsDir.filePath(QStringLiteral("user.ini")));
     environment.recoveryFolder = settingsDir.filePath(QStringLiteral("recovery"));
     CPelmora4App app(std::move(environment));
-    if (!app.InitInstance(arguments))
+    if (!app.InitInstance(arguments)) {
+        qWarning("the program ended at start: %s", qPrintable(arguments.join(QLatin1Char(' '))));
         return 1;
+    }
     CMainFrame* frame = app.MainFrame();
     QTimer::singleShot(800, [&] {
         if (!style.isEmpty())
@@ -52,12 +56,16 @@ int main(int argc, char* argv[])
         }
         if (menu)
             frame->RouteCommand(32772);
+        if (about)
+            frame->RouteCommand(57664); // modal: the picture is taken while it is open
     });
     QTimer::singleShot(1800, [&] {
         QScreen* screen = QGuiApplication::primaryScreen();
         const bool saved = screen->grabWindow(0).save(output);
         if (QMenu* popup = frame->SystemMenu(); popup->isVisible())
             popup->close();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
         app.Document()->SetModifiedFlag(false);
         QApplication::exit(saved ? 0 : 3);
     });
