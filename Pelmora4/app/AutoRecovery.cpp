@@ -6,6 +6,7 @@
 #include "dbcfile/DBCFileOperation.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -26,7 +27,11 @@ AutoRecovery::AutoRecovery(CPelmora4Doc& document, const QString& folder, int in
     : QObject(parent)
     , m_document(document)
     , m_folder(folder)
-    , m_ownBase(QStringLiteral("recovery-%1").arg(QCoreApplication::applicationPid()))
+    // The start time too: a copy left by an earlier process with the same number is
+    // not this one's.
+    , m_ownBase(QStringLiteral("recovery-%1-%2")
+                    .arg(QCoreApplication::applicationPid())
+                    .arg(QDateTime::currentMSecsSinceEpoch()))
 {
     QDir().mkpath(m_folder);
     m_ownLock = std::make_unique<QLockFile>(BasePath(m_ownBase) + kLockSuffix);
@@ -34,6 +39,11 @@ AutoRecovery::AutoRecovery(CPelmora4Doc& document, const QString& folder, int in
     m_ownLock->tryLock(0);
     m_timer.setInterval(intervalMs);
     connect(&m_timer, &QTimer::timeout, this, &AutoRecovery::SaveNow);
+    // A saved (or replaced) document needs no copy any more.
+    connect(&m_document, &CPelmora4Doc::modifiedChanged, this, [this](bool modified) {
+        if (!modified)
+            RemoveOwnCopy();
+    });
     m_timer.start();
 }
 

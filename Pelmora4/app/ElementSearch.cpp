@@ -79,7 +79,8 @@ int ElementSearch::Run(CDBCDataElementManager* manager, CViewElementContain* con
     }
     auto search = [&](const auto& elements) {
         for (const CDBCElement* element : elements) {
-            if (codec.ToUnicode(element->m_name).contains(query.text, Qt::CaseSensitive) && Mark(element))
+            if (element->GetFirstView() && codec.ToUnicode(element->m_name).contains(query.text, Qt::CaseSensitive)
+                && Mark(element))
                 ++marked;
         }
     };

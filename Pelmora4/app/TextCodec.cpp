@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include <QStringDecoder>
+
 #include <cerrno>
 #include <iconv.h>
 #include <langinfo.h>
@@ -45,8 +47,9 @@ size_t LongUtf8SequenceAt(std::string_view bytes, size_t at)
 
 bool IsValidUtf8(std::string_view bytes)
 {
-    QString decoded = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return !decoded.contains(QChar::ReplacementCharacter) || bytes.find("\xEF\xBF\xBD") != std::string_view::npos;
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError();
 }
 
 } // namespace

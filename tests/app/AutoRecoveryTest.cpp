@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ TEST_F(Recovery, AModifiedDocumentIsCopiedAndTheCopyGoesWhenItIsSaved)
     const QString path = workspace.WriteFile(QStringLiteral("doc.dbc"), SmallDbc());
     ASSERT_TRUE(document.OnOpenDocument(path));
     AutoRecovery recovery(document, Folder(), 60000);
-    const QString ownBase = QStringLiteral("recovery-%1").arg(QCoreApplication::applicationPid());
+    const QString ownBase = QFileInfo(recovery.OwnCopyFile()).completeBaseName();
+    EXPECT_TRUE(ownBase.startsWith(QStringLiteral("recovery-%1-").arg(QCoreApplication::applicationPid())));
 
     recovery.SaveNow(); // unmodified: nothing to keep
     EXPECT_EQ(Files(), QStringList{ownBase + ".lock"});
@@ -53,8 +55,7 @@ TEST_F(Recovery, AModifiedDocumentIsCopiedAndTheCopyGoesWhenItIsSaved)
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll().toStdString(), document.m_dataManager.m_fileOp->WriteDbc());
 
-    ASSERT_TRUE(document.OnSaveDocument(path));
-    recovery.SaveNow();
+    ASSERT_TRUE(document.OnSaveDocument(path)); // the copy goes at once
     EXPECT_EQ(Files(), QStringList{ownBase + ".lock"});
 }
 

@@ -110,6 +110,14 @@ TEST_F(Document, ARejectedTextShowsTheReasonWithItsLineAndEmptiesTheModel)
     EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("VERSION")));
 }
 
+TEST_F(Document, TheReadersMessagesReachTheMessageBoxes)
+{
+    const QString path = Write(QStringLiteral("switch.dbc"),
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 1 A\n SG_ Sw M : 8|8@1+ (1,0) [0|255] \"\" A\n");
+    document.OnOpenDocument(path);
+    EXPECT_TRUE(recorder.messages.contains(QStringLiteral("Sw超过了message的size"))) << recorder.messages.join('|').toStdString();
+}
+
 TEST_F(Document, AFileThatCannotBeOpenedLeavesTheDocumentAsItWas)
 {
     const QString good = Write(QStringLiteral("good.dbc"), SmallDbc());
