@@ -85,6 +85,17 @@ void AutoRecovery::RemoveOwnCopy()
 
 std::optional<AutoRecovery::Leftover> AutoRecovery::FindLeftover()
 {
+    // Locks of ended programs that left no copy are only clutter.
+    for (const QString& lockName : QDir(m_folder).entryList({QStringLiteral("recovery-*") + kLockSuffix}, QDir::Files)) {
+        const QString baseName = lockName.chopped(kLockSuffix.size());
+        if (baseName == m_ownBase || QFile::exists(BasePath(baseName) + kCopySuffix))
+            continue;
+        QLockFile stale(BasePath(lockName));
+        stale.setStaleLockTime(0);
+        if (stale.tryLock(0))
+            stale.unlock();
+    }
+
     const QStringList copies = QDir(m_folder).entryList({QStringLiteral("recovery-*") + kCopySuffix}, QDir::Files,
         QDir::Time);
     for (const QString& copy : copies) {

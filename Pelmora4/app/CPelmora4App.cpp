@@ -76,9 +76,7 @@ bool CPelmora4App::InitInstance(const QStringList& arguments)
         m_recovery = std::make_unique<AutoRecovery>(*m_document, m_env.recoveryFolder, interval);
     }
 
-    bool restored = false;
-    OfferRecovery(&restored);
-    if (!restored) {
+    if (!OfferRecovery()) {
         // A file named on the command line that cannot be read leaves an empty document.
         const QString path = arguments.value(1);
         const bool opened = !path.isEmpty() && OpenDocumentFile(path);
@@ -90,25 +88,26 @@ bool CPelmora4App::InitInstance(const QStringList& arguments)
     return true;
 }
 
-void CPelmora4App::OfferRecovery(bool* restored)
+bool CPelmora4App::OfferRecovery()
 {
-    *restored = false;
     if (!m_recovery)
-        return;
+        return false;
     const std::optional<AutoRecovery::Leftover> leftover = m_recovery->FindLeftover();
     if (!leftover)
-        return;
+        return false;
     const QString name = leftover->originalPath.isEmpty() ? QStringLiteral("Pelmora4")
                                                           : QDir::toNativeSeparators(leftover->originalPath);
     const QString question =
         QStringLiteral("Pelmora4 上次没有正常结束。\n是否恢复自动保存的文档 %1?").arg(name);
+    bool restored = false;
     if (MessageBoxes::AskYesNo(question, m_frame.get()) == MessageBoxes::Answer::Yes) {
-        *restored = m_document->RestoreFrom(leftover->copyFile, leftover->originalPath);
+        restored = m_document->RestoreFrom(leftover->copyFile, leftover->originalPath);
         InitialUpdate();
     }
     m_recovery->Discard(*leftover);
-    if (*restored)
-        m_recovery->SaveNow();
+    if (restored)
+        m_recovery->SaveNow(); // the restored edits are this session's to keep now
+    return restored;
 }
 
 void CPelmora4App::InitialUpdate()

@@ -83,7 +83,8 @@ signals:
 private:
     void AddToRecentFileList(const QString& path);
     void InitialUpdate();
-    void OfferRecovery(bool* restored);
+    // Offers a recovery copy left by a program that crashed; true when restored.
+    bool OfferRecovery();
 
     AppEnvironment m_env;
     std::unique_ptr<TextCodec> m_codec;

@@ -42,8 +42,9 @@ protected:
         environment.install = install;
         auto app = std::make_unique<CPelmora4App>(std::move(environment));
         EXPECT_TRUE(app->InitInstance(QStringList{QStringLiteral("Pelmora4")} + arguments));
-        if (app->MainFrame())
+        if (app->MainFrame()) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(app->MainFrame()));
+        }
         return app;
     }
     QString Dbc(const QString& name, const QByteArray& contents = SmallDbc())

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,14 @@ TEST_F(Recovery, OnlyCopiesWhoseProgramHasEndedAreOffered)
     QLockFile running(QDir(Folder()).filePath(QStringLiteral("recovery-7.lock")));
     ASSERT_TRUE(running.tryLock(0));
 
+    // The lock of an ended program that left no copy.
+    workspace.WriteFile(QStringLiteral("recovery/recovery-99999999-1.lock"),
+        "99999999\nPelmora4\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+
     CPelmora4Doc document(codec, dialogs);
     AutoRecovery recovery(document, Folder(), 60000);
     std::optional<AutoRecovery::Leftover> leftover = recovery.FindLeftover();
+    EXPECT_FALSE(Files().contains(QStringLiteral("recovery-99999999-1.lock")));
     ASSERT_TRUE(leftover.has_value());
     EXPECT_EQ(leftover->originalPath, QStringLiteral("/somewhere/a.dbc"));
     recovery.Discard(*leftover);
