@@ -7,6 +7,7 @@
 #include "CommandIds.h"
 #include "CommandTexts.h"
 #include "ElementSearch.h"
+#include "TextCodec.h"
 #include "ToolbarCustomizeDialog.h"
 #include "ToolbarIcons.h"
 
@@ -264,9 +265,33 @@ QMenu* CMainFrame::createPopupMenu()
     for (int id : kStyleItems) {
         looks->addAction(Action(id));
     }
+    menu->addMenu(EncodingMenu(menu));
     menu->addSeparator();
     menu->addAction(Action(Cmd::CustomizeToolbar));
     UpdateCommandUI();
+    return menu;
+}
+
+QMenu* CMainFrame::EncodingMenu(QWidget* parent)
+{
+    // The code page the DBC files' texts are shown and saved in.
+    auto* menu = new QMenu(QStringLiteral("DBC 文件编码"), parent);
+    menu->setObjectName(QStringLiteral("EncodingMenu"));
+    auto* group = new QActionGroup(menu);
+    const QString stored = m_app.Settings().DbcEncoding();
+    const QList<QPair<QString, QString>> choices{
+        {QStringLiteral("系统默认 (%1)").arg(TextCodec::SystemEncodingName()), QString()},
+        {QStringLiteral("UTF-8"), QStringLiteral("UTF-8")},
+        {QStringLiteral("GBK"), QStringLiteral("GBK")},
+        {QStringLiteral("Windows-1252"), QStringLiteral("WINDOWS-1252")},
+    };
+    for (const auto& [text, name] : choices) {
+        QAction* action = menu->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(name.compare(stored, Qt::CaseInsensitive) == 0);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, name = name] { m_app.SetDbcEncoding(name); });
+    }
     return menu;
 }
 

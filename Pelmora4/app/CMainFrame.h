@@ -83,6 +83,7 @@ private:
     void OnVisualStyle(int id);
     void OnCustomize();
     QToolBar* AddUserToolbar(const QString& name);
+    QMenu* EncodingMenu(QWidget* parent);
 
     CPelmora4App& m_app;
     QString m_searchText;

@@ -190,6 +190,13 @@ void CPelmora4App::OnFrameClosed()
         m_recovery->RemoveOwnCopy();
 }
 
+void CPelmora4App::SetDbcEncoding(const QString& name)
+{
+    m_codec->SetEncoding(name);
+    m_env.settings->SetDbcEncoding(name);
+    m_frame->GetActiveView()->viewport()->update();
+}
+
 void CPelmora4App::ShowAbout()
 {
     CAboutDlg dialog(m_frame.get());

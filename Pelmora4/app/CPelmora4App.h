@@ -73,6 +73,8 @@ public:
     // The main window closes: the layout is saved and the recovery copy removed.
     void OnFrameClosed();
     void ShowAbout();
+    // The code page of DBC files (empty: the system locale's); kept in the settings.
+    void SetDbcEncoding(const QString& name);
 
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CCmdUI& ui) override;

@@ -68,13 +68,18 @@ struct TextCodec::Handles {
 };
 
 TextCodec::TextCodec(const QString& encodingName)
-    : m_handles(std::make_unique<Handles>())
+{
+    SetEncoding(encodingName);
+}
+
+void TextCodec::SetEncoding(const QString& encodingName)
 {
     QString name = encodingName.trimmed();
     if (name.isEmpty() || !IsKnown(name))
         name = SystemEncodingName();
     m_name = name;
-    QByteArray code = name.toLatin1();
+    m_handles = std::make_unique<Handles>();
+    const QByteArray code = name.toLatin1();
     m_handles->toUtf8 = iconv_open("UTF-8", code.constData());
     m_handles->fromUtf8 = iconv_open(code.constData(), "UTF-8");
 }

@@ -22,6 +22,8 @@ public:
     static bool IsKnown(const QString& encodingName);
 
     QString Name() const { return m_name; }
+    // Switches to another code page (an unknown name: the system encoding).
+    void SetEncoding(const QString& encodingName);
 
     // Bytes that are not valid in the code page become U+FFFD.
     QString ToUnicode(std::string_view bytes) const;

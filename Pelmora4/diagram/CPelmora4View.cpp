@@ -43,6 +43,10 @@ void CPelmora4View::AddRepairedSignalElement(CSIGData*)
 {
 }
 
+void CPelmora4View::ScrollElementIntoView(CDBCElementDrawBase*)
+{
+}
+
 bool CPelmora4View::OnCmdMsg(int id)
 {
     // Accepted and ignored, so they go no further.

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 
 class CPelmora4Doc;
+class CDBCElementDrawBase;
 class CSIGData;
 
 // The document's view, the main window's client area: the topology diagram of the open
@@ -35,6 +36,8 @@ public:
     virtual void RebuildDiagram();
     // Gives a repaired signal its diagram element.
     virtual void AddRepairedSignalElement(CSIGData* signal);
+    // Scrolls so that the diagram element becomes visible (asked by the element tree).
+    virtual void ScrollElementIntoView(CDBCElementDrawBase* element);
 
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CCmdUI& ui) override;

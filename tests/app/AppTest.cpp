@@ -7,6 +7,7 @@
 #include "app/CPelmora4Doc.h"
 #include "app/CQuorrelToolbar.h"
 #include "app/CommandIds.h"
+#include "app/TextCodec.h"
 
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
@@ -443,6 +444,29 @@ TEST_F(App, AStyleCommandIsStoredButTheNextStartUsesTheBasicStyle)
     }
     EXPECT_EQ(checked, QStringList{"银色样式(&S)"});
     EXPECT_EQ(looks->actions().size(), 11);
+    Close(*again);
+}
+
+TEST_F(App, TheCodePageOfDbcFilesIsChosenFromTheToolbarMenuAndKept)
+{
+    // A signal whose unit is 度 in GBK.
+    const QString path = Dbc(QStringLiteral("gbk.dbc"),
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|255] \"\xB6\xC8\" A\n");
+    auto app = Start({path});
+    std::unique_ptr<QMenu> popup(app->MainFrame()->createPopupMenu());
+    QMenu* encodings = popup->findChild<QMenu*>(QStringLiteral("EncodingMenu"));
+    ASSERT_NE(encodings, nullptr);
+    ASSERT_EQ(encodings->actions().size(), 4);
+    EXPECT_TRUE(encodings->actions()[0]->isChecked()); // the system's by default
+    encodings->actions()[2]->trigger();                 // GBK
+    EXPECT_EQ(app->Codec().Name(), QStringLiteral("GBK"));
+    EXPECT_EQ(app->Codec().ToUnicode(app->Document()->m_dataManager.m_signals[0]->m_unit), QStringLiteral("度"));
+    Close(*app);
+
+    auto again = Start();
+    EXPECT_EQ(again->Codec().Name(), QStringLiteral("GBK"));
+    std::unique_ptr<QMenu> next(again->MainFrame()->createPopupMenu());
+    EXPECT_TRUE(next->findChild<QMenu*>(QStringLiteral("EncodingMenu"))->actions()[2]->isChecked());
     Close(*again);
 }
 
