@@ -101,11 +101,15 @@ QAction* CMainFrame::Action(int id)
     return action;
 }
 
+std::array<CCmdTarget*, 4> CMainFrame::Route()
+{
+    return {m_view, m_app.Document(), this, &m_app};
+}
+
 bool CMainFrame::RouteCommand(int id)
 {
-    CCmdTarget* const route[] = {m_view, m_app.Document(), this, &m_app};
     bool handled = false;
-    for (CCmdTarget* target : route) {
+    for (CCmdTarget* target : Route()) {
         if (target && target->OnCmdMsg(id)) {
             handled = true;
             break;
@@ -117,10 +121,9 @@ bool CMainFrame::RouteCommand(int id)
 
 void CMainFrame::UpdateAction(int id, QAction* action)
 {
-    CCmdTarget* const route[] = {m_view, m_app.Document(), this, &m_app};
     CCmdUI ui;
     bool handled = false;
-    for (CCmdTarget* target : route) {
+    for (CCmdTarget* target : Route()) {
         if (target && target->OnUpdateCmdUI(id, ui)) {
             handled = true;
             break;
@@ -138,11 +141,16 @@ void CMainFrame::UpdateCommandUI()
         UpdateAction(it.key(), it.value());
 }
 
-QToolButton* CMainFrame::MenuButton(int id, const QList<int>& items)
+QMenu* CMainFrame::CommandMenu(const QList<int>& items)
 {
     auto* menu = new QMenu(this);
     for (int item : items)
         menu->addAction(Action(item));
+    return menu;
+}
+
+QToolButton* CMainFrame::MenuButton(int id, QMenu* menu)
+{
     auto* button = new QToolButton(this);
     button->setDefaultAction(Action(id));
     button->setMenu(menu);
@@ -168,15 +176,10 @@ void CMainFrame::CreateToolbar()
     // The open button's drop-down lists the recent files.
     m_recentMenu = new QMenu(this);
     m_recentMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
-    auto* open = new QToolButton(this);
-    open->setObjectName(QStringLiteral("ToolButton%1").arg(Cmd::FileOpen));
-    open->setDefaultAction(Action(Cmd::FileOpen));
-    open->setMenu(m_recentMenu);
-    open->setPopupMode(QToolButton::MenuButtonPopup);
-    open->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolbar->addWidget(open);
-    m_toolbar->addWidget(MenuButton(Cmd::FileSave, {Cmd::FileSave, Cmd::FileSaveAs}));
-    m_toolbar->addWidget(MenuButton(Cmd::FilePrint, {Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePageSetup}));
+    m_toolbar->addWidget(MenuButton(Cmd::FileOpen, m_recentMenu));
+    m_toolbar->addWidget(MenuButton(Cmd::FileSave, CommandMenu({Cmd::FileSave, Cmd::FileSaveAs})));
+    m_toolbar->addWidget(
+        MenuButton(Cmd::FilePrint, CommandMenu({Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePageSetup})));
     m_toolbar->addAction(Action(Cmd::CheckDbc));
     // Undo and redo have no handler; their buttons stay hidden.
     for (int id : {Cmd::EditUndo, Cmd::EditRedo}) {

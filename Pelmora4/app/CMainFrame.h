@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <array>
+
 class CExMFCToolBarComboBoxButton;
 class CPelmora4App;
 class CPelmora4View;
@@ -76,7 +78,11 @@ private:
     void CreateStatusBar();
     void CreateDockingPanes();
     void CreateSystemMenu();
-    QToolButton* MenuButton(int id, const QList<int>& items);
+    // The targets a command is offered to, in order: view, document, frame, application.
+    std::array<CCmdTarget*, 4> Route();
+    QMenu* CommandMenu(const QList<int>& items);
+    // A button that runs the command and drops the menu down from its arrow.
+    QToolButton* MenuButton(int id, QMenu* menu);
     void UpdateAction(int id, QAction* action);
     void OnSystemMenu();
     void OnHelpPage();

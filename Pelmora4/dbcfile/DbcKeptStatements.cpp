@@ -36,7 +36,7 @@ constexpr std::array<std::pair<std::string_view, DbcSection>, 19> kKeptKeywords 
     {"SG_MUL_VAL_", DbcSection::ExtendedMultiplexing},
 }};
 
-// Statements the model reads, and the section that follows each.
+// Statements the model reads (and the section that follows each).
 constexpr std::array<std::pair<std::string_view, DbcSection>, 15> kReadKeywords = {{
     {"BU_", DbcSection::AfterNodes},
     {"BU_:", DbcSection::AfterNodes},
@@ -91,11 +91,12 @@ bool HasTerminator(std::string_view text)
 }
 
 // The first word of the line starting at `position`, after its blanks.
+// The first word of the line starting at `position` (empty for a blank line).
 std::string_view FirstWordOfLine(const DbcCursor& cursor, size_t position)
 {
     DbcCursor line(cursor.Text());
     line.SetPosition(position);
-    line.SkipBlanks();
+    line.SkipLineBlanks();
     return line.ReadWord();
 }
 
@@ -180,17 +181,6 @@ private:
 
 } // namespace
 
-DbcSection SectionAfter(std::string_view keyword, DbcSection current)
-{
-    for (const auto& [word, section] : kReadKeywords) {
-        if (word == keyword)
-            return section;
-    }
-    if (const DbcSection* section = KeptSection(keyword))
-        return *section;
-    return current;
-}
-
 bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword)
 {
     DbcCursor& cursor = context.cursor;
@@ -198,17 +188,20 @@ bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword)
     const DbcSection* known = KeptSection(keyword);
     size_t end = cursor.LineEnd();
     // A known statement runs to its ';', over several lines if need be, but never
-    // into a line that starts another statement.
+    // into a blank line or a line that starts another statement.
     if (known) {
-        while (!HasTerminator(cursor.Text().substr(start, end - start)) && end < cursor.Text().size()
-            && !IsStatementKeyword(FirstWordOfLine(cursor, end + 1)))
+        while (!HasTerminator(cursor.Text().substr(start, end - start)) && end < cursor.Text().size()) {
+            std::string_view next = FirstWordOfLine(cursor, end + 1);
+            if (next.empty() || next == "\r" || IsStatementKeyword(next))
+                break;
             end = cursor.LineEnd(end + 1);
+        }
     }
     std::string_view text = WithoutLineEnd(cursor.Text().substr(start, end - start));
     cursor.SetPosition(end + 1);
 
     KeptStatement statement;
-    statement.m_section = known ? *known : context.lastSection;
+    statement.m_section = known ? *known : DbcSection::Trailing;
     statement.m_text = std::string(text);
     statement.m_refs = ReferenceScanner(context, text).Scan();
     context.manager.m_keptStatements.push_back(std::move(statement));

@@ -30,9 +30,6 @@ public:
     DbcCursor cursor;
     CMSGData* currentMessage = nullptr; // the message of the latest "BO_"
     size_t statementStart = 0;
-    // Where statements the model does not interpret are written back: after the
-    // kind of statement that came last.
-    DbcSection lastSection = DbcSection::AfterNodes;
     DbcReadError error;
 
     // Records why the current statement failed; always returns false.

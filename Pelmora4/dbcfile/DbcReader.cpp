@@ -90,7 +90,6 @@ bool DbcReader::ReadHeader(DbcReadContext& context)
 bool DbcReader::ReadStatement(DbcReadContext& context, std::string_view keyword)
 {
     using namespace DbcStatements;
-    context.lastSection = SectionAfter(keyword, context.lastSection);
     if (keyword == "BU_:" || keyword == "BU_")
         return ReadNodeList(context);
     if (keyword == "BO_")

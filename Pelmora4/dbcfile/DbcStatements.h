@@ -24,8 +24,6 @@ bool ReadSignalGroup(DbcReadContext& context);
 // Statements the model keeps verbatim (relation attributes, extended multiplexing,
 // comment lines, anything unknown).
 bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword);
-// The section a statement keyword writes its statements after.
-DbcSection SectionAfter(std::string_view keyword, DbcSection current);
 
 // Attribute statements.
 bool ReadAttributeDefinition(DbcReadContext& context);

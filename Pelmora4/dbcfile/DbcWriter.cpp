@@ -4,6 +4,7 @@
 #include "../model/TextNumbers.h"
 
 #include <cmath>
+#include <unordered_set>
 
 using namespace TextNumbers;
 
@@ -52,6 +53,17 @@ std::string FloatOrExact(float value)
 {
     std::string text = FormatFixed(value);
     return static_cast<float>(ParseReal(text)) == value ? text : FormatShortestFloat(value);
+}
+
+// Whether an integer-typed signal still shows a decimal point in its scaling
+// numbers (a value that is not whole, written exactly).
+bool WrittenWithDecimalPoint(const CSIGData& signal)
+{
+    for (double value : {signal.m_factor, signal.m_offset, signal.m_minimum, signal.m_maximum}) {
+        if (std::trunc(value) != value && IntegerOrExact(value).find('.') != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 // A scaling number in the format of the signal's value type.
@@ -126,6 +138,7 @@ std::string DbcWriter::Write()
     WriteValueTypes();
     WriteKept(DbcSection::AfterValueTypes);
     WriteKept(DbcSection::ExtendedMultiplexing);
+    WriteKept(DbcSection::Trailing);
     m_out += kEol;
     return std::move(m_out);
 }
@@ -452,12 +465,26 @@ void DbcWriter::WriteAttributeDefinitions()
     }
 }
 
+// A default statement names no object type, so the reader applies it to the first
+// definition of that name in every list: one statement per name, from the first
+// definition that has a default. A nameless definition cannot have one.
 void DbcWriter::WriteAttributeDefaults()
 {
-    for (const auto* list : {&m_manager.m_busAttrDefs, &m_manager.m_nodeAttrDefs, &m_manager.m_msgAttrDefs,
-             &m_manager.m_sigAttrDefs, &m_manager.m_envAttrDefs}) {
+    const std::vector<AttrRecord>* lists[] = {&m_manager.m_busAttrDefs, &m_manager.m_nodeAttrDefs,
+        &m_manager.m_msgAttrDefs, &m_manager.m_sigAttrDefs, &m_manager.m_envAttrDefs};
+    std::unordered_set<std::string> written;
+    for (const auto* list : lists) {
         for (const AttrRecord& record : *list) {
-            m_out += "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(record);
+            if (record.m_name.empty() || !written.insert(record.m_name).second)
+                continue;
+            const AttrRecord* source = &record;
+            for (const auto* other : lists) {
+                for (const AttrRecord& candidate : *other) {
+                    if (!source->m_defaultSet && candidate.m_defaultSet && candidate.m_name == record.m_name)
+                        source = &candidate;
+                }
+            }
+            m_out += "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(*source);
             m_out += kEol;
         }
     }
@@ -523,11 +550,16 @@ void DbcWriter::WriteValueTypes()
 {
     for (const CMSGData* message : OwnedMessages()) {
         ForEachSignal(*message, [&](const CSIGData& signal) {
-            bool ieeeFloat = signal.m_valueType == 1;
-            bool ieeeDouble = signal.m_valueType == 2 && signal.m_ieeeDouble;
-            if (!ieeeFloat && !ieeeDouble)
+            const char* type = nullptr;
+            if (signal.m_valueType == 1)
+                type = " : 1;";
+            else if (signal.m_valueType == 2 && signal.m_ieeeDouble)
+                type = " : 2;";
+            else if (signal.m_valueType == 0 && WrittenWithDecimalPoint(signal))
+                type = " : 0;"; // otherwise the decimal point makes it a real again
+            if (!type)
                 return;
-            m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal.m_name + (ieeeFloat ? " : 1;" : " : 2;");
+            m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal.m_name + type;
             m_out += kEol;
         });
     }

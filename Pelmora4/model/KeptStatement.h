@@ -25,6 +25,9 @@ enum class DbcSection : int {
     SignalGroups,
     AfterValueTypes,
     ExtendedMultiplexing,
+    // Lines that are no DBC statement (comment lines, unknown words): at the end,
+    // always, so that where they go never depends on what else the file holds.
+    Trailing,
 };
 
 // A statement of the file that the model does not interpret (signal groups,
