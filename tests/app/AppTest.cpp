@@ -74,6 +74,19 @@ TEST_F(App, StartsWithAnEmptyNewDocumentInTheMainWindow)
     EXPECT_EQ(frame->IdleText()->text(), QStringLiteral("就绪"));
     EXPECT_EQ(frame->menuWidget(), nullptr);
 
+    // The labelled buttons, in order; undo and redo are there but hidden.
+    QStringList labels;
+    for (QAction* action : frame->MainToolbar()->actions()) {
+        QWidget* button = frame->MainToolbar()->widgetForAction(action);
+        if (auto* tool = qobject_cast<QToolButton*>(button); tool && action->isVisible())
+            labels << tool->text();
+    }
+    EXPECT_EQ(labels, (QStringList{"新建", "打开", "保存", "打印", "检查"}));
+    EXPECT_FALSE(frame->Action(Cmd::EditUndo)->isVisible());
+    EXPECT_FALSE(frame->Action(Cmd::EditRedo)->isVisible());
+    EXPECT_EQ(frame->findChild<QToolButton*>(QStringLiteral("ToolButton57603"))->menu()->actions().size(), 2);
+    EXPECT_EQ(frame->findChild<QToolButton*>(QStringLiteral("ToolButton57607"))->menu()->actions().size(), 3);
+
     // The two element panes are tabs of one pane, the feature view in front; OPT beside.
     EXPECT_EQ(frame->ElementTreePane()->windowTitle(), QStringLiteral("元素视图"));
     EXPECT_EQ(frame->AttrDefPane()->windowTitle(), QStringLiteral("特征视图"));
