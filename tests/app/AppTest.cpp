@@ -218,8 +218,11 @@ TEST_F(App, KeyboardAcceleratorsReachTheirCommands)
     workspace.Dialogs()->saveAnswers.push_back(workspace.Path(QStringLiteral("keys.dbc")));
     QTest::keyClick(frame->GetActiveView(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(frame->windowTitle(), workspace.Path(QStringLiteral("keys.dbc")) + QStringLiteral(":: SaveCorrect"));
+    const QString opened = Dbc(QStringLiteral("opened.dbc"));
+    workspace.Dialogs()->openAnswers.push_back(opened);
     QTest::keyClick(frame->GetActiveView(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(workspace.Dialogs()->offeredFilters.last(), QStringLiteral("DBC File(*.dbc)"));
+    EXPECT_EQ(frame->windowTitle(), opened + QStringLiteral(":: OpenCorrect"));
 
     // The edit and pane commands have no handler: disabled.
     for (int id : {Cmd::EditCopy, Cmd::EditCut, Cmd::EditPaste, Cmd::EditUndo, Cmd::NextPane, Cmd::PrevPane})
