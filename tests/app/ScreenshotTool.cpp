@@ -1,12 +1,13 @@
 // Starts the program as a user would (a real window on the display given by the
 // environment), lets it settle, and saves a picture of the whole screen. Used to look
 // at the main window under a virtual X server:
-//   xvfb-run -a -s "-screen 0 1280x800x24" pelmora4_screenshot out.png [--menu] [--about] [--look N] [--search TEXT] [FILE]
+//   xvfb-run -a -s "-screen 0 1280x800x24" pelmora4_screenshot out.png [--menu] [--about] [--handoff LIB] [--look N] [--search TEXT] [FILE]
 
 #include "app/CMainFrame.h"
 #include "app/CPelmora4App.h"
 #include "app/CPelmora4Doc.h"
 #include "app/CExMFCToolBarComboBoxButton.h"
+#include "app/PluginHandOff.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     const bool about = flag(QStringLiteral("--about"));
     const QString style = value(QStringLiteral("--look"));
     const QString search = value(QStringLiteral("--search"));
+    const QString plugin = value(QStringLiteral("--handoff"));
 
     QTemporaryDir settingsDir;
     AppEnvironment environment = AppEnvironment::ForProgram();
@@ -58,6 +60,8 @@ int main(int argc, char* argv[])
             frame->RouteCommand(32772);
         if (about)
             frame->RouteCommand(57664); // modal: the picture is taken while it is open
+        if (!plugin.isEmpty())
+            PluginHandOff::RunLibrary(plugin, app.Document()->m_dataManager);
     });
     QTimer::singleShot(1800, [&] {
         QScreen* screen = QGuiApplication::primaryScreen();
