@@ -1,0 +1,169 @@
+#pragma once
+
+// What reading any input must guarantee, shared by the fuzz target and the
+// regression test so both check exactly the same thing:
+//   - the reader either succeeds or fails with a reason and a line number;
+//   - the check runs on whatever was read;
+//   - the written text of a model that was read reads again (a file we read must
+//     survive our own save), and writing that second model gives the same text
+//     (writing is stable).
+
+#include "dbcfile/DBCFileOperation.h"
+#include "dbcfile/DatabaseCheck.h"
+#include "dbcfile/MessageSink.h"
+#include "model/CDBCDataElementManager.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace DbcRoundTripProperty {
+
+// Takes the reader's messages without showing them, so their texts are built too.
+class DiscardingSink : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override { m_bytes += text.size(); }
+
+private:
+    size_t m_bytes = 0;
+};
+
+// Where the line on which two texts first differ starts.
+inline size_t DifferingLineStart(std::string_view a, std::string_view b)
+{
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    size_t newline = at == 0 ? std::string_view::npos : a.rfind('\n', at - 1);
+    return newline == std::string_view::npos ? 0 : newline + 1;
+}
+
+// The line (from 1) where two texts first differ, and both versions of it.
+inline std::string FirstDifference(std::string_view a, std::string_view b)
+{
+    size_t lineStart = DifferingLineStart(a, b);
+    size_t line = 1 + static_cast<size_t>(std::count(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n'));
+    auto lineOf = [lineStart](std::string_view text) {
+        std::string_view rest = text.substr(std::min(lineStart, text.size()));
+        return std::string(rest.substr(0, std::min<size_t>(rest.find('\n'), 200)));
+    };
+    return "line " + std::to_string(line) + "\n  first:  " + lineOf(a) + "\n  second: " + lineOf(b);
+}
+
+// What the line of the first text where two texts first differ begins with: a DBC
+// keyword, "(blank line)" or "(other text)" (kept statements can be any text).
+inline std::string FirstDifferingKeyword(std::string_view a, std::string_view b)
+{
+    static constexpr std::string_view kKeywords[] = {"VERSION", "NS_", "NS_DESC_", "BS_:", "BU_:", "BU_", "BO_",
+        "SG_", "BO_TX_BU_", "CM_", "VAL_TABLE_", "VAL_", "SIG_VALTYPE_", "SIGTYPE_VALTYPE_", "EV_", "EV_DATA_",
+        "ENVVAR_DATA_", "SIG_GROUP_", "SIG_TYPE_REF_", "SGTYPE_", "SGTYPE_VAL_", "SG_MUL_VAL_", "BA_DEF_",
+        "BA_DEF_DEF_", "BA_", "BA_DEF_REL_", "BA_DEF_DEF_REL_", "BA_REL_", "BA_DEF_SGTYPE_", "BA_SGTYPE_",
+        "BU_SG_REL_", "BU_BO_REL_", "BU_EV_REL_", "CAT_DEF_", "CAT_", "FILTER"};
+    std::string_view line = a.substr(DifferingLineStart(a, b));
+    size_t begin = std::min(line.find_first_not_of(" \t\r"), line.size());
+    size_t end = std::min(line.find_first_of(" \t\r\n", begin), line.size());
+    std::string_view word = line.substr(begin, end - begin);
+    if (word.empty())
+        return "(blank line)";
+    bool keyword = std::find(std::begin(kKeywords), std::end(kKeywords), word) != std::end(kKeywords);
+    return keyword ? std::string(word) : "(other text)";
+}
+
+// How reading one text went.
+struct ReadResult {
+    bool read = false;
+    bool wellFormedFailure = false; // failed with kReadFailure, a reason and a line number
+    std::string description;        // where and why it failed
+    std::string reason;             // why, without where
+};
+
+inline ReadResult ReadInto(CDBCDataElementManager& manager, DiscardingSink& sink, std::string_view text)
+{
+    manager.m_fileOp->SetMessageSink(&sink);
+    manager.m_fileOp->SetSupportContact("support@example.com");
+    int code = manager.m_fileOp->ReadDbc(text);
+    ReadResult result;
+    if (code == DBCFileOperation::kReadSuccess) {
+        result.read = true;
+        return result;
+    }
+    const DbcReadError& error = manager.m_fileOp->LastError();
+    if (code != DBCFileOperation::kReadFailure)
+        result.reason = "read returned " + std::to_string(code) + ", neither success nor failure";
+    else if (error.reason.empty())
+        result.reason = "read failed without a reason";
+    else if (error.line < 1)
+        result.reason = "read failed without a line number: " + error.reason;
+    else {
+        result.reason = error.reason;
+        result.wellFormedFailure = true;
+    }
+    result.description = std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + result.reason;
+    return result;
+}
+
+// A reader's reason without the names and numbers it quotes: keywords (BO_TX_BU_)
+// and lower-case words stay, every other word becomes '#'.
+inline std::string MaskedReason(std::string_view reason)
+{
+    std::string masked;
+    size_t at = 0;
+    while (at < reason.size()) {
+        size_t end = std::min(reason.find(' ', at), reason.size());
+        std::string_view word = reason.substr(at, end - at);
+        size_t first = word.find_first_not_of(",:;'\"()[]");
+        size_t last = word.find_last_not_of(",:;'\"()[]");
+        std::string_view core = first == std::string_view::npos ? std::string_view() : word.substr(first, last - first + 1);
+        bool lower = std::all_of(core.begin(), core.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        bool keyword = !core.empty() && core.back() == '_'
+            && std::all_of(core.begin(), core.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
+        if (!masked.empty())
+            masked += ' ';
+        masked += lower || keyword ? std::string(word) : "#";
+        at = end + 1;
+    }
+    return masked;
+}
+
+struct Outcome {
+    bool read = false;     // the input itself read
+    std::string violation; // empty when the property holds
+    // The kind of violation without positions and names, so a fuzz run can tell a
+    // known one (an input under fuzz/pending/ shows it) from a new one.
+    std::string signature;
+};
+
+// Runs the whole property on one input.
+inline Outcome Check(std::string_view input)
+{
+    Outcome outcome;
+    DiscardingSink sink;
+    CDBCDataElementManager first;
+    ReadResult firstRead = ReadInto(first, sink, input);
+    if (!firstRead.read) {
+        if (!firstRead.wellFormedFailure) {
+            outcome.violation = "the input fails badly: " + firstRead.description;
+            outcome.signature = "input fails badly: " + MaskedReason(firstRead.reason);
+        }
+        return outcome;
+    }
+    outcome.read = true;
+    DatabaseCheck::Run(first);
+    std::string written = first.m_fileOp->WriteDbc();
+
+    CDBCDataElementManager second;
+    ReadResult secondRead = ReadInto(second, sink, written);
+    if (!secondRead.read) {
+        outcome.violation = "the written text does not read back: " + secondRead.description;
+        outcome.signature = "does not read back: " + MaskedReason(secondRead.reason);
+        return outcome;
+    }
+    std::string rewritten = second.m_fileOp->WriteDbc();
+    if (rewritten != written) {
+        outcome.violation = "writing is not stable, first difference at " + FirstDifference(written, rewritten);
+        outcome.signature = "not stable at " + FirstDifferingKeyword(written, rewritten);
+    }
+    return outcome;
+}
+
+} // namespace DbcRoundTripProperty
