@@ -56,11 +56,12 @@ std::string FloatOrExact(float value)
 }
 
 // Whether an integer-typed signal still shows a decimal point in its scaling
-// numbers (a value that is not whole, written exactly).
+// numbers (a value that is not a 32-bit integer, written exactly).
 bool WrittenWithDecimalPoint(const CSIGData& signal)
 {
     for (double value : {signal.m_factor, signal.m_offset, signal.m_minimum, signal.m_maximum}) {
-        if (std::trunc(value) != value && IntegerOrExact(value).find('.') != std::string::npos)
+        bool plainInteger = std::trunc(value) == value && value >= -2147483648.0 && value <= 2147483647.0;
+        if (!plainInteger && IntegerOrExact(value).find('.') != std::string::npos)
             return true;
     }
     return false;
