@@ -11,7 +11,10 @@
 #include "ToolbarCustomizeDialog.h"
 #include "ToolbarIcons.h"
 
+#include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
+#include "panes/CClassView.h"
+#include "panes/CFileView.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -229,9 +232,20 @@ void CMainFrame::CreateDockingPanes()
         return pane;
     };
     m_attrDefPane = makePane(QStringLiteral("特征视图"), QStringLiteral("AttrDefPane"));
-    m_attrDefPane->setWidget(EmptyPaneContents(QStringLiteral("AttrDefPaneContents")));
+    m_attrDefs = new CClassView(m_app.Codec(), m_app.Dialogs());
+    m_attrDefs->SetManager(&m_app.Document()->m_dataManager);
+    m_attrDefPane->setWidget(m_attrDefs);
     m_elementTreePane = makePane(QStringLiteral("元素视图"), QStringLiteral("ElementTreePane"));
-    m_elementTreePane->setWidget(EmptyPaneContents(QStringLiteral("ElementTreePaneContents")));
+    m_fileView = new CFileView(m_app.Codec());
+    m_elementTreePane->setWidget(m_fileView);
+    m_fileView->SetDiagramSelection([this](CDBCElement* element) { SelectInDiagram(element); });
+    // Every committed edit in the panes marks the document modified; the tree shows
+    // the changed values at once.
+    connect(m_fileView, &CFileView::edited, this, [this] { m_app.Document()->SetModifiedFlag(true); });
+    connect(m_attrDefs, &CClassView::edited, this, [this] {
+        m_app.Document()->SetModifiedFlag(true);
+        m_fileView->DefinitionsChanged();
+    });
     m_operationPane = makePane(QStringLiteral("OPT"), QStringLiteral("OperationPane"));
     m_operationPane->setWidget(EmptyPaneContents(QStringLiteral("OperationPaneContents")));
     m_operationPane->setFixedWidth(52);
@@ -430,15 +444,31 @@ bool CMainFrame::OnUpdateCmdUI(int id, CCmdUI& ui)
 
 void CMainFrame::ClearPanes()
 {
+    m_fileView->Clear();
+    m_attrDefs->Reset();
 }
 
-void* CMainFrame::InsertTreeItem(CDBCElement*)
+void* CMainFrame::InsertTreeItem(CDBCElement* element)
 {
-    return nullptr;
+    return m_fileView->InsertElement(element);
 }
 
 void CMainFrame::SetAttrDefCounts(int, int, int, int)
 {
+    // The lists read their row counts from the model.
+    m_attrDefs->Reset();
+    m_fileView->DefinitionsChanged();
+}
+
+void CMainFrame::SelectInDiagram(CDBCElement* element)
+{
+    CDBCElementDrawBase* drawn = element ? element->GetFirstView() : nullptr;
+    if (!drawn)
+        return;
+    m_view->m_container.DeselectAll();
+    drawn->SetState(DISPLAY_SELECTED);
+    m_view->ScrollElementIntoView(drawn);
+    m_view->viewport()->update();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

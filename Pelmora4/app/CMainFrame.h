@@ -9,7 +9,9 @@
 
 #include <array>
 
+class CClassView;
 class CExMFCToolBarComboBoxButton;
+class CFileView;
 class CPelmora4App;
 class CPelmora4View;
 class CQuorrelToolbar;
@@ -40,6 +42,8 @@ public:
     QDockWidget* ElementTreePane() const { return m_elementTreePane; }
     QDockWidget* AttrDefPane() const { return m_attrDefPane; }
     QDockWidget* OperationPane() const { return m_operationPane; }
+    CFileView* FileView() const { return m_fileView; }
+    CClassView* ClassView() const { return m_attrDefs; }
     QLabel* IdleText() const { return m_idleText; }
     QString SearchText() const { return m_searchText; }
     int ApplicationLook() const { return m_look; }
@@ -78,6 +82,8 @@ private:
     void CreateStatusBar();
     void CreateDockingPanes();
     void CreateSystemMenu();
+    // The element tree's selection shown in the diagram.
+    void SelectInDiagram(CDBCElement* element);
     // The targets a command is offered to, in order: view, document, frame, application.
     std::array<CCmdTarget*, 4> Route();
     QMenu* CommandMenu(const QList<int>& items);
@@ -99,6 +105,8 @@ private:
     QDockWidget* m_elementTreePane = nullptr;
     QDockWidget* m_attrDefPane = nullptr;
     QDockWidget* m_operationPane = nullptr;
+    CFileView* m_fileView = nullptr;
+    CClassView* m_attrDefs = nullptr;
     CPelmora4View* m_view = nullptr;
     QMenu* m_systemMenu = nullptr;
     QMenu* m_recentMenu = nullptr;

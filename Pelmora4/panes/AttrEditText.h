@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/AttrRecord.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text conversions of the attribute lists' in-place edits. Plain functions, so they
+// are tested without a window.
+namespace AttrEditText {
+
+// "0x" prefix skipped (whatever it is), the last eight characters read as hexadecimal
+// digits; the 32-bit result sign-extended. Texts of two characters or fewer give 0.
+int64_t HexToValue(std::string_view text);
+
+// Like the standard atoi / atof, but independent of the locale.
+int32_t ToInt(std::string_view text);
+double ToDouble(std::string_view text);
+
+// Parses "Min:<a>~Max:<b>" into the bounds of an INT, HEX or FLOAT definition; false
+// (record unchanged) when the markers are missing or out of order.
+bool ParseRange(std::string_view text, AttrRecord& record);
+// The message shown when ParseRange fails for this type.
+const char* RangeFormatMessage(int32_t type);
+
+// Splits an enumeration text at blanks into values: two blanks in a row give an empty
+// value, a blank at the end ends the text (so the list's own form reads back unchanged).
+std::vector<std::string> ParseEnum(std::string_view text);
+
+// Makes the values of one definition fit it again after the definition changed:
+// converts a value whose type no longer matches when that loses nothing, and otherwise
+// (or when it lies outside the new range or enumeration) removes it. Returns the number
+// of values removed from the elements.
+template <typename Elements>
+int FitValues(Elements& elements, int defIndex, const AttrRecord& definition);
+
+// One value against its definition: true when it fits (possibly after conversion).
+bool FitValue(AttrRecord& value, const AttrRecord& definition);
+
+} // namespace AttrEditText
+
+template <typename Elements>
+int AttrEditText::FitValues(Elements& elements, int defIndex, const AttrRecord& definition)
+{
+    int removed = 0;
+    for (auto* element : elements) {
+        if (!element)
+            continue;
+        for (size_t i = element->m_attrValues.size(); i-- > 0;) {
+            auto& entry = element->m_attrValues[i];
+            if (entry.m_defIndex != defIndex)
+                continue;
+            if (!FitValue(entry.m_record, definition)) {
+                element->m_attrValues.erase(element->m_attrValues.begin() + static_cast<std::ptrdiff_t>(i));
+                ++removed;
+            }
+        }
+    }
+    return removed;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+class CDBCDataElementManager;
+class CDBCElement;
+class CElementComments;
+class CExListCtrl;
+class ElementValueModel;
+class QSplitter;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TextCodec;
+
+// The element tree pane "元素视图": the tree of the bus, the groups and the elements
+// (texts and images always read from the model), and below a splitter the tabs
+// "注释设置" (comment page) and "特征设置" (property list of the selected element).
+class CFileView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CFileView(const TextCodec& codec, QWidget* parent = nullptr);
+
+    // Inserts the element under its parent item; nullptr for other kinds. An element
+    // that already has an item of this tree keeps it.
+    QTreeWidgetItem* InsertElement(CDBCElement* element);
+    // Removes the element's item (and those below it).
+    void DeleteItem(CDBCElement* element);
+    // Empties the tree, the property list and the comment.
+    void Clear();
+    // Tells the views that definitions changed (row counts).
+    void DefinitionsChanged();
+
+    CDBCElement* CurrentElement() const { return m_current; }
+    QTreeWidget* Tree() const { return m_tree; }
+    QTreeWidgetItem* ItemOf(CDBCElement* element) const { return m_items.value(element); }
+    CExListCtrl* PropertyList() const { return m_list; }
+    ElementValueModel* PropertyModel() const { return m_values; }
+    CElementComments* CommentPage() const { return m_comments; }
+    QTabWidget* Tabs() const { return m_tabs; }
+    QSplitter* Splitter() const { return m_splitter; }
+
+    // Selects the element in the diagram (set by the frame; the diagram does the rest).
+    void SetDiagramSelection(std::function<void(CDBCElement*)> select) { m_selectInDiagram = std::move(select); }
+
+signals:
+    // A committed edit of a value or a comment changed the model.
+    void edited();
+
+private:
+    // Enters the elements of a loaded model that the diagram has not entered (yet).
+    void EnterLoadedElements(CDBCDataElementManager* manager);
+    void OnSelectionChanged(QTreeWidgetItem* item);
+    void OnContextMenu(const QPoint& position);
+
+    const TextCodec& m_codec;
+    CDBCElement* m_current = nullptr;
+    QTreeWidgetItem* m_busItem = nullptr;
+    QTreeWidgetItem* m_nodeGroupItem = nullptr;
+    QTreeWidgetItem* m_msgGroupItem = nullptr;
+    QTreeWidgetItem* m_sigGroupItem = nullptr;
+    QTreeWidget* m_tree;
+    QSplitter* m_splitter;
+    QTabWidget* m_tabs;
+    CElementComments* m_comments;
+    CExListCtrl* m_list;
+    ElementValueModel* m_values;
+    QList<QIcon> m_images;
+    QHash<CDBCElement*, QTreeWidgetItem*> m_items;
+    std::function<void(CDBCElement*)> m_selectInDiagram;
+};

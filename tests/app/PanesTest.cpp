@@ -1,0 +1,462 @@
+// The element tree pane, the property list, the comment page and the attribute
+// definition pane, driven as a user would in the running program.
+#include "TestSupport.h"
+
+#include "app/CMainFrame.h"
+#include "app/CPelmora4Doc.h"
+#include "diagram/CPelmora4View.h"
+#include "panes/AttrDefModel.h"
+#include "panes/CClassView.h"
+#include "panes/CElementComments.h"
+#include "panes/CExListCtrl.h"
+#include "panes/CFileView.h"
+#include "panes/CMyComboBox.h"
+#include "panes/CSupperEditBase.h"
+#include "panes/ElementValueModel.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Node definitions A, B, C (a node holds values of A and C), bus definitions P and Q
+// (the bus holds both), message and signal definitions of every type.
+QByteArray AttrDbc()
+{
+    return QByteArrayLiteral(
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: Engine Gateway\n\n"
+        "BO_ 5 EngineData: 8 Engine\n SG_ Speed : 0|16@1+ (1,0) [0|65535] \"rpm\" Gateway\n"
+        " SG_ Mode M : 16|4@0+ (1,0) [0|15] \"\" Gateway\n SG_ Page m3 : 24|8@1+ (1,0) [0|255] \"\" Gateway\n\n"
+        "BO_ 6 Empty: 0 Gateway\n\n"
+        "CM_ BO_ 5 \"Engine values\";\n"
+        "BA_DEF_ \"P\" STRING ;\nBA_DEF_ \"Q\" INT 0 100;\n"
+        "BA_DEF_ BU_ \"A\" INT 0 100;\nBA_DEF_ BU_ \"B\" STRING ;\nBA_DEF_ BU_ \"C\" HEX 0 255;\n"
+        "BA_DEF_ BO_ \"Cycle\" INT 0 65535;\nBA_DEF_ BO_ \"SendType\" ENUM \"Cyclic\",\"OnChange\";\n"
+        "BA_DEF_ BO_ \"Delay\" FLOAT 0 100;\n"
+        "BA_DEF_ SG_ \"Start\" INT 0 1000;\n"
+        "BA_DEF_DEF_ \"P\" \"x\";\nBA_DEF_DEF_ \"Q\" 1;\nBA_DEF_DEF_ \"A\" 0;\nBA_DEF_DEF_ \"B\" \"\";\n"
+        "BA_DEF_DEF_ \"C\" 0;\nBA_DEF_DEF_ \"Cycle\" 100;\nBA_DEF_DEF_ \"SendType\" \"Cyclic\";\n"
+        "BA_DEF_DEF_ \"Delay\" 0;\nBA_DEF_DEF_ \"Start\" 0;\n"
+        "BA_ \"P\" \"bus\";\nBA_ \"Q\" 7;\n"
+        "BA_ \"A\" BU_ Engine 5;\nBA_ \"C\" BU_ Engine 16;\n"
+        "BA_ \"SendType\" BO_ 5 1;\nBA_ \"Cycle\" BO_ 5 10;\n");
+}
+
+class Panes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = workspace.WriteFile(QStringLiteral("attrs.dbc"), AttrDbc());
+        app = std::make_unique<CPelmora4App>(workspace.Environment());
+        ASSERT_TRUE(app->InitInstance({QStringLiteral("Pelmora4"), path}));
+        frame = app->MainFrame();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+        tree = frame->FileView();
+        defs = frame->ClassView();
+        manager = &app->Document()->m_dataManager;
+    }
+    void TearDown() override
+    {
+        if (app) {
+            app->Document()->SetModifiedFlag(false);
+            frame->close();
+        }
+    }
+
+    QTreeWidgetItem* ItemNamed(const QString& start)
+    {
+        for (QTreeWidgetItemIterator it(tree->Tree()); *it; ++it)
+            if ((*it)->text(0).startsWith(start))
+                return *it;
+        return nullptr;
+    }
+    // Clicks the tree item, the element tree pane in front.
+    void Select(const QString& start)
+    {
+        frame->ElementTreePane()->raise();
+        QTreeWidgetItem* item = ItemNamed(start);
+        ASSERT_NE(item, nullptr) << start.toStdString();
+        tree->Tree()->scrollToItem(item);
+        QTest::mouseClick(tree->Tree()->viewport(), Qt::LeftButton, {}, tree->Tree()->visualItemRect(item).center());
+        ASSERT_EQ(tree->Tree()->currentItem(), item);
+    }
+    static void DoubleClick(QTableView* view, int row, int column)
+    {
+        const QRect cell = view->visualRect(view->model()->index(row, column));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    template <typename Editor>
+    static Editor* OpenEditor(QTableView* view)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (Editor* editor : view->findChildren<Editor*>())
+            if (editor->isVisible())
+                return editor;
+        return nullptr;
+    }
+    // The delegate commits on Enter through a queued call.
+    static void Settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Double-clicks the cell, types the text after clearing it, presses Enter.
+    static void TypeInto(QTableView* view, int row, int column, const QString& text, bool clear = true)
+    {
+        DoubleClick(view, row, column);
+        auto* edit = OpenEditor<CSupperEditBase>(view);
+        ASSERT_NE(edit, nullptr) << "no edit over " << row << "," << column;
+        if (clear)
+            edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        Settle();
+    }
+    // Opens the drop-down over the cell and picks entry k from its list.
+    static void Pick(QTableView* view, int row, int column, int k)
+    {
+        DoubleClick(view, row, column);
+        auto* combo = OpenEditor<CMyComboBox>(view);
+        ASSERT_NE(combo, nullptr) << "no drop-down over " << row << "," << column;
+        combo->showPopup();
+        QAbstractItemView* popup = combo->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(popup->window()));
+        popup->setCurrentIndex(popup->model()->index(k, 0));
+        QTest::keyClick(popup, Qt::Key_Return);
+        Settle();
+    }
+    CExListCtrl* DefList(int tab)
+    {
+        frame->AttrDefPane()->raise();
+        defs->Tabs()->setCurrentIndex(tab);
+        return defs->List(tab);
+    }
+    QString Cell(QTableView* view, int row, int column)
+    {
+        return view->model()->index(row, column).data().toString();
+    }
+    QStringList Column(QTableView* view, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < view->model()->rowCount(); ++row)
+            texts << Cell(view, row, column);
+        return texts;
+    }
+    // The values of an element as (definition index, shown value) pairs.
+    static std::vector<std::pair<int, std::string>> Values(const CDBCElement* element)
+    {
+        std::vector<std::pair<int, std::string>> values;
+        for (const AttrValueEntry& entry : element->m_attrValues)
+            values.emplace_back(entry.m_defIndex, FormatAttrValue(entry.m_record));
+        std::sort(values.begin(), values.end());
+        return values;
+    }
+    QByteArray SaveAndReadBack()
+    {
+        EXPECT_TRUE(app->Document()->DoFileSave());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    QString path;
+    std::unique_ptr<CPelmora4App> app;
+    CMainFrame* frame = nullptr;
+    CFileView* tree = nullptr;
+    CClassView* defs = nullptr;
+    CDBCDataElementManager* manager = nullptr;
+};
+
+using V = std::vector<std::pair<int, std::string>>;
+
+TEST_F(Panes, TheTreeShowsEveryElementWithItsTextAndImageFromTheModel)
+{
+    QTreeWidgetItem* bus = tree->Tree()->topLevelItem(0);
+    ASSERT_NE(bus, nullptr);
+    EXPECT_EQ(tree->Tree()->topLevelItemCount(), 1);
+    EXPECT_TRUE(bus->font(0).bold());
+    ASSERT_EQ(bus->childCount(), 3);
+    EXPECT_EQ(bus->child(0)->text(0), QStringLiteral("NODE List"));
+    EXPECT_EQ(bus->child(1)->text(0), QStringLiteral("MSG List"));
+    EXPECT_EQ(bus->child(2)->text(0), QStringLiteral("SIG List"));
+    EXPECT_EQ(bus->child(0)->childCount(), static_cast<int>(manager->m_nodes.size()));
+    EXPECT_EQ(bus->child(1)->childCount(), 2);
+    EXPECT_EQ(bus->child(2)->childCount(), 3);
+    EXPECT_TRUE(bus->child(2)->isExpanded());
+    EXPECT_NE(ItemNamed(QStringLiteral("EngineData :8")), nullptr);
+    EXPECT_NE(ItemNamed(QStringLiteral("Empty :0")), nullptr);
+    EXPECT_NE(ItemNamed(QStringLiteral("Speed (I:0,16)")), nullptr);
+    EXPECT_NE(ItemNamed(QStringLiteral("Mode  ||S (M:16,4)")), nullptr);
+    EXPECT_NE(ItemNamed(QStringLiteral("Page  ||->m3 (I:24,8)")), nullptr);
+    // Every element knows its item.
+    for (CDBCElement* element : std::vector<CDBCElement*>{manager->m_nodes[0], manager->m_messages[1], manager->m_signals[2]})
+        EXPECT_EQ(element->m_treeItem, tree->ItemOf(element));
+
+    // The texts are read at paint time: a renamed element and a changed length show at once.
+    manager->m_messages[0]->m_name = "Renamed";
+    manager->m_messages[0]->m_dlc = 4;
+    EXPECT_NE(ItemNamed(QStringLiteral("Renamed :4")), nullptr);
+    // Entering an element again (as the diagram does when it rebuilds) adds no item.
+    const int nodes = bus->child(0)->childCount();
+    app->Document()->AddElement(CREATE_NODE, manager->m_nodes[0]);
+    EXPECT_EQ(bus->child(0)->childCount(), nodes);
+}
+
+TEST_F(Panes, OpeningAnotherFileOrANewDocumentRefillsTheTreeAndEmptiesTheLists)
+{
+    Select(QStringLiteral("Engine"));
+    EXPECT_EQ(tree->PropertyList()->model()->rowCount(), 3);
+    ASSERT_TRUE(app->Document()->OnNewDocument());
+    frame->GetActiveView()->OnInitialUpdate();
+    EXPECT_EQ(tree->PropertyList()->model()->rowCount(), 0);
+    EXPECT_EQ(tree->CurrentElement(), nullptr);
+    EXPECT_TRUE(tree->CommentPage()->Edit()->toPlainText().isEmpty());
+    for (int tab = 0; tab < 4; ++tab)
+        EXPECT_EQ(defs->List(tab)->model()->rowCount(), 0);
+    ASSERT_EQ(tree->Tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->Tree()->topLevelItem(0)->child(0)->childCount(), 0);
+
+    ASSERT_TRUE(app->Document()->OnOpenDocument(DemoDbcPath()));
+    frame->GetActiveView()->OnInitialUpdate();
+    EXPECT_EQ(tree->Tree()->topLevelItem(0)->child(0)->childCount(), static_cast<int>(manager->m_nodes.size()));
+    EXPECT_EQ(tree->Tree()->topLevelItem(0)->child(1)->childCount(), static_cast<int>(manager->m_messages.size()));
+    EXPECT_EQ(tree->Tree()->topLevelItem(0)->child(2)->childCount(), static_cast<int>(manager->m_signals.size()));
+    EXPECT_EQ(defs->List(2)->model()->rowCount(), static_cast<int>(manager->m_msgAttrDefs.size()));
+    EXPECT_EQ(Cell(defs->List(2), 0, 1), QStringLiteral("GenMsgCycleTime"));
+}
+
+TEST_F(Panes, SelectingAnElementFillsThePropertyListAndTheComment)
+{
+    Select(QStringLiteral("EngineData"));
+    CExListCtrl* list = tree->PropertyList();
+    EXPECT_EQ(tree->CurrentElement(), manager->m_messages[0]);
+    EXPECT_EQ(tree->CommentPage()->Edit()->toPlainText(), QStringLiteral("Engine values"));
+    EXPECT_EQ(Column(list, 1), (QStringList{"Cycle", "SendType", "Delay"}));
+    EXPECT_EQ(Column(list, 2), (QStringList{"100", "Cyclic", "0.000000"}));
+    EXPECT_EQ(Column(list, 3), (QStringList{"10", "OnChange", ""}));
+    EXPECT_EQ(Column(list, 4), (QStringList{"INT", "ENUM", "FLOAT"}));
+    EXPECT_EQ(Column(list, 5), (QStringList{"Min:0 ~ Max:65535", "Cyclic OnChange ", "Min:0.000000 ~ Max:100.000000"}));
+    EXPECT_EQ(list->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("PRJ Setting"));
+
+    Select(QStringLiteral("MSG List"));
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_TRUE(tree->CommentPage()->Edit()->toPlainText().isEmpty());
+}
+
+TEST_F(Panes, ValuesAreSetChangedAndRemovedInPlaceAndReachTheFile)
+{
+    Select(QStringLiteral("EngineData"));
+    tree->Tabs()->setCurrentIndex(1);
+    CExListCtrl* list = tree->PropertyList();
+    CMSGData* message = manager->m_messages[0];
+
+    TypeInto(list, 2, 3, QStringLiteral("2.5")); // add the FLOAT value
+    EXPECT_TRUE(app->Document()->IsModified());
+    EXPECT_EQ(Cell(list, 2, 3), QStringLiteral("2.500000"));
+    TypeInto(list, 0, 3, QStringLiteral("250")); // change the INT value
+    EXPECT_EQ(Values(message), (V{{0, "250"}, {1, "OnChange"}, {2, "2.500000"}}));
+
+    // "No Prj Setting" removes the ENUM value; choosing an entry sets it again.
+    Pick(list, 1, 3, 0);
+    EXPECT_EQ(Values(message), (V{{0, "250"}, {2, "2.500000"}}));
+    Pick(list, 1, 3, 1);
+    EXPECT_EQ(Values(message), (V{{0, "250"}, {1, "Cyclic"}, {2, "2.500000"}}));
+
+    // Escape abandons; an emptied text removes the value.
+    DoubleClick(list, 0, 3);
+    auto* edit = OpenEditor<CSupperEditBase>(list);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->InputMode(), 2);
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    QTest::keyClick(edit, Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("250"));
+    TypeInto(list, 2, 3, QString());
+    EXPECT_EQ(Values(message), (V{{0, "250"}, {1, "Cyclic"}}));
+
+    // Only the PRJ Setting column opens an editor.
+    DoubleClick(list, 0, 1);
+    EXPECT_EQ(OpenEditor<CSupperEditBase>(list), nullptr);
+
+    const QByteArray written = SaveAndReadBack();
+    EXPECT_TRUE(written.contains("BA_ \"Cycle\" BO_ 5 250;")) << written.constData();
+    EXPECT_TRUE(written.contains("BA_ \"SendType\" BO_ 5 0;")) << written.constData();
+    EXPECT_FALSE(written.contains("BA_ \"Delay\" BO_ 5"));
+    // And read back into the lists.
+    ASSERT_TRUE(app->Document()->OnOpenDocument(path));
+    frame->GetActiveView()->OnInitialUpdate();
+    Select(QStringLiteral("EngineData"));
+    EXPECT_EQ(Column(tree->PropertyList(), 3), (QStringList{"250", "Cyclic", ""}));
+}
+
+TEST_F(Panes, TheCommentPageSavesTheTextOnItsButton)
+{
+    Select(QStringLiteral("Speed"));
+    tree->Tabs()->setCurrentIndex(0);
+    QPlainTextEdit* edit = tree->CommentPage()->Edit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("Shaft \"speed\""));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClicks(edit, QStringLiteral("line two"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("Shaft speed\nline two"));
+    EXPECT_TRUE(manager->m_signals[0]->m_comment.empty()); // only the button stores it
+    EXPECT_FALSE(app->Document()->IsModified());
+    QTest::mouseClick(tree->CommentPage()->SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(manager->m_signals[0]->m_comment, "Shaft speed\nline two");
+    EXPECT_TRUE(app->Document()->IsModified());
+    EXPECT_TRUE(SaveAndReadBack().contains("CM_ SG_ 5 Speed \"Shaft speed\nline two\";"));
+}
+
+TEST_F(Panes, InsertingAndDeletingDefinitionsRenumberEveryElementsValues)
+{
+    CDBCElement* engine = manager->m_nodes[0];
+    CExListCtrl* nodes = DefList(1);
+    EXPECT_FALSE(defs->InsertAction()->isEnabled());
+    EXPECT_FALSE(defs->DeleteAction()->isEnabled());
+    QTest::mouseClick(nodes->viewport(), Qt::LeftButton, {}, nodes->visualRect(nodes->model()->index(1, 1)).center());
+    EXPECT_EQ(defs->CurrentRow(1), 1);
+    ASSERT_TRUE(defs->InsertAction()->isEnabled());
+    defs->InsertAction()->trigger();
+    EXPECT_EQ(Column(nodes, 1), (QStringList{"A", "NEW Attr*", "B", "C"}));
+    EXPECT_EQ(Column(nodes, 3), (QStringList{"INT", "STRING", "STRING", "HEX"}));
+    EXPECT_EQ(Values(engine), (V{{0, "5"}, {3, "0x10"}}));
+    EXPECT_TRUE(app->Document()->IsModified());
+
+    // Delete B (now row 2), then A: A's value goes, C's follows its definition.
+    QTest::mouseClick(nodes->viewport(), Qt::LeftButton, {}, nodes->visualRect(nodes->model()->index(2, 1)).center());
+    defs->DeleteAction()->trigger();
+    EXPECT_EQ(Values(engine), (V{{0, "5"}, {2, "0x10"}}));
+    QTest::mouseClick(nodes->viewport(), Qt::LeftButton, {}, nodes->visualRect(nodes->model()->index(0, 1)).center());
+    defs->DeleteAction()->trigger();
+    EXPECT_EQ(Column(nodes, 1), (QStringList{"NEW Attr*", "C"}));
+    EXPECT_EQ(Values(engine), (V{{1, "0x10"}}));
+
+    // The bus's values follow the project list.
+    CExListCtrl* project = DefList(0);
+    QTest::mouseClick(project->viewport(), Qt::LeftButton, {}, project->visualRect(project->model()->index(0, 1)).center());
+    defs->InsertAction()->trigger();
+    EXPECT_EQ(Values(manager->m_bus), (V{{1, "bus"}, {2, "7"}}));
+    QTest::mouseClick(project->viewport(), Qt::LeftButton, {}, project->visualRect(project->model()->index(1, 1)).center());
+    defs->DeleteAction()->trigger();
+    EXPECT_EQ(Values(manager->m_bus), (V{{1, "7"}}));
+    // Deleting the last row leaves Insert and Delete disabled until a row is picked.
+    QTest::mouseClick(project->viewport(), Qt::LeftButton, {}, project->visualRect(project->model()->index(1, 1)).center());
+    defs->DeleteAction()->trigger();
+    EXPECT_EQ(project->model()->rowCount(), 1);
+    EXPECT_FALSE(defs->InsertAction()->isEnabled());
+    EXPECT_FALSE(defs->DeleteAction()->isEnabled());
+    EXPECT_TRUE(manager->m_bus->m_attrValues.empty());
+
+    // Add appends an empty STRING definition.
+    defs->AddAction()->trigger();
+    EXPECT_EQ(Cell(project, 1, 1), QStringLiteral("NEW Attr*"));
+    EXPECT_EQ(Cell(project, 1, 2), QString());
+
+    // The file holds the renumbered values under the right names.
+    const QByteArray written = SaveAndReadBack();
+    EXPECT_TRUE(written.contains("BA_ \"C\" BU_ Engine 16;")) << written.constData();
+    EXPECT_FALSE(written.contains("BA_ \"A\""));
+    EXPECT_FALSE(written.contains("BA_ \"Q\""));
+}
+
+TEST_F(Panes, DefinitionsAreRenamedRetypedAndGivenRangesInPlace)
+{
+    CExListCtrl* messages = DefList(2);
+    CMSGData* message = manager->m_messages[0];
+    EXPECT_EQ(messages->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("I2"));
+
+    TypeInto(messages, 0, 1, QStringLiteral("CycleTime"));
+    EXPECT_EQ(manager->m_msgAttrDefs[0].m_name, "CycleTime");
+    EXPECT_TRUE(app->Document()->IsModified());
+
+    // Range: the displayed form is accepted; other forms are refused with the message.
+    TypeInto(messages, 0, 4, QStringLiteral("Min:5~Max:700"));
+    EXPECT_EQ(Cell(messages, 0, 4), QStringLiteral("Min:5 ~ Max:700"));
+    EXPECT_EQ(Values(message), (V{{0, "10"}, {1, "OnChange"}}));
+    TypeInto(messages, 0, 4, QStringLiteral("MIN:5~MAX:7"));
+    EXPECT_EQ(recorder.messages.value(0), QStringLiteral("please Input as:\"MIN:***~MAX:***\""));
+    EXPECT_EQ(Cell(messages, 0, 4), QStringLiteral("Min:5 ~ Max:700"));
+    // A range the value no longer fits removes the value.
+    TypeInto(messages, 0, 4, QStringLiteral("Min:50~Max:700"));
+    EXPECT_EQ(Values(message), (V{{1, "OnChange"}}));
+
+    // Default of an INT: mode 2.
+    TypeInto(messages, 0, 2, QStringLiteral("-4.2"));
+    EXPECT_EQ(Cell(messages, 0, 2), QStringLiteral("-42"));
+
+    // Enumeration text: values kept by their text.
+    TypeInto(messages, 1, 4, QStringLiteral("OnChange Cyclic Never"));
+    EXPECT_EQ(Cell(messages, 1, 4), QStringLiteral("OnChange Cyclic Never "));
+    EXPECT_EQ(Values(message), (V{{1, "OnChange"}}));
+    EXPECT_EQ(message->m_attrValues[0].m_record.m_valueEnum, 0);
+    // ENUM default from the drop-down.
+    Pick(messages, 1, 2, 2);
+    EXPECT_EQ(Cell(messages, 1, 2), QStringLiteral("Never"));
+
+    // Type change to ENUM: the placeholders; the value that does not fit goes.
+    Pick(messages, 2, 3, 1);
+    EXPECT_EQ(Cell(messages, 2, 3), QStringLiteral("ENUM"));
+    EXPECT_EQ(Cell(messages, 2, 4), QStringLiteral("enumAttr1 enumAttr2 enumAttr1* "));
+    EXPECT_EQ(Cell(messages, 2, 2), QStringLiteral("enumAttr1"));
+    // Type change of the ENUM to STRING keeps the value as its text.
+    Pick(messages, 1, 3, 0);
+    EXPECT_EQ(Cell(messages, 1, 3), QStringLiteral("STRING"));
+    EXPECT_EQ(Values(message), (V{{1, "OnChange"}}));
+    EXPECT_EQ(message->m_attrValues[0].m_record.m_type, ATTR_STRING);
+    // A STRING definition opens no editor for its default or data.
+    DoubleClick(messages, 1, 2);
+    EXPECT_EQ(OpenEditor<CSupperEditBase>(messages), nullptr);
+    EXPECT_EQ(OpenEditor<CMyComboBox>(messages), nullptr);
+
+    // Node list: the third placeholder differs; HEX shows 0x bounds.
+    CExListCtrl* nodes = DefList(1);
+    Pick(nodes, 1, 3, 1);
+    EXPECT_EQ(Cell(nodes, 1, 4), QStringLiteral("enumAttr1 enumAttr2 enumAttr* "));
+    Pick(nodes, 1, 3, 3);
+    EXPECT_EQ(Cell(nodes, 1, 4), QStringLiteral("Min:0x0 ~ Max:0x1"));
+    EXPECT_EQ(Cell(nodes, 1, 2), QStringLiteral("0x0"));
+    TypeInto(nodes, 1, 4, QStringLiteral("Min:0x0 Max:0x5"));
+    EXPECT_EQ(recorder.messages.value(1), QStringLiteral("please Input as:\"MIN:0x***~MAX:0x***\""));
+
+    const QByteArray written = SaveAndReadBack();
+    EXPECT_TRUE(written.contains("BA_DEF_ BO_  \"CycleTime\" INT 50 700;") || written.contains("\"CycleTime\" INT 50 700"))
+        << written.constData();
+    EXPECT_TRUE(written.contains("BA_ \"SendType\" BO_ 5 \"OnChange\";")) << written.constData();
+}
+
+TEST_F(Panes, LoadingATemplateAddsTheDefinitionsNotThereYet)
+{
+    const QString templ = workspace.WriteFile(QStringLiteral("template.dbc"),
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: X\n\n"
+        "BA_DEF_ BU_ \"A\" STRING ;\nBA_DEF_ BU_ \"NmNode\" INT 0 1;\nBA_DEF_ SG_ \"GenSigSendType\" ENUM \"Cyclic\",\"OnWrite\";\n"
+        "BA_DEF_DEF_ \"A\" \"\";\nBA_DEF_DEF_ \"NmNode\" 1;\nBA_DEF_DEF_ \"GenSigSendType\" \"OnWrite\";\n");
+    workspace.Dialogs()->openAnswers.push_back(templ);
+    QWidget* button = defs->ToolBar()->widgetForAction(defs->LoadTemplateAction());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(defs->LoadTemplateAction()->toolTip(), QStringLiteral("Load Attribute from Template File"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(recorder.messages.value(0), QStringLiteral("Loaded 2 attribute definitions from the template file."));
+    EXPECT_EQ(Column(defs->List(1), 1), (QStringList{"A", "B", "C", "NmNode"}));
+    EXPECT_EQ(Cell(defs->List(1), 3, 2), QStringLiteral("1"));
+    EXPECT_EQ(Column(defs->List(3), 1), (QStringList{"Start", "GenSigSendType"}));
+    EXPECT_EQ(Cell(defs->List(3), 1, 2), QStringLiteral("OnWrite"));
+    EXPECT_TRUE(app->Document()->IsModified());
+    // Cancelling the dialog changes nothing.
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(defs->List(1)->model()->rowCount(), 4);
+}
+
+} // namespace
