@@ -3,6 +3,7 @@
 #include "AttrCellDelegate.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 
 CExListCtrl::CExListCtrl(QWidget* parent)
     : QTableView(parent)
@@ -22,4 +23,18 @@ void CExListCtrl::SetColumnWidths(const QList<int>& widths)
 {
     for (int i = 0; i < widths.size(); ++i)
         setColumnWidth(i, widths[i]);
+}
+
+void CExListCtrl::AbandonEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void CExListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    AbandonEditor();
+    QTableView::mousePressEvent(event);
 }

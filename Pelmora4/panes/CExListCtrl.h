@@ -11,4 +11,11 @@ public:
     explicit CExListCtrl(QWidget* parent = nullptr);
     // Column widths in pixels, from the first column on.
     void SetColumnWidths(const QList<int>& widths);
+
+protected:
+    // A click elsewhere in the list abandons an open in-place editor without committing.
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void AbandonEditor();
 };

@@ -8,7 +8,12 @@
 
 #include "model/CDBCDataElementManager.h"
 
+#include "app/MessageBoxes.h"
+
+#include <QAction>
 #include <QHeaderView>
+#include <QResizeEvent>
+#include <QToolBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -52,6 +57,7 @@ CDBCElement* ElementOf(QTreeWidgetItem* item)
 CFileView::CFileView(const TextCodec& codec, QWidget* parent)
     : QWidget(parent)
     , m_codec(codec)
+    , m_toolbar(new QToolBar(this))
     , m_tree(new QTreeWidget)
     , m_splitter(new QSplitter(Qt::Vertical, this))
     , m_tabs(new QTabWidget)
@@ -66,7 +72,6 @@ CFileView::CFileView(const TextCodec& codec, QWidget* parent)
     m_tree->setRootIsDecorated(true);
     m_tree->setIconSize(QSize(16, 15));
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_tree->setMinimumHeight(40);
 
     m_list->setObjectName(QStringLiteral("PropertyList"));
     m_list->setModel(m_values);
@@ -75,7 +80,6 @@ CFileView::CFileView(const TextCodec& codec, QWidget* parent)
     m_tabs->setObjectName(QStringLiteral("ElementTabs"));
     m_tabs->addTab(m_comments, QStringLiteral("注释设置"));
     m_tabs->addTab(m_list, QStringLiteral("特征设置"));
-    m_tabs->setMinimumHeight(80);
 
     m_splitter->setObjectName(QStringLiteral("ElementTreeSplitter"));
     m_splitter->addWidget(m_tree);
@@ -85,9 +89,27 @@ CFileView::CFileView(const TextCodec& codec, QWidget* parent)
     m_splitter->setStretchFactor(0, 7);
     m_splitter->setStretchFactor(1, 3);
 
+    m_toolbar->setObjectName(QStringLiteral("ElementTreeToolBar"));
+    m_toolbar->setIconSize(QSize(16, 15));
+    QAction* underDevelop = m_toolbar->addAction(m_images.value(0), QString());
+    underDevelop->setData(135);
+    underDevelop->setToolTip(QStringLiteral("Under Develop...."));
+    connect(underDevelop, &QAction::triggered, this,
+        [this] { MessageBoxes::Show(QStringLiteral("Under Develop...."), this); });
+    // A button of the pane's toolbar without a command yet: always disabled.
+    QAction* unused = m_toolbar->addAction(m_images.value(6), QString());
+    unused->setData(32777);
+    unused->setEnabled(false);
+
+    m_tree->setMinimumHeight(kMinTree);
+    m_tabs->setMinimumHeight(kMinTabs);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] { m_splitterMoved = true; });
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_splitter);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolbar);
+    layout->addWidget(m_splitter, 1);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
         [this](QTreeWidgetItem* current) { OnSelectionChanged(current); });
@@ -237,4 +259,22 @@ void CFileView::OnContextMenu(const QPoint& position)
     if (QTreeWidgetItem* item = m_tree->itemAt(position))
         m_tree->setCurrentItem(item);
     m_tree->setFocus();
+}
+
+void CFileView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ShareHeight();
+}
+
+void CFileView::ShareHeight()
+{
+    // Until the user drags the splitter, the tree keeps its share of the height.
+    if (m_splitterMoved)
+        return;
+    const int free = height() - m_toolbar->sizeHint().height() - m_splitter->handleWidth();
+    if (free <= 0)
+        return;
+    const int treeHeight = static_cast<int>(free * kTreeShare);
+    m_splitter->setSizes({treeHeight, free - treeHeight});
 }

@@ -14,6 +14,7 @@ class CExListCtrl;
 class ElementValueModel;
 class QSplitter;
 class QTabWidget;
+class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TextCodec;
@@ -45,6 +46,12 @@ public:
     CElementComments* CommentPage() const { return m_comments; }
     QTabWidget* Tabs() const { return m_tabs; }
     QSplitter* Splitter() const { return m_splitter; }
+    QToolBar* ToolBar() const { return m_toolbar; }
+    // Share of the height the tree gets until the user moves the splitter.
+    static constexpr double kTreeShare = 0.7;
+    // The splitter keeps at least this much for the tabs, and the tree at least kMinTree.
+    static constexpr int kMinTabs = 80;
+    static constexpr int kMinTree = 78;
 
     // Selects the element in the diagram (set by the frame; the diagram does the rest).
     void SetDiagramSelection(std::function<void(CDBCElement*)> select) { m_selectInDiagram = std::move(select); }
@@ -53,7 +60,11 @@ signals:
     // A committed edit of a value or a comment changed the model.
     void edited();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void ShareHeight();
     // Enters the elements of a loaded model that the diagram has not entered (yet).
     void EnterLoadedElements(CDBCDataElementManager* manager);
     void OnSelectionChanged(QTreeWidgetItem* item);
@@ -65,7 +76,9 @@ private:
     QTreeWidgetItem* m_nodeGroupItem = nullptr;
     QTreeWidgetItem* m_msgGroupItem = nullptr;
     QTreeWidgetItem* m_sigGroupItem = nullptr;
+    QToolBar* m_toolbar;
     QTreeWidget* m_tree;
+    bool m_splitterMoved = false;
     QSplitter* m_splitter;
     QTabWidget* m_tabs;
     CElementComments* m_comments;

@@ -12,6 +12,7 @@
 #include "panes/CFileView.h"
 #include "panes/CMyComboBox.h"
 #include "panes/CSupperEditBase.h"
+#include "panes/ElementTreeText.h"
 #include "panes/ElementValueModel.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -38,6 +40,9 @@ QByteArray AttrDbc()
         "BO_ 5 EngineData: 8 Engine\n SG_ Speed : 0|16@1+ (1,0) [0|65535] \"rpm\" Gateway\n"
         " SG_ Mode M : 16|4@0+ (1,0) [0|15] \"\" Gateway\n SG_ Page m3 : 24|8@1+ (1,0) [0|255] \"\" Gateway\n\n"
         "BO_ 6 Empty: 0 Gateway\n\n"
+        "BO_ 7 Shared: 8 Engine\n SG_ Far : 60|16@1+ (1,0) [0|1] \"\" Gateway\n\n"
+        "BO_ 8 SharedEmpty: 0 Engine\n\n"
+        "BO_TX_BU_ 7 : Engine,Gateway;\nBO_TX_BU_ 8 : Engine,Gateway;\n"
         "CM_ BO_ 5 \"Engine values\";\n"
         "BA_DEF_ \"P\" STRING ;\nBA_DEF_ \"Q\" INT 0 100;\n"
         "BA_DEF_ BU_ \"A\" INT 0 100;\nBA_DEF_ BU_ \"B\" STRING ;\nBA_DEF_ BU_ \"C\" HEX 0 255;\n"
@@ -193,8 +198,8 @@ TEST_F(Panes, TheTreeShowsEveryElementWithItsTextAndImageFromTheModel)
     EXPECT_EQ(bus->child(1)->text(0), QStringLiteral("MSG List"));
     EXPECT_EQ(bus->child(2)->text(0), QStringLiteral("SIG List"));
     EXPECT_EQ(bus->child(0)->childCount(), static_cast<int>(manager->m_nodes.size()));
-    EXPECT_EQ(bus->child(1)->childCount(), 2);
-    EXPECT_EQ(bus->child(2)->childCount(), 3);
+    EXPECT_EQ(bus->child(1)->childCount(), 4);
+    EXPECT_EQ(bus->child(2)->childCount(), 4);
     EXPECT_TRUE(bus->child(2)->isExpanded());
     EXPECT_NE(ItemNamed(QStringLiteral("EngineData :8")), nullptr);
     EXPECT_NE(ItemNamed(QStringLiteral("Empty :0")), nullptr);
@@ -213,6 +218,50 @@ TEST_F(Panes, TheTreeShowsEveryElementWithItsTextAndImageFromTheModel)
     const int nodes = bus->child(0)->childCount();
     app->Document()->AddElement(CREATE_NODE, manager->m_nodes[0]);
     EXPECT_EQ(bus->child(0)->childCount(), nodes);
+}
+
+TEST_F(Panes, TheImagesTellTheKindsSendersLengthAndPlace)
+{
+    struct Case {
+        const char* text;
+        int image;
+    };
+    const Case cases[] = {{"CAN BUS", 0}, {"NODE List", 6}, {"MSG List", 7}, {"SIG List", 8}, {"Engine", 1},
+        {"EngineData :8", 2}, {"Empty :0", 9}, {"Shared :8", 4}, {"SharedEmpty :0", 10}, {"Speed", 3}, {"Far", 5}};
+    for (const Case& c : cases) {
+        QTreeWidgetItem* item = ItemNamed(QString::fromLatin1(c.text));
+        ASSERT_NE(item, nullptr) << c.text;
+        CDBCElement* element = static_cast<CDBCElement*>(item->data(0, Qt::UserRole).value<void*>());
+        EXPECT_EQ(ElementTreeText::Image(*element), c.image) << c.text;
+        EXPECT_FALSE(item->icon(0).isNull()) << c.text;
+    }
+}
+
+TEST_F(Panes, TheTreeKeepsItsShareOfTheHeightAndThePaneToolbarAnswers)
+{
+    frame->ElementTreePane()->raise();
+    tree->resize(300, 500);
+    QCoreApplication::processEvents();
+    const QList<int> sizes = tree->Splitter()->sizes();
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_NEAR(sizes[0] / double(sizes[0] + sizes[1]), 0.7, 0.02);
+    tree->resize(300, 120);
+    QCoreApplication::processEvents();
+    EXPECT_GE(tree->Splitter()->sizes()[1], CFileView::kMinTabs);
+
+    QAction* unused = nullptr;
+    QAction* underDevelop = nullptr;
+    for (QAction* action : tree->ToolBar()->actions()) {
+        if (action->data().toInt() == 32777)
+            unused = action;
+        if (action->data().toInt() == 135)
+            underDevelop = action;
+    }
+    ASSERT_NE(unused, nullptr);
+    ASSERT_NE(underDevelop, nullptr);
+    EXPECT_FALSE(unused->isEnabled());
+    QTest::mouseClick(tree->ToolBar()->widgetForAction(underDevelop), Qt::LeftButton);
+    EXPECT_EQ(recorder.messages, QStringList{QStringLiteral("Under Develop....")});
 }
 
 TEST_F(Panes, OpeningAnotherFileOrANewDocumentRefillsTheTreeAndEmptiesTheLists)
@@ -286,6 +335,16 @@ TEST_F(Panes, ValuesAreSetChangedAndRemovedInPlaceAndReachTheFile)
     EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("250"));
     TypeInto(list, 2, 3, QString());
     EXPECT_EQ(Values(message), (V{{0, "250"}, {1, "Cyclic"}}));
+
+    // A click elsewhere in the list abandons the edit.
+    DoubleClick(list, 0, 3);
+    edit = OpenEditor<CSupperEditBase>(list);
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, QStringLiteral("7"));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 1)).center());
+    Settle();
+    EXPECT_EQ(Cell(list, 0, 3), QStringLiteral("250"));
+    EXPECT_EQ(OpenEditor<CSupperEditBase>(list), nullptr);
 
     // Only the PRJ Setting column opens an editor.
     DoubleClick(list, 0, 1);
