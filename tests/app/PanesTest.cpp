@@ -16,6 +16,8 @@
 #include "panes/ElementValueModel.h"
 
 #include <QAction>
+#include <QDir>
+#include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -285,6 +287,52 @@ TEST_F(Panes, OpeningAnotherFileOrANewDocumentRefillsTheTreeAndEmptiesTheLists)
     EXPECT_EQ(tree->Tree()->topLevelItem(0)->child(2)->childCount(), static_cast<int>(manager->m_signals.size()));
     EXPECT_EQ(defs->List(2)->model()->rowCount(), static_cast<int>(manager->m_msgAttrDefs.size()));
     EXPECT_EQ(Cell(defs->List(2), 0, 1), QStringLiteral("GenMsgCycleTime"));
+}
+
+// Every file of the corpus the reader takes shows a complete tree and complete lists.
+TEST_F(Panes, CorpusFilesShowCompleteTreesAndLists)
+{
+    const QDir corpus(QStringLiteral(PELMORA_EXAMPLES_DIR "/../../shared/corpus"));
+    if (!corpus.exists())
+        GTEST_SKIP() << "no corpus";
+    QStringList files;
+    for (QDirIterator it(corpus.path(), {QStringLiteral("*.dbc"), QStringLiteral("*.DBC")}, QDir::Files,
+             QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << it.next();
+    files.sort();
+    int opened = 0;
+    for (const QString& file : files) {
+        recorder.messages.clear();
+        if (!app->Document()->OnOpenDocument(file))
+            continue;
+        frame->GetActiveView()->OnInitialUpdate();
+        ++opened;
+        SCOPED_TRACE(file.toStdString());
+        QTreeWidgetItem* bus = tree->Tree()->topLevelItem(0);
+        ASSERT_NE(bus, nullptr);
+        ASSERT_EQ(bus->childCount(), 3);
+        EXPECT_EQ(bus->child(0)->childCount(), static_cast<int>(manager->m_nodes.size()));
+        EXPECT_EQ(bus->child(1)->childCount(), static_cast<int>(manager->m_messages.size()));
+        EXPECT_EQ(bus->child(2)->childCount(), static_cast<int>(manager->m_signals.size()));
+        const size_t counts[4] = {manager->m_busAttrDefs.size(), manager->m_nodeAttrDefs.size(),
+            manager->m_msgAttrDefs.size(), manager->m_sigAttrDefs.size()};
+        for (int tab = 0; tab < 4; ++tab) {
+            QAbstractItemModel* model = defs->List(tab)->model();
+            ASSERT_EQ(model->rowCount(), static_cast<int>(counts[tab]));
+            for (int row = 0; row < model->rowCount(); ++row)
+                for (int column = 0; column < model->columnCount(); ++column)
+                    model->index(row, column).data();
+        }
+        if (!manager->m_messages.empty()) {
+            tree->Tree()->setCurrentItem(tree->ItemOf(manager->m_messages.front()));
+            QAbstractItemModel* values = tree->PropertyList()->model();
+            ASSERT_EQ(values->rowCount(), static_cast<int>(counts[2]));
+            for (int row = 0; row < values->rowCount(); ++row)
+                values->index(row, 3).data();
+        }
+    }
+    EXPECT_GT(opened, 100);
 }
 
 TEST_F(Panes, SelectingAnElementFillsThePropertyListAndTheComment)
