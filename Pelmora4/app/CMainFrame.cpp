@@ -242,6 +242,8 @@ void CMainFrame::CreateDockingPanes()
     // Every committed edit in the panes marks the document modified; the tree shows
     // the changed values at once.
     connect(m_fileView, &CFileView::edited, this, [this] { m_app.Document()->SetModifiedFlag(true); });
+    // Changes made elsewhere (diagram, editors) show in the tree at once.
+    connect(m_app.Document(), &CPelmora4Doc::modifiedChanged, m_fileView, &CFileView::Refresh);
     connect(m_attrDefs, &CClassView::edited, this, [this] {
         m_app.Document()->SetModifiedFlag(true);
         m_fileView->DefinitionsChanged();
@@ -451,6 +453,11 @@ void CMainFrame::ClearPanes()
 void* CMainFrame::InsertTreeItem(CDBCElement* element)
 {
     return m_fileView->InsertElement(element);
+}
+
+void CMainFrame::DeleteTreeItem(CDBCElement* element)
+{
+    m_fileView->DeleteItem(element);
 }
 
 void CMainFrame::SetAttrDefCounts(int, int, int, int)

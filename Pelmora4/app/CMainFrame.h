@@ -70,6 +70,7 @@ public:
     // DocumentPanes: the panes' contents come with the panes themselves.
     void ClearPanes() override;
     void* InsertTreeItem(CDBCElement* element) override;
+    void DeleteTreeItem(CDBCElement* element) override;
     void SetAttrDefCounts(int network, int node, int message, int signal) override;
 
 protected:

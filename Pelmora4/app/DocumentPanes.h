@@ -12,6 +12,9 @@ public:
     virtual void ClearPanes() = 0;
     // Inserts the element into the element tree; returns the item handle.
     virtual void* InsertTreeItem(CDBCElement* element) = 0;
+    // Removes the element's item (and the items below it) from the element tree, before
+    // the element is deleted.
+    virtual void DeleteTreeItem(CDBCElement*) { }
     // Definitions of the network, node, message and signal lists.
     virtual void SetAttrDefCounts(int network, int node, int message, int signal) = 0;
 };

@@ -113,6 +113,11 @@ CFileView::CFileView(const TextCodec& codec, QWidget* parent)
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
         [this](QTreeWidgetItem* current) { OnSelectionChanged(current); });
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        CDBCElement* element = ElementOf(item);
+        if (element && element->m_kind == KIND_SIGNAL && element->m_views.empty())
+            emit repairRequested(element);
+    });
     connect(m_tree, &QWidget::customContextMenuRequested, this, &CFileView::OnContextMenu);
     connect(m_values, &ElementValueModel::edited, this, &CFileView::edited);
     connect(m_comments, &CElementComments::edited, this, &CFileView::edited);
@@ -237,6 +242,12 @@ void CFileView::Clear()
         m_busItem = m_nodeGroupItem = m_msgGroupItem = m_sigGroupItem = nullptr;
         m_tree->clear();
     }
+}
+
+void CFileView::Refresh()
+{
+    m_tree->viewport()->update();
+    m_list->viewport()->update();
 }
 
 void CFileView::DefinitionsChanged()

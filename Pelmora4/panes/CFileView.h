@@ -35,6 +35,8 @@ public:
     void DeleteItem(CDBCElement* element);
     // Empties the tree, the property list and the comment.
     void Clear();
+    // Repaints the tree and the property list with the model's current values.
+    void Refresh();
     // Tells the views that definitions changed (row counts).
     void DefinitionsChanged();
 
@@ -57,6 +59,8 @@ public:
     void SetDiagramSelection(std::function<void(CDBCElement*)> select) { m_selectInDiagram = std::move(select); }
 
 signals:
+    // A signal without a diagram element was double-clicked: it needs the repair editor.
+    void repairRequested(CDBCElement* signal);
     // A committed edit of a value or a comment changed the model.
     void edited();
 

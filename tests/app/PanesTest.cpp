@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
@@ -216,6 +217,22 @@ TEST_F(Panes, TheTreeShowsEveryElementWithItsTextAndImageFromTheModel)
     manager->m_messages[0]->m_name = "Renamed";
     manager->m_messages[0]->m_dlc = 4;
     EXPECT_NE(ItemNamed(QStringLiteral("Renamed :4")), nullptr);
+    // A signal without a diagram element asks for the repair editor on double-click.
+    QSignalSpy repair(tree, &CFileView::repairRequested);
+    QTreeWidgetItem* far = ItemNamed(QStringLiteral("Far"));
+    frame->ElementTreePane()->raise();
+    tree->Tree()->scrollToItem(far);
+    const QPoint farAt = tree->Tree()->visualItemRect(far).center();
+    QTest::mouseClick(tree->Tree()->viewport(), Qt::LeftButton, {}, farAt);
+    QTest::mouseDClick(tree->Tree()->viewport(), Qt::LeftButton, {}, farAt);
+    ASSERT_EQ(repair.count(), 1);
+    EXPECT_EQ(repair.at(0).at(0).value<CDBCElement*>(), static_cast<CDBCElement*>(manager->m_signals.back()));
+    // Deleting an element's item (as the diagram does before deleting it) forgets it.
+    tree->Tree()->setCurrentItem(far);
+    frame->DeleteTreeItem(manager->m_signals.back());
+    EXPECT_EQ(ItemNamed(QStringLiteral("Far")), nullptr);
+    EXPECT_EQ(tree->CurrentElement() == manager->m_signals.back(), false);
+    EXPECT_EQ(manager->m_signals.back()->m_treeItem, nullptr);
     // Entering an element again (as the diagram does when it rebuilds) adds no item.
     const int nodes = bus->child(0)->childCount();
     app->Document()->AddElement(CREATE_NODE, manager->m_nodes[0]);
