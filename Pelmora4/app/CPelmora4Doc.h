@@ -75,6 +75,7 @@ public:
     // it into the element tree. Codes: 1 bus, 2 node, 3 message, 4 signal,
     // 5 switch signal, 6 multiplexed signal.
     CDBCElement* AddElement(int code, CDBCElement* element);
+    const TextCodec& Codec() const { return m_codec; }
 
     // Whether the diagram holds elements that are not docked yet; then saving, the
     // check and the plug-in are refused with FloatingElementsMessage().

@@ -1,16 +1,46 @@
 #include "CPelmora4View.h"
 
+#include "CBusViewElement.h"
+#include "CMSGViewElement.h"
+#include "DiagramPainter.h"
+
 #include "app/CPelmora4Doc.h"
 #include "app/CommandIds.h"
 
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+constexpr int kDeleteKey = 46;
+constexpr float kZoomStep = 1.25f;
+} // namespace
 
 CPelmora4View::CPelmora4View(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("Pelmora4View"));
     viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    m_container.m_host = this;
+    m_clickTimer.setSingleShot(true);
+    m_clickTimer.setInterval(kClickWaitMs);
+    connect(&m_clickTimer, &QTimer::timeout, this, [this] {
+        Send(EV_CLICK, m_clickPoint);
+        viewport()->update();
+    });
+    SetZoomSizes(kInitialWidth, kInitialHeight);
 }
 
 CPelmora4View::~CPelmora4View()
@@ -18,6 +48,7 @@ CPelmora4View::~CPelmora4View()
     // The model outlives the view only with the diagram detached.
     if (m_document && m_document->m_dataManager.m_diagram == &m_container)
         m_document->m_dataManager.m_diagram = nullptr;
+    m_container.m_host = nullptr;
 }
 
 void CPelmora4View::OnInitialUpdate()
@@ -27,9 +58,14 @@ void CPelmora4View::OnInitialUpdate()
     CDBCDataElementManager& manager = m_document->m_dataManager;
     manager.m_diagram = &m_container;
     m_container.SetManager(&manager);
+    m_container.m_codec = &m_document->Codec();
     m_container.ClearDiagram();
+    m_container.m_layout.width = kInitialWidth;
+    m_container.m_layout.height = kInitialHeight;
+    SetZoomSizes(kInitialWidth, kInitialHeight);
     const bool loaded = m_document->m_loaded == 1 && manager.m_bus;
-    m_document->AddElement(CREATE_BUS, loaded ? manager.m_bus : nullptr);
+    m_container.HandleEvent(EV_CREATE, 0, 0, Cmd::CreateBusElement);
+    m_container.HandleEvent(EV_CLICK, 0, 0, 0, loaded ? manager.m_bus : nullptr);
     if (loaded)
         RebuildDiagram();
     viewport()->update();
@@ -37,29 +73,415 @@ void CPelmora4View::OnInitialUpdate()
 
 void CPelmora4View::RebuildDiagram()
 {
+    m_container.RebuildDiagram();
+    viewport()->update();
 }
 
 void CPelmora4View::AddRepairedSignalElement(CSIGData*)
 {
 }
 
-void CPelmora4View::ScrollElementIntoView(CDBCElementDrawBase*)
+CDBCElement* CPelmora4View::AddElement(int kind, CDBCElement* model)
 {
+    if (!m_document)
+        return model;
+    return m_document->AddElement(kind, model);
 }
 
-bool CPelmora4View::OnCmdMsg(int id)
+void CPelmora4View::SetModified()
 {
-    // Accepted and ignored, so they go no further.
-    return id == Cmd::FilePrintDirect || id == Cmd::ViewIgnored;
+    if (m_document)
+        m_document->SetModifiedFlag(true);
 }
 
-bool CPelmora4View::OnUpdateCmdUI(int, CCmdUI&)
+void CPelmora4View::DiagramSizeChanged()
 {
-    return false;
+    SetZoomSizes(m_container.m_layout.width, m_container.m_layout.height);
+}
+
+// ---- mapping -------------------------------------------------------------------------
+
+void CPelmora4View::SetZoomSizes(int width, int height)
+{
+    m_container.m_layout.width = width;
+    m_container.m_layout.height = height;
+    // The stored zoom factor is re-applied, so the picture never jumps back to 1.0
+    // while the factor says otherwise.
+    UpdateScrollBars();
+    viewport()->update();
+}
+
+void CPelmora4View::UpdateScrollBars()
+{
+    const int totalWidth = int(m_container.m_layout.width * double(m_zoomScale));
+    const int totalHeight = int(m_container.m_layout.height * double(m_zoomScale));
+    const QSize page = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, totalWidth - page.width()));
+    verticalScrollBar()->setRange(0, std::max(0, totalHeight - page.height()));
+    horizontalScrollBar()->setPageStep(page.width());
+    verticalScrollBar()->setPageStep(page.height());
+    horizontalScrollBar()->setSingleStep(std::max(1, totalWidth / 100));
+    verticalScrollBar()->setSingleStep(std::max(1, totalHeight / 100));
+    UpdateVisibleRect();
+}
+
+QTransform CPelmora4View::LogicalToDevice() const
+{
+    const double s = m_zoomScale;
+    return QTransform(s, 0, 0, -s, -horizontalScrollBar()->value(),
+        m_container.m_layout.height * s - verticalScrollBar()->value());
+}
+
+QPointF CPelmora4View::ToLogical(QPointF device) const
+{
+    return LogicalToDevice().inverted().map(device);
+}
+
+QPointF CPelmora4View::ToDevice(QPointF logical) const
+{
+    return LogicalToDevice().map(logical);
+}
+
+void CPelmora4View::UpdateVisibleRect()
+{
+    const QPointF topLeft = ToLogical(QPointF(0, 0));
+    const QPointF bottomRight = ToLogical(QPointF(viewport()->width(), viewport()->height()));
+    m_container.m_layout.visible = LRect{int(std::floor(topLeft.x())), int(std::floor(bottomRight.y())),
+        int(std::ceil(bottomRight.x())), int(std::ceil(topLeft.y()))};
+}
+
+void CPelmora4View::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void CPelmora4View::scrollContentsBy(int, int)
+{
+    UpdateVisibleRect();
+    viewport()->update();
+}
+
+// ---- drawing -------------------------------------------------------------------------
+
+void CPelmora4View::RenderTo(QPainter& painter, const QTransform& toDevice, double scale, const LRect& visible)
+{
+    const LRect saved = m_container.m_layout.visible;
+    m_container.m_layout.visible = visible;
+    DiagramPainter diagram(painter, toDevice, scale);
+    m_container.Draw(diagram);
+    m_container.m_layout.visible = saved;
 }
 
 void CPelmora4View::paintEvent(QPaintEvent*)
 {
+    // Qt double-buffers the viewport, so the picture reaches the screen whole.
     QPainter painter(viewport());
-    painter.fillRect(viewport()->rect(), palette().color(QPalette::Base));
+    painter.fillRect(viewport()->rect(), Qt::white);
+    if (!m_document || !m_container.m_busElement)
+        return;
+    UpdateVisibleRect();
+    RenderTo(painter, LogicalToDevice(), m_zoomScale, m_container.m_layout.visible);
+}
+
+QTransform CPelmora4View::PrintTransform(int diagramWidth, int diagramHeight, int pageWidth, int pageHeight, double* scale)
+{
+    const float r = float(diagramWidth) / float(diagramHeight);
+    const float pageRatio = float(pageWidth) / float(pageHeight);
+    int extentX = pageWidth, extentY = pageHeight, originX = 0, originY = 0;
+    if (r > pageRatio) {
+        extentY = int(pageWidth / r);
+        originY = pageHeight - extentY;
+    } else if (r < pageRatio) {
+        extentX = int(pageHeight * r);
+        originX = pageWidth - extentX;
+    }
+    const double sx = double(extentX) / diagramWidth, sy = double(extentY) / diagramHeight;
+    if (scale)
+        *scale = std::min(sx, sy);
+    // y up: logical 0 at the bottom of the extent.
+    return QTransform(sx, 0, 0, -sy, originX, originY + extentY);
+}
+
+void CPelmora4View::Print(bool preview)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    auto render = [this](QPrinter* target) {
+        QPainter painter(target);
+        const QRect page = target->pageLayout().paintRectPixels(target->resolution());
+        double scale = 1.0;
+        const DiagramLayout& layout = m_container.m_layout;
+        const QTransform transform = PrintTransform(layout.width, layout.height, page.width(), page.height(), &scale);
+        RenderTo(painter, transform, scale, LRect{0, 0, layout.width, layout.height});
+    };
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, render);
+        dialog.exec();
+        return;
+    }
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        render(&printer);
+}
+
+// ---- input ---------------------------------------------------------------------------
+
+void CPelmora4View::Send(int event, QPointF device, int code)
+{
+    const QPointF logical = ToLogical(device);
+    m_container.HandleEvent(event, int(std::lround(logical.x())), int(std::lround(logical.y())), code);
+    UpdateCursor();
+}
+
+void CPelmora4View::UpdateCursor()
+{
+    const int state = m_container.m_state;
+    viewport()->setCursor(state == STATE_MOVING || state == STATE_PANNING ? Qt::ClosedHandCursor : Qt::ArrowCursor);
+}
+
+void CPelmora4View::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressTime.start();
+    m_pressPoint = event->position().toPoint();
+    m_pressOrigin = m_pressPoint;
+    m_dragStarted = false;
+    m_pressScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CPelmora4View::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_clickTimer.stop();
+        Send(EV_CANCEL, event->position());
+        viewport()->update();
+        return;
+    }
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (m_ignoreRelease) {
+        // The release of a double-click: the double-click has been handled.
+        m_ignoreRelease = false;
+        return;
+    }
+    const QPoint delta = event->position().toPoint() - m_pressOrigin;
+    const int displacement = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
+    const bool quick = m_pressTime.isValid() && m_pressTime.elapsed() < kQuickClickMs;
+    if (std::abs(displacement) > kDragThreshold) {
+        // A release away from its press ends a drag however fast it was.
+        Send(EV_DRAG_END, event->position());
+    } else if (quick) {
+        // A click, unless a double-click follows within the wait.
+        m_clickPoint = event->position();
+        m_clickTimer.start();
+    }
+    viewport()->update();
+}
+
+void CPelmora4View::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_clickTimer.stop();
+    m_ignoreRelease = true;
+    Send(EV_DOUBLE_CLICK, event->position());
+    viewport()->update();
+}
+
+void CPelmora4View::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool dragging = event->buttons() == Qt::LeftButton
+        && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (dragging) {
+        if (!m_dragStarted) {
+            // The drag starts where the button went down, however far the first move went.
+            m_dragStarted = true;
+            Send(EV_DRAG, m_pressOrigin);
+        }
+        Send(EV_DRAG, event->position());
+        if (m_container.m_state == STATE_PANNING) {
+            const QPoint point = event->position().toPoint();
+            m_pressScroll += m_pressPoint - point;
+            m_pressPoint = point;
+            horizontalScrollBar()->setValue(m_pressScroll.x());
+            verticalScrollBar()->setValue(m_pressScroll.y());
+            m_pressScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        }
+    } else {
+        Send(EV_HOVER, event->position());
+    }
+    viewport()->update();
+}
+
+void CPelmora4View::wheelEvent(QWheelEvent* event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    const QPointF logical = ToLogical(event->position());
+    const float before = m_zoomScale;
+    if (event->angleDelta().y() < 0) {
+        if (double(m_zoomScale) > 0.1)
+            m_zoomScale /= kZoomStep;
+    } else if (m_zoomScale < 1.0f) {
+        m_zoomScale = std::min(1.0f, m_zoomScale * kZoomStep);
+    }
+    if (m_zoomScale != before) {
+        UpdateScrollBars();
+        // Centre the view on the point that was under the pointer.
+        const QPointF device = ToDevice(logical)
+            + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        horizontalScrollBar()->setValue(int(device.x()) - viewport()->width() / 2);
+        verticalScrollBar()->setValue(int(device.y()) - viewport()->height() / 2);
+        UpdateVisibleRect();
+    }
+    event->accept();
+    viewport()->update();
+}
+
+void CPelmora4View::keyReleaseEvent(QKeyEvent* event)
+{
+    const int code = event->key() == Qt::Key_Delete ? kDeleteKey : int(event->nativeVirtualKey());
+    const QPointF logical = ToLogical(viewport()->mapFromGlobal(QCursor::pos()));
+    m_container.HandleEvent(EV_KEY_UP, int(logical.x()), int(logical.y()), code);
+    viewport()->update();
+}
+
+void CPelmora4View::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QMenu* edit = menu.addMenu(QStringLiteral("编辑"));
+    for (auto [id, text] : {std::pair{Cmd::Can20, "CAN 2.0"}, std::pair{Cmd::CanFd, "CAN FD"}}) {
+        QAction* action = edit->addAction(QString::fromUtf8(text));
+        CCmdUI ui;
+        OnUpdateCmdUI(id, ui);
+        action->setEnabled(ui.enabled);
+        connect(action, &QAction::triggered, this, [this, id = id] { OnCmdMsg(id); });
+    }
+    menu.exec(event->globalPos());
+}
+
+// ---- commands ------------------------------------------------------------------------
+
+void CPelmora4View::CreateElement(int code)
+{
+    m_container.m_hotTarget = nullptr;
+    m_container.HandleEvent(EV_CREATE, 0, 0, code);
+    QCursor::setPos(viewport()->mapToGlobal(QPoint(100, 100)));
+    viewport()->update();
+}
+
+CMSGViewElement* CPelmora4View::CurrentMessage() const
+{
+    return dynamic_cast<CMSGViewElement*>(m_container.m_current);
+}
+
+void CPelmora4View::SetCanFd(bool fd)
+{
+    CMSGViewElement* message = CurrentMessage();
+    if (!message)
+        return;
+    message->m_isFD = fd ? 1 : 0;
+    if (!fd)
+        message->m_dataLength = 8;
+    else if (message->m_dataLength < 9)
+        message->m_dataLength = 9;
+    message->UpdateMarker();
+    message->m_usedRect = message->m_rect;
+    message->m_usedRect.right = message->m_markerX;
+    viewport()->update();
+}
+
+bool CPelmora4View::OnCmdMsg(int id)
+{
+    switch (id) {
+    case Cmd::AddNode:
+    case Cmd::AddNormalMessage:
+    case Cmd::AddMultiSendMessage:
+    case Cmd::AddNormalSignal:
+    case Cmd::AddMuxSwitchSignal:
+    case Cmd::AddMuxSwitchedSignal:
+        CreateElement(id);
+        return true;
+    case Cmd::CanFd:
+        SetCanFd(true);
+        return true;
+    case Cmd::Can20:
+        SetCanFd(false);
+        return true;
+    case Cmd::FilePrint:
+        Print(false);
+        return true;
+    case Cmd::FilePrintPreview:
+        Print(true);
+        return true;
+    case Cmd::FilePrintDirect:
+    case Cmd::ViewIgnored:
+        return true; // accepted and ignored, so they go no further
+    default:
+        return false;
+    }
+}
+
+bool CPelmora4View::OnUpdateCmdUI(int id, CCmdUI& ui)
+{
+    if (id == Cmd::CanFd || id == Cmd::Can20) {
+        CMSGViewElement* message = CurrentMessage();
+        ui.enabled = message
+            && (id == Cmd::CanFd ? !message->m_isFD : message->m_isFD && message->m_children.empty());
+        return true;
+    }
+    return false;
+}
+
+// ---- scrolling an element into sight -------------------------------------------------
+
+int CPelmora4View::RangeVisibility(int a, int b, int c, int d, int* s)
+{
+    int shift = 0, answer;
+    if (b - a >= d - c) {
+        if (b < c)
+            answer = 0, shift = b - d;
+        else if (c < b && b < d)
+            answer = 1, shift = b - d;
+        else if (a <= d)
+            answer = 1;
+        else
+            answer = 0, shift = a - c;
+    } else {
+        if (b < c)
+            answer = 0, shift = a - c;
+        else if (a < c && c < b)
+            answer = 1, shift = a - c;
+        else if (b > d && a < d)
+            answer = 1, shift = b - d;
+        else if (a > d)
+            answer = 0, shift = b - d;
+        else
+            answer = 2;
+    }
+    if (s)
+        *s = shift;
+    return answer;
+}
+
+void CPelmora4View::ScrollElementIntoView(CDBCElementDrawBase* element)
+{
+    if (!element)
+        return;
+    UpdateVisibleRect();
+    const LRect& visible = m_container.m_layout.visible;
+    const LRect& rect = element->m_rect;
+    int sx = 0, sy = 0;
+    const int ax = RangeVisibility(rect.Left(), rect.Right(), visible.Left(), visible.Right(), &sx);
+    const int ay = RangeVisibility(rect.Bottom(), rect.Top(), visible.Bottom(), visible.Top(), &sy);
+    if (ax == 2 && ay == 2)
+        return;
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(sx * m_zoomScale));
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - int(sy * m_zoomScale));
+    UpdateVisibleRect();
+    viewport()->update();
 }

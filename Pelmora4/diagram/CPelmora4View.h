@@ -5,20 +5,29 @@
 #include "app/CCmdTarget.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QTransform>
 
 class CPelmora4Doc;
 class CDBCElementDrawBase;
 class CSIGData;
+class CMSGViewElement;
+class QPrinter;
 
 // The document's view, the main window's client area: the topology diagram of the open
-// database. The view measures input and forwards it to its element container; the
-// drawing of the elements comes with the diagram elements.
-class CPelmora4View : public QAbstractScrollArea, public CCmdTarget {
+// database in logical units (y up, origin at the diagram's bottom-left corner), zoomed by
+// Ctrl+wheel between 1.0 and 1.25^-11. The view measures input and forwards it to its
+// element container as events; all editing logic lives there.
+class CPelmora4View : public QAbstractScrollArea, public CCmdTarget, public DiagramHost {
     Q_OBJECT
 
 public:
-    static constexpr int kInitialWidth = 1400;
-    static constexpr int kInitialHeight = 828;
+    static constexpr int kInitialWidth = kInitialDiagramWidth;
+    static constexpr int kInitialHeight = kInitialDiagramHeight;
+    static constexpr int kClickWaitMs = 100;  // wait for a double-click after a quick release
+    static constexpr int kQuickClickMs = 500; // a release sooner than this is a click
+    static constexpr int kDragThreshold = 5;  // pixels
 
     explicit CPelmora4View(QWidget* parent = nullptr);
     ~CPelmora4View() override;
@@ -32,9 +41,9 @@ public:
     // the bus element (attached to the loaded bus, or a new one) and, for a loaded
     // database, rebuilds the diagram.
     virtual void OnInitialUpdate();
-    // Creates the diagram elements of every node, message and signal of the model.
+    // Creates the diagram elements of every node and message of the model.
     virtual void RebuildDiagram();
-    // Gives a repaired signal its diagram element.
+    // Gives a repaired signal its diagram element (with the signal diagram).
     virtual void AddRepairedSignalElement(CSIGData* signal);
     // Scrolls so that the diagram element becomes visible (asked by the element tree).
     virtual void ScrollElementIntoView(CDBCElementDrawBase* element);
@@ -42,9 +51,56 @@ public:
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CCmdUI& ui) override;
 
+    // Zoom and mapping.
+    double ZoomScale() const { return m_zoomScale; }
+    void SetZoomSizes(int width, int height);
+    QTransform LogicalToDevice() const;
+    QPointF ToLogical(QPointF device) const;
+    QPointF ToDevice(QPointF logical) const;
+    // Paints the whole diagram (unzoomed part visible in `area`, logical) on a painter
+    // whose device is `size` pixels; used for printing and by tests.
+    void RenderTo(QPainter& painter, const QTransform& toDevice, double scale, const LRect& visible);
+    // The print mapping: the page's size in pixels gives the extent and origin.
+    static QTransform PrintTransform(int diagramWidth, int diagramHeight, int pageWidth, int pageHeight, double* scale);
+
+    // DiagramHost
+    CDBCElement* AddElement(int kind, CDBCElement* model) override;
+    void SetModified() override;
+    void DiagramSizeChanged() override;
+
+    // Range test of ScrollElementIntoView: 2 inside, 1 partly, 0 outside; shift in *s.
+    static int RangeVisibility(int a, int b, int c, int d, int* s);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
+    void Send(int event, QPointF device, int code = 0);
+    void UpdateScrollBars();
+    void UpdateVisibleRect();
+    void UpdateCursor();
+    void CreateElement(int code);
+    CMSGViewElement* CurrentMessage() const;
+    void SetCanFd(bool fd);
+    void Print(bool preview);
+
     CPelmora4Doc* m_document = nullptr;
+    float m_zoomScale = 1.0f;
+    QPoint m_pressPoint;
+    QPoint m_pressOrigin; // where the press was, kept while panning moves m_pressPoint
+    bool m_dragStarted = false;
+    QPoint m_pressScroll;
+    QElapsedTimer m_pressTime;
+    QTimer m_clickTimer;
+    QPointF m_clickPoint;
+    bool m_ignoreRelease = false;
 };

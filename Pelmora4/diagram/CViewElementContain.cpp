@@ -1,8 +1,54 @@
 #include "CViewElementContain.h"
 
+#include "CBusViewElement.h"
 #include "CDBCElementDrawBase.h"
+#include "CMSGViewElement.h"
+#include "CNODEViewElement.h"
+#include "DiagramPainter.h"
 
+#include "app/CommandIds.h"
+#include "app/TextCodec.h"
 #include "model/CDBCDataElementManager.h"
+#include "model/CMSGData.h"
+#include "model/CNODEData.h"
+#include "model/CSIGData.h"
+
+#include <algorithm>
+
+namespace {
+
+QPen Cosmetic(const QColor& colour, Qt::PenStyle style = Qt::SolidLine, int width = 1)
+{
+    QPen pen(colour, width, style);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+QFont CourierNew()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+constexpr int kDeleteKey = 46; // the virtual-key code of Delete
+
+} // namespace
+
+DiagramResources::DiagramResources()
+    : fontBus(CourierNew()), fontNode(CourierNew()), fontMessage(CourierNew()), fontSignal(CourierNew()),
+      penSlotOutline(Cosmetic(QColor(100, 100, 100), Qt::DashDotLine)), penMarker(Cosmetic(Qt::black, Qt::SolidLine, 2)),
+      penNormal(Cosmetic(Qt::black)), penFound(Cosmetic(QColor(0, 0, 255))), penSelected(Cosmetic(QColor(255, 0, 0))),
+      penFlagged(Cosmetic(QColor(192, 192, 0))), penMultiSend(Cosmetic(QColor(166, 0, 166))),
+      penSignal(Cosmetic(QColor(0, 150, 50))), penOverlap(Cosmetic(QColor(255, 140, 85))),
+      penNodeLine(Cosmetic(QColor(125, 125, 125), Qt::DashLine)),
+      penNodeLineSelected(Cosmetic(QColor(125, 0, 0), Qt::DashLine)),
+      penMuxBracket(Cosmetic(QColor(0, 150, 50), Qt::DashDotLine)), penMuxValue(Cosmetic(QColor(0, 150, 50))),
+      penLinkSelected(Cosmetic(QColor(255, 0, 0))), penLinkToNode(Cosmetic(QColor(0, 0, 255))),
+      penByteLine(Cosmetic(QColor(192, 192, 192))), brushLinkSelected(QColor(255, 0, 0)),
+      brushLinkToNode(QColor(0, 0, 255)), brushUsedBytes(QColor(230, 230, 0), Qt::DiagCrossPattern)
+{
+}
 
 CViewElementContain::CViewElementContain() = default;
 
@@ -37,6 +83,10 @@ void CViewElementContain::ClearDiagram()
     }
     m_floating.clear();
     m_elements.clear();
+    m_busElement = nullptr;
+    m_current = nullptr;
+    m_hotTarget = nullptr;
+    m_state = STATE_IDLE;
 }
 
 void CViewElementContain::DeselectAll()
@@ -55,4 +105,370 @@ void CViewElementContain::DeselectAll()
         reset(message);
     for (const CDBCElement* signal : m_manager->m_signals)
         reset(signal);
+}
+
+QString CViewElementContain::ToText(std::string_view bytes) const
+{
+    if (m_codec)
+        return m_codec->ToUnicode(bytes);
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+void CViewElementContain::NotifySizeChanged()
+{
+    if (m_host)
+        m_host->DiagramSizeChanged();
+}
+
+void CViewElementContain::NotifyModified()
+{
+    if (m_host)
+        m_host->SetModified();
+}
+
+CDBCElementDrawBase* CViewElementContain::CreateDiagramElement(int code)
+{
+    const int x = m_layout.visible.Left(), y = m_layout.visible.Top();
+    std::unique_ptr<CDBCElementDrawBase> element;
+    switch (code) {
+    case Cmd::CreateBusElement:
+        element = std::make_unique<CBusViewElement>(this);
+        break;
+    case Cmd::AddNode:
+        element = std::make_unique<CNODEViewElement>(this, x, y);
+        break;
+    case Cmd::AddNormalMessage:
+        element = std::make_unique<CMSGViewElement>(this, x, y);
+        break;
+    case Cmd::AddMultiSendMessage:
+        element = std::make_unique<CMulSendMSGViewElement>(this, x, y);
+        break;
+    default:
+        return nullptr; // signal elements come with the signal diagram
+    }
+    CDBCElementDrawBase* raw = element.get();
+    m_elements.push_back(std::move(element));
+    if (code == Cmd::CreateBusElement)
+        m_busElement = static_cast<CBusViewElement*>(raw);
+    return raw;
+}
+
+CDBCElementDrawBase* CViewElementContain::FindElementAt(int x, int y)
+{
+    if (m_busElement && m_busElement->HitTest(x, y))
+        return m_busElement;
+    if (!m_manager)
+        return nullptr;
+    auto first = [x, y](auto& elements) -> CDBCElementDrawBase* {
+        for (CDBCElement* element : elements) {
+            CDBCElementDrawBase* view = element->GetFirstView();
+            if (view && view->HitTest(x, y))
+                return view;
+        }
+        return nullptr;
+    };
+    if (CDBCElementDrawBase* node = first(m_manager->m_nodes))
+        return node;
+    if (CDBCElementDrawBase* signal = first(m_manager->m_signals))
+        return signal;
+    return first(m_manager->m_messages);
+}
+
+CDBCElementDrawBase* CViewElementContain::FindTargetFor(CDBCElementDrawBase* element, int x, int y)
+{
+    if (!element)
+        return nullptr;
+    switch (element->GetDrawKind()) {
+    case DRAW_NODE:
+        return m_busElement;
+    case DRAW_MESSAGE:
+        if (!m_manager)
+            return nullptr;
+        for (CDBCElement* node : m_manager->m_nodes) {
+            CDBCElementDrawBase* view = node->GetFirstView();
+            if (view && view->AcceptsDropAt(x, y))
+                return view;
+        }
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+void CViewElementContain::RemoveFloating(CDBCElementDrawBase* element)
+{
+    m_floating.erase(std::remove(m_floating.begin(), m_floating.end(), element), m_floating.end());
+}
+
+void CViewElementContain::Destroy(CDBCElementDrawBase* element)
+{
+    if (!element)
+        return;
+    RemoveFloating(element);
+    if (m_current == element)
+        m_current = nullptr;
+    if (m_hotTarget == element)
+        m_hotTarget = nullptr;
+    if (element->m_element)
+        element->m_element->RemoveView(element);
+    auto owned = std::find_if(m_elements.begin(), m_elements.end(), [element](const auto& e) { return e.get() == element; });
+    if (owned != m_elements.end())
+        m_elements.erase(owned);
+}
+
+void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, CDBCElementDrawBase* element)
+{
+    if (CDBCElementDrawBase* parent = element->m_parent) {
+        parent->RemoveChild(element);
+        parent->FreeChildSlot(element->m_slotIndex);
+        if (auto* node = dynamic_cast<CNODEViewElement*>(parent))
+            node->Layout();
+    } else {
+        RemoveFloating(element);
+    }
+    CDBCElement* model = element->m_element;
+    if (model)
+        model->RemoveView(element);
+    element->m_element = nullptr;
+    Destroy(element);
+    if (model) {
+        manager.DeleteElement(model);
+        NotifyModified();
+    }
+}
+
+void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
+{
+    CDBCElementDrawBase* element = m_current;
+    const int kind = element->GetDrawKind() + 1;
+    CDBCElement* entered = nullptr;
+    if (m_host)
+        entered = m_host->AddElement(kind, model);
+    else if (!model && m_manager)
+        entered = m_manager->CreateElement(kind);
+    CDBCElement* attached = model ? model : entered;
+    const bool isNew = model == nullptr;
+    element->AttachModel(attached);
+    element->OnModelAttached(element->m_dropTarget, isNew);
+    if (element != m_busElement)
+        m_floating.push_back(element);
+    element->OnAttachFinished(isNew);
+    element->PlaceAt(x, y);
+    if (element->CommitDrop())
+        element->FinishDrop();
+}
+
+void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCElement* model)
+{
+    switch (m_state) {
+    case STATE_IDLE:
+        switch (event) {
+        case EV_CLICK:
+            if (!m_current) {
+                CDBCElementDrawBase* found = FindElementAt(x, y);
+                DeselectAll();
+                if (found) {
+                    m_current = found;
+                    found->SetState(DISPLAY_SELECTED);
+                }
+            } else if (!m_current->ClickHit(x, y)) {
+                DeselectAll();
+                m_current = nullptr;
+            }
+            break;
+        case EV_DOUBLE_CLICK:
+            if (CDBCElementDrawBase* found = FindElementAt(x, y)) {
+                found->OnDoubleClick(found->m_hitPart);
+                m_current = found;
+                m_state = STATE_EDITING;
+            }
+            break;
+        case EV_CREATE:
+            if ((m_current = CreateDiagramElement(code)) != nullptr)
+                m_state = STATE_PLACING;
+            break;
+        case EV_HOVER:
+            if (m_current) {
+                m_current->m_activeEditPoint = m_current->HitEditPoint(x, y);
+                if (m_current->m_activeEditPoint != -1)
+                    m_current->BeginEditPointHover();
+            }
+            break;
+        case EV_DRAG:
+            if (m_current) {
+                m_current->m_activeEditPoint = m_current->HitEditPoint(x, y);
+                if (m_current->m_activeEditPoint != -1) {
+                    m_current->BeginEditPointHover();
+                    m_state = STATE_EDITING;
+                }
+            } else if (CDBCElementDrawBase* found = FindElementAt(x, y)) {
+                m_current = found;
+                found->BeginMove();
+                m_state = STATE_MOVING;
+            } else {
+                m_state = STATE_PANNING;
+            }
+            break;
+        case EV_KEY_UP:
+            if (code == kDeleteKey && m_current && m_current->m_displayState == DISPLAY_SELECTED && m_current->CanDelete()
+                && m_manager) {
+                CDBCElementDrawBase* doomed = m_current;
+                m_current = nullptr;
+                DeleteDiagramElement(*m_manager, doomed);
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    case STATE_PLACING:
+        switch (event) {
+        case EV_HOVER:
+        case EV_DRAG:
+            m_hotTarget = m_current->FindDropTarget(STATE_PLACING, x, y, 30);
+            break;
+        case EV_CLICK:
+            CommitPlacement(x, y, model);
+            m_current = nullptr;
+            m_hotTarget = nullptr;
+            m_state = STATE_IDLE;
+            break;
+        case EV_CANCEL:
+            Destroy(m_current);
+            m_current = nullptr;
+            m_hotTarget = nullptr;
+            m_state = STATE_IDLE;
+            break;
+        default:
+            break;
+        }
+        break;
+    case STATE_EDITING:
+        switch (event) {
+        case EV_DRAG:
+            m_current->DragEditPoint(STATE_EDITING, x, y, 30);
+            break;
+        case EV_DRAG_END:
+            m_current->EndEditPointDrag();
+            m_state = STATE_IDLE;
+            break;
+        case EV_CLICK:
+        case EV_EDIT_DONE:
+            m_current->CommitInPlaceEdit();
+            m_state = STATE_IDLE;
+            break;
+        case EV_CANCEL:
+            m_current = nullptr;
+            m_state = STATE_IDLE;
+            break;
+        default:
+            break;
+        }
+        break;
+    case STATE_MOVING:
+        switch (event) {
+        case EV_DRAG:
+            if (m_current->IsMovable())
+                m_hotTarget = m_current->FindDropTarget(STATE_MOVING, x, y, 30);
+            break;
+        case EV_DRAG_END: {
+            CDBCElementDrawBase* moved = m_current;
+            if (moved->CommitDrop()) {
+                moved->FinishDrop();
+                if (auto* message = dynamic_cast<CMSGViewElement*>(moved->m_parent))
+                    RelayoutMessage(message);
+            }
+            moved->EndMove();
+            if (moved != m_busElement)
+                NotifyModified();
+            m_current = nullptr;
+            m_hotTarget = nullptr;
+            m_state = STATE_IDLE;
+            break;
+        }
+        case EV_CLICK:
+        case EV_KEY_UP:
+        case EV_CANCEL:
+            m_current = nullptr;
+            m_hotTarget = nullptr;
+            m_state = STATE_IDLE;
+            break;
+        default:
+            break;
+        }
+        break;
+    case STATE_PANNING:
+        if (event == EV_CLICK || event == EV_DOUBLE_CLICK || event == EV_DRAG_END || event == EV_CANCEL)
+            m_state = STATE_IDLE;
+        break;
+    default:
+        break;
+    }
+}
+
+CDBCElementDrawBase* CViewElementContain::PlaceInto(int code, CDBCElementDrawBase* parent, int slot, CDBCElement* model)
+{
+    m_state = STATE_IDLE;
+    m_current = nullptr;
+    HandleEvent(EV_CREATE, 0, 0, code);
+    CDBCElementDrawBase* element = m_current;
+    if (!element)
+        return nullptr;
+    m_hotTarget = parent;
+    element->m_dropTarget = parent;
+    element->m_snapped = 1;
+    element->m_slotIndex = slot;
+    HandleEvent(EV_CLICK, 0, 0, 0, model);
+    return element;
+}
+
+void CViewElementContain::RebuildDiagram()
+{
+    if (!m_manager || !m_busElement)
+        return;
+    for (size_t i = 0; i < m_manager->m_nodes.size(); ++i)
+        PlaceInto(Cmd::AddNode, m_busElement, int(i), m_manager->m_nodes[i]);
+    std::vector<int> related, transmitters;
+    for (CNODEData* node : m_manager->m_nodes) {
+        CDBCElementDrawBase* nodeView = node->GetFirstView();
+        related.clear();
+        node->GetRelatedIndices(related);
+        for (size_t j = 0; j < related.size(); ++j) {
+            const int index = related[j];
+            if (index < 0 || index >= int(m_manager->m_messages.size()))
+                continue;
+            CMSGData* message = m_manager->m_messages[size_t(index)];
+            transmitters.clear();
+            message->GetTransmitterIndices(transmitters);
+            const int code = transmitters.size() > 1 ? Cmd::AddMultiSendMessage : Cmd::AddNormalMessage;
+            PlaceInto(code, nodeView, int(j), message);
+        }
+    }
+    m_hotTarget = nullptr;
+    m_current = nullptr;
+    m_state = STATE_IDLE;
+}
+
+void CViewElementContain::Draw(DiagramPainter& painter)
+{
+    if (!m_busElement)
+        return;
+    m_busElement->Draw(painter);
+    if (m_manager) {
+        auto drawFirst = [&painter](auto& elements) {
+            for (CDBCElement* element : elements) {
+                CDBCElementDrawBase* view = element->GetFirstView();
+                if (view && view->m_attached)
+                    view->Draw(painter);
+            }
+        };
+        drawFirst(m_manager->m_nodes);
+        drawFirst(m_manager->m_messages);
+        drawFirst(m_manager->m_signals);
+    }
+    if ((m_state == STATE_PLACING || m_state == STATE_MOVING) && m_current) {
+        if (m_hotTarget)
+            m_hotTarget->DrawTargetSlots(painter);
+        m_current->Draw(painter);
+    }
 }

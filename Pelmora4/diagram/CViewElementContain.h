@@ -1,13 +1,47 @@
 #pragma once
 
+#include "DiagramLayout.h"
+
+#include <QBrush>
+#include <QFont>
+#include <QPen>
+#include <QString>
+
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class CDBCDataElementManager;
 class CDBCElement;
 class CDBCElementDrawBase;
+class CBusViewElement;
+class DiagramPainter;
+class TextCodec;
 
-// The diagram's element container: owns every diagram element of the view.
+// What the diagram asks of its surroundings (the view and the document).
+class DiagramHost {
+public:
+    virtual ~DiagramHost() = default;
+    // Creates (model absent) or enters a model element of the kind and returns it.
+    virtual CDBCElement* AddElement(int kind, CDBCElement* model) = 0;
+    virtual void SetModified() = 0;
+    // The diagram's total size changed.
+    virtual void DiagramSizeChanged() = 0;
+};
+
+// Pens, brushes and fonts shared by every element of one diagram.
+struct DiagramResources {
+    DiagramResources();
+    QFont fontBus, fontNode, fontMessage, fontSignal;
+    QPen penSlotOutline, penMarker, penNormal, penFound, penSelected, penFlagged, penMultiSend, penSignal, penOverlap,
+        penNodeLine, penNodeLineSelected, penMuxBracket, penMuxValue, penLinkSelected, penLinkToNode, penByteLine;
+    QBrush brushLinkSelected, brushLinkToNode, brushUsedBytes;
+};
+
+// The diagram's element container: owns every diagram element of the view, the shared
+// drawing resources and the layout values, and turns the view's input events into
+// selection, creation, placement, moving and deletion (HandleEvent). Plain logic: tests
+// drive it with events and no window.
 class CViewElementContain {
 public:
     CViewElementContain();
@@ -16,9 +50,19 @@ public:
     CViewElementContain& operator=(const CViewElementContain&) = delete;
 
     CDBCDataElementManager* m_manager = nullptr; // not owned
-    // Elements created in the diagram and not yet docked into a parent (not owned
-    // separately: they are among the container's elements).
+    DiagramHost* m_host = nullptr;               // not owned
+    const TextCodec* m_codec = nullptr;          // not owned; Latin-1 without one
+    // Elements created in the diagram and not yet docked into a parent (owned through
+    // the container's element list).
     std::vector<CDBCElementDrawBase*> m_floating;
+    CBusViewElement* m_busElement = nullptr;
+    CDBCElementDrawBase* m_current = nullptr;
+    CDBCElementDrawBase* m_hotTarget = nullptr;
+    int m_state = STATE_IDLE;
+    DiagramLayout m_layout;
+    DiagramResources m_res;
+    int m_textAveWidth = 9; // average width of the signal font in pixels
+    int m_maxSignalRows = -1;
 
     void SetManager(CDBCDataElementManager* manager) { m_manager = manager; }
 
@@ -30,8 +74,33 @@ public:
     // every node, message and signal back to normal.
     void DeselectAll();
 
+    // The state machine. x, y logical; code the kind code (EV_CREATE) or key (EV_KEY_UP);
+    // model given with EV_CLICK while placing an element for an existing model element.
+    void HandleEvent(int event, int x, int y, int code = 0, CDBCElement* model = nullptr);
+    // Builds a floating element of a creation code (32806 bus, 154 node, 151 and 152
+    // messages); null for codes that have no element yet.
+    CDBCElementDrawBase* CreateDiagramElement(int code);
+    CDBCElementDrawBase* FindElementAt(int x, int y);
+    CDBCElementDrawBase* FindTargetFor(CDBCElementDrawBase* element, int x, int y);
+    void RemoveFloating(CDBCElementDrawBase* element);
+    // Deletes an element with its model element.
+    void DeleteDiagramElement(CDBCDataElementManager& manager, CDBCElementDrawBase* element);
+    // Creates the diagram elements of every node and message of the model.
+    void RebuildDiagram();
+    // Draws every attached element, then the drop feedback while placing or moving.
+    void Draw(DiagramPainter& painter);
+
+    QString ToText(std::string_view bytes) const;
+    void NotifySizeChanged();
+    void NotifyModified();
+
     size_t ElementCount() const { return m_elements.size(); }
 
 private:
+    void Destroy(CDBCElementDrawBase* element);
+    void CommitPlacement(int x, int y, CDBCElement* model);
+    // Creates an element for a model element straight into a parent's slot.
+    CDBCElementDrawBase* PlaceInto(int code, CDBCElementDrawBase* parent, int slot, CDBCElement* model);
+
     std::vector<std::unique_ptr<CDBCElementDrawBase>> m_elements;
 };

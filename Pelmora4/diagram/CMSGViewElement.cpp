@@ -1,0 +1,418 @@
+#include "CMSGViewElement.h"
+
+#include "CNODEViewElement.h"
+#include "CViewElementContain.h"
+#include "DiagramPainter.h"
+
+#include "model/CDBCDataElementManager.h"
+#include "model/CMSGData.h"
+
+#include <cstdlib>
+
+namespace {
+constexpr int kMessageFontHeight = kMessageHeight / 2;
+}
+
+CMSGViewElement::CMSGViewElement(CViewElementContain* owner, int x, int y)
+    : CDBCElementDrawBase(nullptr, owner, DRAW_MESSAGE)
+{
+    m_rect = LRect{x, y, x + kMessageWidth, y + kMessageHeight};
+    Layout();
+}
+
+void CMSGViewElement::UpdateByteLines()
+{
+    const int w = (m_rect.right - m_rect.left) / 8;
+    for (int k = 0; k < 7; ++k)
+        m_byteLineX[k] = m_rect.left + (k + 1) * w;
+    m_byteLineX[7] = m_rect.right;
+}
+
+void CMSGViewElement::UpdateMarker()
+{
+    if (m_isFD)
+        m_markerX = m_rect.left + int((m_rect.right - m_rect.left) * m_dataLength * 0.015625);
+    else if (m_dataLength >= 1 && m_dataLength <= 8)
+        m_markerX = m_byteLineX[m_dataLength - 1];
+}
+
+void CMSGViewElement::Layout()
+{
+    BuildEditPoints();
+    UpdateByteLines();
+    UpdateMarker();
+    m_usedRect = m_rect;
+    m_usedRect.right = m_markerX;
+    LayoutChildSlots();
+    ComputeTextRects(DiagramPainter::AverageCharWidth(m_owner->m_res.fontMessage, kMessageFontHeight), kMessageFontHeight);
+}
+
+void CMSGViewElement::BuildEditPoints()
+{
+    const int middle = m_rect.y2 - (m_rect.y2 - m_rect.y1) / 2;
+    m_editPoints = {HandleAround(m_rect.right, middle), HandleAround(m_rect.right, m_rect.y2),
+        HandleAround(m_rect.left, m_rect.y2), HandleAround(m_rect.left, middle)};
+}
+
+void CMulSendMSGViewElement::BuildEditPoints()
+{
+    CMSGViewElement::BuildEditPoints();
+    m_editPoints.push_back(HandleAround(m_rect.right, m_rect.y1));
+}
+
+int CMSGViewElement::HitEditPoint(int x, int y)
+{
+    const int handle = CDBCElementDrawBase::HitEditPoint(x, y);
+    if (handle >= 0)
+        return handle;
+    if (y > m_rect.Bottom() && y < m_rect.Top() && std::abs(x - m_markerX) < 5)
+        return int(m_editPoints.size());
+    return -1;
+}
+
+int CMSGViewElement::DlcFromX(int x) const
+{
+    const int* l = m_byteLineX;
+    if (!m_isFD) {
+        if (x < l[0])
+            return 1;
+        if (l[0] < x && x < l[6]) {
+            for (int k = 0; k < 6; ++k) {
+                if (l[k] < x && x < l[k + 1])
+                    return k + 2;
+            }
+            return 0; // exactly on a separator
+        }
+        return 8;
+    }
+    if (x > l[0] && x >= m_rect.right)
+        return 64;
+    if (l[0] < x && x < m_rect.right)
+        return int(double(x - m_rect.left) / double(m_rect.right - m_rect.left) * 64.0);
+    return 8;
+}
+
+void CMSGViewElement::DragEditPoint(int mode, int x, int, int)
+{
+    const bool onMarker = m_activeEditPoint == int(m_editPoints.size());
+    if (mode != STATE_EDITING || !(m_activeEditPoint == 0 || onMarker))
+        return;
+    m_editMode = 1;
+    const int byteWidth = (m_rect.right - m_rect.left) / 8;
+    if (x < m_rect.right + 1 && x > m_rect.left + byteWidth / 2) {
+        m_markerX = x;
+        m_dataLength = DlcFromX(x);
+    }
+}
+
+void CMSGViewElement::EndEditPointDrag()
+{
+    if (m_editMode == 1) {
+        if (auto* message = dynamic_cast<CMSGData*>(m_element)) {
+            if (message->m_dlc != m_dataLength) {
+                message->m_dlc = m_dataLength;
+                m_owner->NotifyModified();
+            }
+        }
+    }
+    BuildEditPoints();
+    UpdateByteLines();
+    UpdateMarker();
+    m_usedRect = m_rect;
+    m_usedRect.right = m_markerX;
+    m_editMode = 0;
+    m_activeEditPoint = -1;
+}
+
+void CMSGViewElement::AddChildSlot(int)
+{
+    m_childSlots.assign(3, ChildElementsPos_t{});
+    m_childSlots[2].enabled = 0;
+    LayoutChildSlots();
+}
+
+void CMSGViewElement::LayoutChildSlots()
+{
+    if (m_childSlots.size() < 3)
+        return;
+    const int middle = m_rect.y2 - (m_rect.y2 - m_rect.y1) / 2;
+    const int xs[3][3] = {{m_rect.left - 35, m_rect.left - 35, m_rect.left - 7},
+        {m_rect.left - 7, m_rect.left - 7, m_rect.left}, {m_rect.left, m_rect.left, m_rect.left + 7}};
+    for (int i = 0; i < 3; ++i) {
+        ChildElementsPos_t& slot = m_childSlots[size_t(i)];
+        slot.anchorX = xs[i][0];
+        slot.anchorY = middle;
+        slot.rect = LRect{xs[i][1], m_rect.y1, xs[i][2], m_rect.y2};
+    }
+}
+
+void CMSGViewElement::PlaceAt(int, int)
+{
+    if (m_snapped && m_dropTarget && m_slotIndex >= 0 && m_slotIndex < int(m_dropTarget->m_childSlots.size()))
+        m_rect = m_dropTarget->m_childSlots[size_t(m_slotIndex)].rect;
+    AddChildSlot(0);
+    Layout();
+}
+
+CDBCElementDrawBase* CMSGViewElement::FindDropTarget(int mode, int x, int y, int radius)
+{
+    if (mode != STATE_PLACING && mode != STATE_MOVING)
+        return nullptr;
+    CDBCElementDrawBase* target = SearchDropTarget(x, y, radius);
+    if (!m_snapped) {
+        m_dropTarget = nullptr;
+        MoveTo(x, y);
+    }
+    Layout();
+    LayoutChildren();
+    return target;
+}
+
+void CMSGViewElement::FinishDrop()
+{
+    UpdateRelations();
+    CDBCElementDrawBase* node = m_dropTarget;
+    if (!node)
+        return;
+    if (m_slotIndex >= 0 && m_slotIndex < int(node->m_childSlots.size()))
+        m_rect = node->m_childSlots[size_t(m_slotIndex)].rect;
+    Layout();
+    if (m_parent != node) {
+        if (m_parent)
+            m_parent->RemoveChild(this);
+        node->InsertChild(this, nullptr);
+    }
+    if (m_slotIndex >= 0 && m_slotIndex < int(node->m_childSlots.size()))
+        node->m_childSlots[size_t(m_slotIndex)].rows = ComputeRowCount();
+    node->LayoutChildSlots();
+    node->LayoutChildren();
+    if (!node->HasFreeChildSlot())
+        node->AddChildSlot(0);
+    m_dropTarget = nullptr;
+    m_snapped = 0;
+}
+
+void CMSGViewElement::BeginMove()
+{
+    CDBCElementDrawBase::BeginMove();
+    if (m_parent) {
+        CDBCElementDrawBase* node = m_parent;
+        node->FreeChildSlot(m_slotIndex);
+        node->RemoveChild(this);
+        if (node->m_element && m_element && node->m_element->m_manager)
+            node->m_element->m_manager->SetRelation(node->m_element, m_element, 0);
+        m_parent = nullptr;
+        m_owner->m_floating.push_back(this);
+    }
+    m_slotIndex = -1;
+}
+
+void CMSGViewElement::OnChildLeft(int)
+{
+    RelayoutMessage(this);
+}
+
+bool CMSGViewElement::HitTest(int x, int y)
+{
+    LRect wide = m_rect;
+    wide.left = m_rect.Left() - 50;
+    wide.right = m_rect.Right() + 50;
+    if (wide.Contains(x, y))
+        m_hitPart = 0;
+    else if (m_idTextRect.Contains(x, y))
+        m_hitPart = 1;
+    else if (m_nameTextRect.Contains(x, y))
+        m_hitPart = 2;
+    else
+        m_hitPart = -1;
+    return m_hitPart >= 0;
+}
+
+bool CMSGViewElement::AcceptsDropAt(int x, int y)
+{
+    return m_rect.left - 50 < x && x < m_rect.right + 50 && m_rect.y2 + 2 < y && y < m_rect.y1 + m_rows * kRowHeight;
+}
+
+bool CMulSendMSGViewElement::AcceptsDropAt(int x, int y)
+{
+    return m_children.empty() && CMSGViewElement::AcceptsDropAt(x, y);
+}
+
+void CMSGViewElement::AttachModel(CDBCElement* model)
+{
+    CDBCElementDrawBase::AttachModel(model);
+    SetState(DISPLAY_NORMAL);
+    if (auto* message = dynamic_cast<CMSGData*>(model))
+        m_dataLength = message->m_dlc;
+    UpdateMarker();
+}
+
+bool CMSGViewElement::CanDelete()
+{
+    return m_children.empty() && (!m_element || m_element->GetChildCount() == 0);
+}
+
+bool CMSGViewElement::IsVisible()
+{
+    return m_rect.Intersects(m_owner->m_layout.visible);
+}
+
+bool CMSGViewElement::CanShowSignals(int rows) const
+{
+    if (m_isFD)
+        return false;
+    if (!m_parent)
+        return true;
+    const int maxRows = m_owner->m_maxSignalRows;
+    return maxRows == -1 || maxRows / 3 >= rows;
+}
+
+int CMSGViewElement::ComputeRowCount() const
+{
+    int sum = 0;
+    const CDBCElementDrawBase* other = nullptr;
+    for (const CDBCElementDrawBase* child : m_children) {
+        if (child->m_drawKind == DRAW_SIGNAL && child->m_element)
+            sum += int(child->m_element->m_name.size()) + 11;
+        else if (child->m_drawKind != DRAW_SIGNAL)
+            other = child;
+    }
+    const double x = sum * m_owner->m_textAveWidth / 600.0;
+    const int rows = x < 6.0 ? 2 : int(x / 3 + 1);
+    (void)other; // the switch signal's own row count joins with the signal elements
+    return rows;
+}
+
+void CMSGViewElement::SetRowCount(int rows)
+{
+    if (rows == m_rows)
+        return;
+    m_rows = rows;
+    auto* node = dynamic_cast<CNODEViewElement*>(m_parent);
+    if (!node || m_slotIndex < 0 || m_slotIndex >= int(node->m_childSlots.size()))
+        return;
+    node->m_childSlots[size_t(m_slotIndex)].rows = rows;
+    node->LayoutChildSlots();
+    for (size_t i = size_t(m_slotIndex) + 1; i < node->m_childSlots.size(); ++i) {
+        ChildElementsPos_t& slot = node->m_childSlots[i];
+        if (!slot.occupied || !slot.element)
+            continue;
+        slot.element->m_rect = slot.rect;
+        slot.element->Layout();
+        slot.element->LayoutChildren();
+    }
+}
+
+void RelayoutMessage(CMSGViewElement* message)
+{
+    if (!message)
+        return;
+    const int rows = message->ComputeRowCount();
+    if (message->CanShowSignals(rows)) {
+        if (rows != message->m_rows)
+            message->SetRowCount(rows);
+        for (CDBCElementDrawBase* child : message->m_children)
+            child->Layout();
+    } else {
+        message->SetRowCount(2);
+    }
+    auto* node = dynamic_cast<CNODEViewElement*>(message->m_parent);
+    if (node && node->m_parent && !node->m_childSlots.empty()) {
+        const ChildElementsPos_t& last = node->m_childSlots.back();
+        if ((last.rows + 2) * kRowHeight + last.anchorY + kMessageHeight > message->m_owner->m_layout.height)
+            node->Grow();
+    }
+}
+
+void CMSGViewElement::ComputeTextRects(int charWidth, int charHeight)
+{
+    const int idLength = int(LabelText().indexOf(QLatin1String("  ")));
+    const int nameLength = m_element ? int(m_element->m_name.size()) : 0;
+    const int left = m_rect.left + charWidth;
+    const int low = m_rect.y1 - charHeight - 3;
+    const int idRight = left + (std::max(idLength, 0) + 2) * charWidth;
+    m_idTextRect = LRect{left, low, idRight, low + charHeight};
+    m_nameTextRect = LRect{idRight, low, idRight + (nameLength + 1) * charWidth, low + charHeight};
+}
+
+QString CMSGViewElement::LabelText() const
+{
+    auto* message = dynamic_cast<const CMSGData*>(m_element);
+    if (!message)
+        return QString();
+    const QString id = message->m_id == 0 ? QStringLiteral("0") : QStringLiteral("0x") + QString::number(qulonglong(message->m_id), 16);
+    return id + QStringLiteral("  ") + m_owner->ToText(message->m_name);
+}
+
+const QPen& CMSGViewElement::OutlinePen() const
+{
+    const DiagramResources& res = m_owner->m_res;
+    switch (m_displayState) {
+    case DISPLAY_FOUND:
+        return res.penFound;
+    case DISPLAY_SELECTED:
+    case DISPLAY_FLAGGED:
+        return res.penSelected;
+    default:
+        return res.penNormal;
+    }
+}
+
+const QPen& CMulSendMSGViewElement::OutlinePen() const
+{
+    return m_owner->m_res.penMultiSend;
+}
+
+void CMSGViewElement::DrawBody(DiagramPainter& painter)
+{
+    const DiagramResources& res = m_owner->m_res;
+    painter.Rect(m_rect, OutlinePen(), Qt::white);
+    const int charWidth = DiagramPainter::AverageCharWidth(res.fontMessage, kMessageFontHeight);
+    if (m_attached) {
+        painter.Text(m_rect.left + charWidth, m_rect.y1 - 3, LabelText(), res.fontMessage, kMessageFontHeight, Qt::black);
+        ComputeTextRects(charWidth, kMessageFontHeight);
+    }
+    if (m_isFD)
+        painter.FillRect(m_usedRect, res.brushUsedBytes);
+    for (int k = 0; k < 7; ++k)
+        painter.Line(m_byteLineX[k], m_rect.y1, m_byteLineX[k], m_rect.y2, res.penByteLine);
+}
+
+void CMulSendMSGViewElement::DrawBody(DiagramPainter& painter)
+{
+    CMSGViewElement::DrawBody(painter);
+    const DiagramResources& res = m_owner->m_res;
+    const int charWidth = DiagramPainter::AverageCharWidth(res.fontMessage, kMessageFontHeight);
+    painter.Text(m_rect.left + 10 * charWidth, m_rect.y2 - 10, QStringLiteral("Multi Send Message,click right cornor button:)"),
+        res.fontMessage, kMessageFontHeight / 2 + 2, QColor(166, 0, 166));
+}
+
+void CMSGViewElement::Draw(DiagramPainter& painter)
+{
+    if (!IsVisible())
+        return;
+    const DiagramResources& res = m_owner->m_res;
+    DrawBody(painter);
+    if (m_displayState == DISPLAY_SELECTED) {
+        DrawEditPoints(painter);
+        painter.Line(m_markerX, m_rect.y1, m_markerX, m_rect.y2, res.penMarker);
+    }
+    if (m_attached) {
+        painter.Text(m_rect.right + 5, m_rect.y2 + 3, m_isFD ? QStringLiteral("CAN FD") : QStringLiteral("CAN2.0"),
+            res.fontMessage, kMessageFontHeight, Qt::black);
+        painter.Text(m_rect.right + 5, m_rect.y2 - 10, QString::number(m_dataLength), res.fontMessage, kMessageFontHeight, Qt::black);
+        if (m_isFD && m_element) {
+            painter.Text(m_rect.left + 56, m_rect.y1 + kMessageFontHeight + 4,
+                QStringLiteral("%1 Signal Inside,double click to edit signals").arg(m_element->GetChildCount()), res.fontMessage,
+                kMessageFontHeight, Qt::black);
+        }
+    }
+}
+
+void CMSGViewElement::DrawTargetSlots(DiagramPainter& painter)
+{
+    for (const ChildElementsPos_t& slot : m_childSlots) {
+        if (slot.enabled)
+            painter.Rect(slot.rect, m_owner->m_res.penSlotOutline, Qt::white);
+    }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "CDBCElementDrawBase.h"
+
+#include <QPen>
+#include <QString>
+
+// A message in a slot of its transmitting node's lifeline: a header bar of 64 bits of
+// kBitWidth with byte separators, the identifier and name under it, the CAN 2.0 / CAN FD
+// tag and the data length to its right, and a length marker the user drags. Above the
+// bar it reserves signal rows for its signal elements.
+class CMSGViewElement : public CDBCElementDrawBase {
+public:
+    // Created floating with its first corner at (x, y).
+    CMSGViewElement(CViewElementContain* owner, int x, int y);
+
+    int m_byteLineX[8] = {};
+    int m_markerX = 0;
+    int m_dataLength = 8;
+    int m_isFD = 0;
+    LRect m_usedRect;
+    LRect m_idTextRect, m_nameTextRect;
+    int m_rows = 2;
+
+    virtual bool AcceptsSwitch() const { return true; }
+    bool CanShowSignals(int rows) const;
+    int ComputeRowCount() const;
+    void SetRowCount(int rows);
+    int DlcFromX(int x) const;
+    void UpdateByteLines();
+    void UpdateMarker();
+    void ComputeTextRects(int charWidth, int charHeight);
+    QString LabelText() const;
+
+    void Layout() override;
+    void BuildEditPoints() override;
+    int HitEditPoint(int x, int y) override;
+    void BeginEditPointHover() override { m_editMode = 0; }
+    void DragEditPoint(int mode, int x, int y, int radius) override;
+    void EndEditPointDrag() override;
+    void AddChildSlot(int) override;
+    void LayoutChildSlots() override;
+    void OnAttachFinished(bool) override { }
+    void PlaceAt(int x, int y) override;
+    CDBCElementDrawBase* FindDropTarget(int mode, int x, int y, int radius) override;
+    void FinishDrop() override;
+    void BeginMove() override;
+    void OnChildLeft(int) override;
+    bool HitTest(int x, int y) override;
+    bool AcceptsDropAt(int x, int y) override;
+    void SetState(int state) override { m_displayState = state; }
+    void AttachModel(CDBCElement* model) override;
+    // Refused while the message has signals, in the diagram or in the model.
+    bool CanDelete() override;
+    bool IsVisible() override;
+    void Draw(DiagramPainter& painter) override;
+    void DrawTargetSlots(DiagramPainter& painter) override;
+
+protected:
+    virtual const QPen& OutlinePen() const;
+    virtual void DrawBody(DiagramPainter& painter);
+};
+
+// The message element of a message with more than one transmitter.
+class CMulSendMSGViewElement : public CMSGViewElement {
+public:
+    using CMSGViewElement::CMSGViewElement;
+
+    bool AcceptsSwitch() const override { return false; }
+    void BuildEditPoints() override;
+    bool AcceptsDropAt(int x, int y) override;
+
+protected:
+    const QPen& OutlinePen() const override;
+    void DrawBody(DiagramPainter& painter) override;
+};
+
+// Re-lays out a message element after its signals changed: its row count, the rows of
+// its node slot and whether its signals are shown.
+void RelayoutMessage(CMSGViewElement* message);

@@ -1,0 +1,207 @@
+#include "CNODEViewElement.h"
+
+#include "CBusViewElement.h"
+#include "CViewElementContain.h"
+#include "DiagramPainter.h"
+
+#include "model/CDBCElement.h"
+
+CNODEViewElement::CNODEViewElement(CViewElementContain* owner, int x, int y)
+    : CDBCElementDrawBase(nullptr, owner, DRAW_NODE)
+{
+    m_rect = LRect{x, y, x + kNodeSize, y + kNodeSize};
+    Layout();
+}
+
+int CNODEViewElement::LifelineTop() const
+{
+    for (auto slot = m_childSlots.rbegin(); slot != m_childSlots.rend(); ++slot) {
+        if (slot->occupied)
+            return slot->anchorY;
+    }
+    return LifelineFoot();
+}
+
+void CNODEViewElement::Layout()
+{
+    const int left = m_rect.left, top = m_rect.y2;
+    const int f = LifelineFoot();
+    m_line1[0] = left, m_line1[1] = top, m_line1[2] = left, m_line1[3] = top + kNodeSize;
+    m_line2[0] = left + 40, m_line2[1] = top, m_line2[2] = left + 40, m_line2[3] = top + kNodeSize + kBusHeight;
+    const int t = LifelineTop();
+    m_lifeline = {QPoint(left, f), QPoint(left + 10, f - 10), QPoint(left + 20, f), QPoint(left + 20, t), QPoint(left, t)};
+    m_acceptLeft = left - 20;
+    m_acceptRight = left + kNodePitch - 20;
+    LayoutChildSlots();
+}
+
+ChildElementsPos_t CNODEViewElement::MessageSlot(int anchorY) const
+{
+    ChildElementsPos_t slot;
+    slot.anchorX = m_rect.left + 21;
+    slot.anchorY = anchorY;
+    slot.rect = LRect{slot.anchorX, anchorY - 15, slot.anchorX + kMessageWidth, anchorY + 15};
+    slot.rows = 2;
+    slot.enabled = 1;
+    slot.muxValue = 0;
+    return slot;
+}
+
+void CNODEViewElement::LayoutChildSlots()
+{
+    int anchorY = LifelineFoot() + kFirstMessageGap;
+    for (size_t i = 0; i < m_childSlots.size(); ++i) {
+        ChildElementsPos_t& slot = m_childSlots[i];
+        if (i > 0)
+            anchorY = m_childSlots[i - 1].anchorY + m_childSlots[i - 1].rows * kRowHeight + kMessageHeight;
+        slot.anchorX = m_rect.left + 21;
+        slot.anchorY = anchorY;
+        slot.rect = LRect{slot.anchorX, anchorY - 15, slot.anchorX + kMessageWidth, anchorY + 15};
+    }
+}
+
+void CNODEViewElement::AddChildSlot(int)
+{
+    if (m_childSlots.empty()) {
+        m_childSlots.push_back(MessageSlot(LifelineFoot() + kFirstMessageGap));
+        return;
+    }
+    const ChildElementsPos_t& last = m_childSlots.back();
+    if (m_parent && m_owner->m_layout.height < (last.rows + 2) * kRowHeight + last.anchorY + kMessageHeight)
+        Grow();
+    m_childSlots.push_back(MessageSlot(last.anchorY + last.rows * kRowHeight + kMessageHeight));
+}
+
+void CNODEViewElement::Grow()
+{
+    m_owner->m_layout.height += kMessageHeight + 2 * kRowHeight;
+    m_owner->NotifySizeChanged();
+}
+
+void CNODEViewElement::PlaceAt(int, int)
+{
+    if (m_snapped && m_dropTarget && m_slotIndex >= 0 && m_slotIndex < int(m_dropTarget->m_childSlots.size()))
+        m_rect = m_dropTarget->m_childSlots[size_t(m_slotIndex)].rect;
+    if (m_childSlots.empty())
+        m_childSlots.push_back(MessageSlot(LifelineFoot() + kFirstMessageGap));
+    Layout();
+}
+
+CDBCElementDrawBase* CNODEViewElement::FindDropTarget(int, int x, int y, int radius)
+{
+    const int w = m_rect.Width(), h = m_rect.Height();
+    CDBCElementDrawBase* target = SearchDropTarget(x + w / 2, y + h / 2, radius);
+    if (!m_snapped) {
+        m_dropTarget = nullptr;
+        MoveTo(x, y);
+    }
+    Layout();
+    LayoutChildren();
+    return target;
+}
+
+void CNODEViewElement::FinishDrop()
+{
+    UpdateRelations();
+    CDBCElementDrawBase* bus = m_dropTarget;
+    if (bus && m_slotIndex >= 0 && m_slotIndex < int(bus->m_childSlots.size()))
+        m_rect = bus->m_childSlots[size_t(m_slotIndex)].rect;
+    Layout();
+    LayoutChildren();
+    if (bus && !bus->HasFreeChildSlot())
+        bus->AddChildSlot(0);
+    m_dropTarget = nullptr;
+    m_snapped = 0;
+}
+
+void CNODEViewElement::BeginMove()
+{
+    CDBCElementDrawBase::BeginMove();
+    if (m_parent) {
+        m_parent->FreeChildSlot(m_slotIndex);
+        m_parent->RemoveChild(this);
+        m_parent = nullptr;
+        m_owner->m_floating.push_back(this);
+    }
+    m_slotIndex = -1;
+}
+
+void CNODEViewElement::ReflowFrom(int slotIndex)
+{
+    for (size_t i = size_t(std::max(slotIndex, 0)); i < m_childSlots.size(); ++i) {
+        ChildElementsPos_t& slot = m_childSlots[i];
+        if (!slot.occupied || !slot.element)
+            continue;
+        slot.element->m_rect = slot.rect;
+        slot.element->Layout();
+        slot.element->LayoutChildren();
+    }
+}
+
+void CNODEViewElement::OnChildLeft(int slotIndex)
+{
+    if (slotIndex < 0 || slotIndex >= int(m_childSlots.size()))
+        return;
+    m_childSlots[size_t(slotIndex)].rows = 2;
+    LayoutChildSlots();
+    ReflowFrom(slotIndex + 1);
+}
+
+bool CNODEViewElement::AcceptsDropAt(int x, int y)
+{
+    if (m_childSlots.empty())
+        return false;
+    const ChildElementsPos_t& first = m_childSlots.front();
+    const ChildElementsPos_t& last = m_childSlots.back();
+    return m_acceptLeft < x && x < m_acceptRight && y > first.rect.y1 && y < last.rect.y1 + last.rows * kRowHeight;
+}
+
+void CNODEViewElement::AttachModel(CDBCElement* model)
+{
+    CDBCElementDrawBase::AttachModel(model);
+    SetState(DISPLAY_NORMAL);
+}
+
+bool CNODEViewElement::IsVisible()
+{
+    LRect box = m_rect;
+    const int top = LifelineTop();
+    if (top > 0)
+        box.y2 = top;
+    return box.Intersects(m_owner->m_layout.visible);
+}
+
+void CNODEViewElement::Draw(DiagramPainter& painter)
+{
+    if (!IsVisible())
+        return;
+    const DiagramResources& res = m_owner->m_res;
+    const bool marked = m_displayState == DISPLAY_SELECTED || m_displayState == DISPLAY_FLAGGED;
+    const QPen& outline = m_displayState == DISPLAY_FOUND ? res.penFound : marked ? res.penSelected : res.penNormal;
+    const QPen& linePen = marked ? res.penNodeLineSelected : res.penNodeLine;
+    painter.Rect(m_rect, outline, Qt::white);
+    painter.Line(m_line1[0], m_line1[1], m_line1[2], m_line1[3], outline);
+    painter.Line(m_line2[0], m_line2[1], m_line2[2], m_line2[3], outline);
+    if (m_element) {
+        const int fontHeight = kNodeSize / 2;
+        const int charWidth = DiagramPainter::AverageCharWidth(res.fontNode, fontHeight);
+        const int y = m_rect.y1 + (m_rect.y2 - m_rect.y1) / 2 + fontHeight / 2;
+        painter.Text(m_rect.left + charWidth, y, m_owner->ToText(m_element->m_name), res.fontNode, fontHeight,
+            marked ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    }
+    const int f = LifelineFoot(), t = LifelineTop(), left = m_rect.left;
+    m_lifeline = {QPoint(left, f), QPoint(left + 10, f - 10), QPoint(left + 20, f), QPoint(left + 20, t), QPoint(left, t)};
+    painter.Polygon(m_lifeline, linePen, Qt::NoBrush);
+}
+
+void CNODEViewElement::DrawTargetSlots(DiagramPainter& painter)
+{
+    const QPen& pen = m_owner->m_res.penSlotOutline;
+    for (const ChildElementsPos_t& slot : m_childSlots)
+        painter.Rect(slot.rect, pen, Qt::NoBrush);
+    if (m_childSlots.empty())
+        return;
+    const int f = LifelineFoot(), t = m_childSlots.back().anchorY, left = m_rect.left;
+    painter.Polygon({QPoint(left, f), QPoint(left + 10, f - 10), QPoint(left + 20, f), QPoint(left + 20, t), QPoint(left, t)},
+        pen, Qt::NoBrush);
+}

@@ -1,0 +1,137 @@
+// Speed of the topology diagram on a large database: 3,000 messages on 100 nodes.
+// Opening (read + diagram rebuild) and repainting the visible area at several zoom
+// factors. Run offscreen: QT_QPA_PLATFORM=offscreen ./pelmora4-diagram-bench
+#include "app/CPelmora4Doc.h"
+#include "app/FileDialogs.h"
+#include "app/TextCodec.h"
+#include "diagram/CPelmora4View.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+// 100 nodes, 30 messages each, 4 signals per message.
+std::string LargeTopology(int nodes, int messagesPerNode)
+{
+    std::string text = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_:";
+    for (int n = 0; n < nodes; ++n)
+        text += " Node" + std::to_string(n);
+    text += "\n\n";
+    int id = 1;
+    for (int n = 0; n < nodes; ++n) {
+        for (int m = 0; m < messagesPerNode; ++m, ++id) {
+            text += "BO_ " + std::to_string(id) + " Msg" + std::to_string(id) + ": 8 Node" + std::to_string(n) + "\n";
+            for (int s = 0; s < 4; ++s) {
+                text += " SG_ Sig" + std::to_string(id) + "_" + std::to_string(s) + " : " + std::to_string(s * 16)
+                    + "|16@1+ (1,0) [0|65535] \"\" Node" + std::to_string((n + 1) % nodes) + "\n";
+            }
+            text += "\n";
+        }
+    }
+    return text;
+}
+
+class NoDialogs : public FileDialogs {
+public:
+    QString OpenFile(QWidget*, const QString&, const QString&) override { return {}; }
+    QString SaveFile(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+struct Fixture {
+    Fixture()
+    {
+        path = dir.filePath(QStringLiteral("large.dbc"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        const std::string text = LargeTopology(100, 30);
+        file.write(text.data(), qint64(text.size()));
+    }
+    QTemporaryDir dir;
+    QString path;
+    TextCodec codec{QStringLiteral("UTF-8")};
+    NoDialogs dialogs;
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_OpenLargeDiagram(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        CPelmora4Doc document(f.codec, f.dialogs);
+        CPelmora4View view;
+        view.SetDocument(&document);
+        document.OnOpenDocument(f.path);
+        view.OnInitialUpdate();
+        benchmark::DoNotOptimize(view.m_container.ElementCount());
+        state.PauseTiming(); // destruction is not part of opening
+    }
+}
+BENCHMARK(BM_OpenLargeDiagram)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildOnly(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CPelmora4Doc document(f.codec, f.dialogs);
+    CPelmora4View view;
+    view.SetDocument(&document);
+    document.OnOpenDocument(f.path);
+    for (auto _ : state) {
+        view.OnInitialUpdate();
+        benchmark::DoNotOptimize(view.m_container.ElementCount());
+    }
+    state.counters["elements"] = double(view.m_container.ElementCount());
+}
+BENCHMARK(BM_RebuildOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A repaint of a 1280 x 800 viewport in the middle of the diagram at zoom 1.25^-k.
+void BM_PaintVisible(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    CPelmora4Doc document(f.codec, f.dialogs);
+    CPelmora4View view;
+    view.SetDocument(&document);
+    document.OnOpenDocument(f.path);
+    view.OnInitialUpdate();
+    double scale = 1.0;
+    for (int k = 0; k < state.range(0); ++k)
+        scale /= 1.25;
+    const DiagramLayout& layout = view.m_container.m_layout;
+    QImage image(1280, 800, QImage::Format_RGB32);
+    const double left = layout.width / 2.0, bottom = 0;
+    const LRect visible{int(left), int(bottom), int(left + 1280 / scale), int(bottom + 800 / scale)};
+    const QTransform toDevice(scale, 0, 0, -scale, -left * scale, (bottom * scale) + 800);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.RenderTo(painter, toDevice, scale, visible);
+    }
+    state.counters["scale"] = scale;
+}
+BENCHMARK(BM_PaintVisible)->Arg(0)->Arg(3)->Arg(6)->Arg(11)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,623 @@
+// The topology diagram: geometry and the state machine as plain classes, the view driven
+// with real mouse and wheel events, and the rendered picture of the example database.
+#include "TestSupport.h"
+
+#include "app/CPelmora4Doc.h"
+#include "app/TextCodec.h"
+
+#include "diagram/CBusViewElement.h"
+#include "diagram/CMSGViewElement.h"
+#include "diagram/CNODEViewElement.h"
+#include "diagram/CPelmora4View.h"
+#include "diagram/DiagramPainter.h"
+
+#include "model/CDBCDataElementManager.h"
+#include "model/CMSGData.h"
+#include "model/CNODEData.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+class Diagram : public testing::Test {
+protected:
+    Diagram()
+        : document(codec, dialogs)
+    {
+        view.SetDocument(&document);
+        view.resize(1000, 700);
+        view.show();
+        (void)QTest::qWaitForWindowExposed(&view);
+    }
+
+    void OpenDemo()
+    {
+        ASSERT_TRUE(document.OnOpenDocument(DemoDbcPath()));
+        view.OnInitialUpdate();
+    }
+    void NewDiagram()
+    {
+        ASSERT_TRUE(document.OnNewDocument());
+        view.OnInitialUpdate();
+    }
+
+    CDBCDataElementManager& Manager() { return document.m_dataManager; }
+    CViewElementContain& Container() { return view.m_container; }
+    CNODEViewElement* NodeView(const char* name)
+    {
+        return static_cast<CNODEViewElement*>(Manager().FindNodeByName(name)->GetFirstView());
+    }
+    CMSGViewElement* MessageView(int64_t id)
+    {
+        return static_cast<CMSGViewElement*>(Manager().FindMessageById(id)->GetFirstView());
+    }
+    QPoint Device(int x, int y) const { return view.ToDevice(QPointF(x, y)).toPoint(); }
+    QPoint Centre(const LRect& rect) const
+    {
+        return Device(rect.Left() + rect.Width() / 2, rect.Bottom() + rect.Height() / 2);
+    }
+    // Scrolls so that the logical point is in the viewport.
+    void Reveal(int x, int y)
+    {
+        const QPoint device = Device(x, y);
+        view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->value() + device.x() - 400);
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + device.y() - 300);
+    }
+
+    void Mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons,
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* target = view.viewport();
+        QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, modifiers);
+        QApplication::sendEvent(target, &event);
+    }
+    void Press(QPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void MoveHeld(QPoint at) { Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
+    void Hover(QPoint at) { Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void RightRelease(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton); }
+    // A quick click; the click is sent once no double-click came within the wait.
+    void Click(QPoint at)
+    {
+        Press(at);
+        Release(at);
+        WaitForClick();
+    }
+    void Drag(QPoint from, QPoint to)
+    {
+        Press(from);
+        const int steps = 8;
+        for (int i = 1; i <= steps; ++i)
+            MoveHeld(from + (to - from) * i / steps);
+        Release(to);
+    }
+    void Wheel(QPoint at, int delta, Qt::KeyboardModifiers modifiers)
+    {
+        QWidget* target = view.viewport();
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
+    void WaitForClick() { QTest::qWait(CPelmora4View::kClickWaitMs * 3); }
+
+    TextCodec codec{QStringLiteral("UTF-8")};
+    TestWorkspace workspace;
+    MessageRecorder messages;
+    CPelmora4Doc document;
+    CPelmora4View view;
+    ScriptedFileDialogs& dialogs = *workspace.Dialogs();
+};
+
+// ---- geometry of the rebuilt diagram ---------------------------------------------------
+
+TEST_F(Diagram, RebuildLaysOutNodesAlongTheBus)
+{
+    OpenDemo();
+    // Seven nodes (the six of the file and Vector__XXX) widen the diagram to
+    // 7 * 600 + 200; filling the last slot adds one more.
+    ASSERT_EQ(Manager().m_nodes.size(), 7u);
+    EXPECT_EQ(Container().m_layout.width, 5000);
+    ASSERT_NE(Container().m_busElement, nullptr);
+    EXPECT_EQ(Container().m_busElement->m_rect, (LRect{100, 150, 4900, 190}));
+    EXPECT_EQ(Container().m_busElement->m_childSlots.size(), 8u);
+    const char* names[] = {"ECM", "TCM", "ABS", "BCM", "IPC", "GW"};
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(names[i]);
+        CNODEViewElement* node = NodeView(names[i]);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->m_rect, (LRect{125 + 600 * i, 50, 175 + 600 * i, 100}));
+        EXPECT_EQ(node->m_parent, Container().m_busElement);
+        EXPECT_EQ(node->m_slotIndex, i);
+    }
+    EXPECT_TRUE(Container().m_floating.empty());
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(Diagram, RebuildStacksMessagesOnTheirNodes)
+{
+    OpenDemo();
+    struct Row {
+        int64_t id;
+        const char* node;
+        int slot;
+        bool multiSend;
+    } rows[] = {
+        {256, "ECM", 0, false}, {257, "ECM", 1, false}, {258, "ECM", 2, false}, {1792, "ECM", 3, true},
+        {512, "TCM", 0, false}, {513, "TCM", 1, false}, {768, "ABS", 0, false}, {769, "ABS", 1, false},
+        {1024, "BCM", 0, false}, {1025, "BCM", 1, true}, {1280, "IPC", 0, false}, {1536, "GW", 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        CMSGViewElement* message = MessageView(row.id);
+        ASSERT_NE(message, nullptr);
+        CNODEViewElement* node = NodeView(row.node);
+        EXPECT_EQ(message->m_parent, node);
+        EXPECT_EQ(message->m_slotIndex, row.slot);
+        EXPECT_EQ(dynamic_cast<CMulSendMSGViewElement*>(message) != nullptr, row.multiSend);
+        // First slot 132 above the bus's upper edge, then one header and two rows each.
+        const int anchorY = 190 + 132 + row.slot * (30 + 2 * 66);
+        EXPECT_EQ(message->m_rect, (LRect{node->m_rect.left + 21, anchorY - 15, node->m_rect.left + 21 + 448, anchorY + 15}));
+    }
+    // A message sent by every node has one element under each of them.
+    EXPECT_EQ(Manager().FindMessageById(1792)->m_views.size(), 6u);
+    EXPECT_EQ(Manager().FindMessageById(1025)->m_views.size(), 2u);
+    // The data length marker sits on the byte separator of the length.
+    CMSGViewElement* limits = MessageView(513);
+    EXPECT_EQ(limits->m_dataLength, 4);
+    EXPECT_EQ(limits->m_markerX, limits->m_rect.left + 4 * 56);
+}
+
+TEST_F(Diagram, DataLengthFromMarkerPosition)
+{
+    NewDiagram();
+    CMSGViewElement message(&Container(), 0, 0); // bar from x 0 to 448, bytes of 56
+    struct Case {
+        int fd;
+        int x;
+        int dlc;
+    } cases[] = {
+        {0, 10, 1}, {0, 57, 2}, {0, 112, 0}, {0, 300, 6}, {0, 335, 6}, {0, 337, 7}, {0, 391, 7}, {0, 400, 8},
+        {0, 448, 8},
+        {1, 10, 8}, {1, 56, 8}, {1, 224, 32}, {1, 447, 63}, {1, 448, 64},
+    };
+    for (const Case& c : cases) {
+        message.m_isFD = c.fd;
+        EXPECT_EQ(message.DlcFromX(c.x), c.dlc) << "fd " << c.fd << " x " << c.x;
+    }
+}
+
+TEST_F(Diagram, RangeVisibilityTable)
+{
+    struct Case {
+        int a, b, c, d, answer, shift;
+    } cases[] = {
+        {0, 10, 20, 30, 0, -20}, {15, 25, 20, 30, 1, -5}, {16, 24, 20, 30, 1, -4}, {22, 28, 20, 30, 2, 0},
+        {26, 34, 20, 30, 1, 4}, {25, 35, 20, 30, 1, 0},
+        {40, 50, 20, 30, 0, 20}, {0, 100, 20, 30, 1, 0}, {0, 25, 20, 30, 1, -5}, {0, 15, 20, 30, 0, -15},
+    };
+    for (const Case& c : cases) {
+        int shift = 99;
+        EXPECT_EQ(CPelmora4View::RangeVisibility(c.a, c.b, c.c, c.d, &shift), c.answer) << c.a << ".." << c.b;
+        EXPECT_EQ(shift, c.shift) << c.a << ".." << c.b;
+    }
+}
+
+TEST_F(Diagram, PrintMappingFitsThePageAtTheBottomOrRight)
+{
+    double scale = 0;
+    // Wide diagram on a tall page: full width, at the bottom.
+    QTransform wide = CPelmora4View::PrintTransform(1400, 700, 1000, 2000, &scale);
+    EXPECT_EQ(wide.map(QPointF(0, 0)).toPoint(), QPoint(0, 2000));
+    EXPECT_EQ(wide.map(QPointF(1400, 700)).toPoint(), QPoint(1000, 1500));
+    // Tall diagram on a wide page: full height, at the right.
+    QTransform tall = CPelmora4View::PrintTransform(700, 1400, 2000, 1000, &scale);
+    EXPECT_EQ(tall.map(QPointF(0, 1400)).toPoint(), QPoint(1500, 0));
+    EXPECT_EQ(tall.map(QPointF(700, 0)).toPoint(), QPoint(2000, 1000));
+}
+
+// ---- the state machine as a plain class ------------------------------------------------
+
+TEST_F(Diagram, StateMachineIgnoresEventsOutsideTheirState)
+{
+    NewDiagram();
+    CViewElementContain& c = Container();
+    c.HandleEvent(EV_CREATE, 0, 0, 154);
+    ASSERT_EQ(c.m_state, STATE_PLACING);
+    CDBCElementDrawBase* placing = c.m_current;
+    c.HandleEvent(EV_CREATE, 0, 0, 151); // a second creation while placing creates nothing
+    EXPECT_EQ(c.m_current, placing);
+    c.HandleEvent(EV_CANCEL, 0, 0);
+    EXPECT_EQ(c.m_state, STATE_IDLE);
+    EXPECT_EQ(c.m_current, nullptr);
+    EXPECT_TRUE(c.m_floating.empty());
+    EXPECT_TRUE(Manager().m_nodes.empty());
+    // Dragging on empty space pans; any end of it goes back to idle.
+    for (int end : {EV_CLICK, EV_DOUBLE_CLICK, EV_DRAG_END, EV_CANCEL}) {
+        c.HandleEvent(EV_DRAG, 700, 600);
+        EXPECT_EQ(c.m_state, STATE_PANNING);
+        c.HandleEvent(end, 700, 600);
+        EXPECT_EQ(c.m_state, STATE_IDLE) << end;
+    }
+}
+
+TEST_F(Diagram, NodeSnapsToTheFirstSlotWithinTheRadius)
+{
+    NewDiagram();
+    CViewElementContain& c = Container();
+    c.HandleEvent(EV_CREATE, 0, 0, 154);
+    // The reference point is the centre the box would have: pointer + 25 in x and y.
+    c.HandleEvent(EV_HOVER, 150 - 25 + 20, 75 - 25);  // 20 from slot 0's anchor: snaps
+    EXPECT_EQ(c.m_current->m_snapped, 1);
+    EXPECT_EQ(c.m_current->m_slotIndex, 0);
+    c.HandleEvent(EV_HOVER, 750 - 25, 75 - 25);       // on slot 1, but it keeps its slot
+    EXPECT_EQ(c.m_current->m_slotIndex, 0);
+    c.HandleEvent(EV_HOVER, 450, 75 - 25);            // near the bus, no slot within 30
+    EXPECT_EQ(c.m_current->m_snapped, 0);
+    c.HandleEvent(EV_HOVER, 750 - 25, 75 - 25);
+    EXPECT_EQ(c.m_current->m_slotIndex, 1);
+    c.HandleEvent(EV_CLICK, 750 - 25, 75 - 25);
+    ASSERT_EQ(Manager().m_nodes.size(), 1u);
+    CDBCElementDrawBase* node = Manager().m_nodes[0]->GetFirstView();
+    EXPECT_EQ(node->m_rect, (LRect{725, 50, 775, 100}));
+    EXPECT_TRUE(c.m_floating.empty());
+    EXPECT_TRUE(document.IsModified());
+}
+
+// ---- the view with real events ---------------------------------------------------------
+
+TEST_F(Diagram, CtrlWheelZoomsBetweenOneAndTheSmallestStep)
+{
+    OpenDemo();
+    const QPoint at(400, 300);
+    Wheel(at, 120, Qt::ControlModifier); // away from the user at 1.0: nothing
+    EXPECT_FLOAT_EQ(view.ZoomScale(), 1.0);
+    float expected = 1.0f;
+    for (int step = 0; step < 11; ++step) {
+        Wheel(at, -120, Qt::ControlModifier);
+        expected /= 1.25f;
+        EXPECT_FLOAT_EQ(view.ZoomScale(), expected) << step;
+    }
+    EXPECT_LE(view.ZoomScale(), 0.1);
+    Wheel(at, -120, Qt::ControlModifier); // at or below 0.1: stops
+    EXPECT_FLOAT_EQ(view.ZoomScale(), expected);
+    for (int step = 0; step < 15; ++step)
+        Wheel(at, 120, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(view.ZoomScale(), 1.0);
+}
+
+TEST_F(Diagram, ZoomCentresOnThePointUnderThePointer)
+{
+    OpenDemo();
+    Reveal(2000, 500);
+    const QPoint at(300, 200);
+    const QPointF before = view.ToLogical(at);
+    Wheel(at, -120, Qt::ControlModifier);
+    const QPointF centre = view.ToLogical(QPointF(view.viewport()->width() / 2, view.viewport()->height() / 2));
+    EXPECT_NEAR(centre.x(), before.x(), 3);
+    EXPECT_NEAR(centre.y(), before.y(), 3);
+    // The total scroll size follows the factor.
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), int(Container().m_layout.width * 0.8) - view.viewport()->width());
+}
+
+TEST_F(Diagram, WheelWithoutCtrlScrolls)
+{
+    OpenDemo();
+    const int before = view.verticalScrollBar()->value();
+    Wheel(QPoint(400, 300), -120, Qt::NoModifier);
+    EXPECT_NE(view.verticalScrollBar()->value(), before);
+    EXPECT_FLOAT_EQ(view.ZoomScale(), 1.0);
+}
+
+TEST_F(Diagram, DraggingEmptySpacePansWithThePointer)
+{
+    OpenDemo();
+    Reveal(2000, 500);
+    const QPoint from(500, 200);
+    const QPointF logical = view.ToLogical(from);
+    ASSERT_EQ(Container().FindElementAt(int(logical.x()), int(logical.y())), nullptr);
+    Drag(from, from + QPoint(-120, 60));
+    // The diagram followed the pointer: the same logical point is under it.
+    const QPointF after = view.ToLogical(from + QPoint(-120, 60));
+    EXPECT_NEAR(after.x(), logical.x(), 1);
+    EXPECT_NEAR(after.y(), logical.y(), 1);
+    EXPECT_EQ(Container().m_state, STATE_IDLE);
+}
+
+TEST_F(Diagram, ClickSelectsAndAClickElsewhereOnlyDeselects)
+{
+    OpenDemo();
+    CNODEViewElement* tcm = NodeView("TCM");
+    CNODEViewElement* abs = NodeView("ABS");
+    Reveal(900, 100);
+    Click(Centre(tcm->m_rect));
+    QTRY_COMPARE(tcm->m_displayState, int(DISPLAY_SELECTED));
+    EXPECT_EQ(Container().m_current, tcm);
+    Click(Centre(abs->m_rect));
+    QTRY_COMPARE(tcm->m_displayState, int(DISPLAY_NORMAL));
+    EXPECT_EQ(abs->m_displayState, int(DISPLAY_NORMAL)); // the first click only deselects
+    EXPECT_EQ(Container().m_current, nullptr);
+    Click(Centre(abs->m_rect));
+    QTRY_COMPARE(abs->m_displayState, int(DISPLAY_SELECTED));
+}
+
+TEST_F(Diagram, DoubleClickSendsNoClick)
+{
+    OpenDemo();
+    CNODEViewElement* tcm = NodeView("TCM");
+    Reveal(900, 100);
+    const QPoint at = Centre(tcm->m_rect);
+    Press(at);
+    Release(at);
+    Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Release(at);
+    WaitForClick();
+    EXPECT_EQ(Container().m_state, STATE_EDITING);
+    EXPECT_EQ(Container().m_current, tcm);
+    EXPECT_EQ(tcm->m_displayState, int(DISPLAY_NORMAL)); // no click selected it
+}
+
+TEST_F(Diagram, DragMessageToAnotherNode)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(257); // ECM slot 1
+    CNODEViewElement* ecm = NodeView("ECM");
+    CNODEViewElement* tcm = NodeView("TCM");
+    Reveal(700, 500);
+    // TCM holds 512, 513 and the multi-send 1792; its last slot is free.
+    ASSERT_EQ(tcm->m_childSlots.size(), 4u);
+    const ChildElementsPos_t target = tcm->m_childSlots[3];
+    ASSERT_FALSE(target.occupied);
+    Drag(Device(message->m_rect.left + 5, message->m_rect.y1 + 5), Device(target.anchorX + 3, target.anchorY + 3));
+    EXPECT_EQ(Container().m_state, STATE_IDLE);
+    EXPECT_EQ(message->m_parent, tcm);
+    EXPECT_EQ(message->m_rect, target.rect);
+    EXPECT_TRUE(Container().m_floating.empty());
+    CMSGData* model = Manager().FindMessageById(257);
+    EXPECT_EQ(Manager().GetRelation(Manager().FindNodeByName("TCM"), model), 1);
+    EXPECT_EQ(Manager().GetRelation(Manager().FindNodeByName("ECM"), model), 0);
+    EXPECT_FALSE(ecm->m_childSlots[1].occupied);
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(Diagram, FastDragStillEndsTheMove)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(1280); // IPC slot 0
+    CNODEViewElement* gw = NodeView("GW");
+    Reveal(2900, 500);
+    const ChildElementsPos_t target = gw->m_childSlots.back();
+    // Press, one move, release at once: far more than 5 pixels away.
+    const QPoint from = Device(message->m_rect.left + 5, message->m_rect.y1 + 5);
+    const QPoint to = Device(target.anchorX, target.anchorY);
+    Press(from);
+    MoveHeld(to);
+    Release(to);
+    EXPECT_EQ(message->m_parent, gw);
+    EXPECT_TRUE(Container().m_floating.empty());
+}
+
+TEST_F(Diagram, DropAwayFromEveryNodeLeavesTheMessageFloating)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(1280);
+    Reveal(2900, 500);
+    Drag(Device(message->m_rect.left + 5, message->m_rect.y1 + 5), Device(2950, 700));
+    EXPECT_EQ(message->m_parent, nullptr);
+    ASSERT_EQ(Container().m_floating.size(), 1u);
+    EXPECT_TRUE(document.HasFloatingElements());
+}
+
+TEST_F(Diagram, DragBusLengthHandleAddsSlots)
+{
+    NewDiagram();
+    CBusViewElement* bus = Container().m_busElement;
+    ASSERT_EQ(bus->m_childSlots.size(), 2u);
+    Click(Centre(bus->m_rect));
+    QTRY_COMPARE(bus->m_displayState, int(DISPLAY_SELECTED));
+    const int mid = bus->m_rect.y2 - 20;
+    // Handle 0 at the right end (x 1300); dragging 1250 units right adds 2 slots.
+    Drag(Device(1300, mid), Device(1300 + 600, mid));
+    EXPECT_EQ(Container().m_state, STATE_IDLE);
+    EXPECT_EQ(bus->m_childSlots.size(), 3u);
+    EXPECT_EQ(Container().m_layout.width, 2000);
+    EXPECT_EQ(bus->m_rect.right, 1900);
+}
+
+TEST_F(Diagram, DragMessageLengthMarker)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513); // 4 bytes
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    Click(Centre(message->m_rect));
+    QTRY_COMPARE(message->m_displayState, int(DISPLAY_SELECTED));
+    const int mid = message->m_rect.y2 - 15;
+    Drag(Device(message->m_markerX, mid), Device(message->m_rect.left + 6 * 56 - 20, mid));
+    EXPECT_EQ(message->m_dataLength, 6);
+    EXPECT_EQ(Manager().FindMessageById(513)->m_dlc, 6);
+    EXPECT_EQ(message->m_markerX, message->m_rect.left + 5 * 56 + 56);
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(Diagram, PlacingANewNodeAndMessageWithTheMouse)
+{
+    NewDiagram();
+    ASSERT_TRUE(view.OnCmdMsg(154));
+    EXPECT_EQ(Container().m_state, STATE_PLACING);
+    QTest::qWait(50); // the command moved the pointer; let that move arrive first
+    const QPoint overSlot = Device(150 - 25, 75 - 25);
+    Hover(overSlot);
+    Click(overSlot);
+    QTRY_COMPARE(Container().m_state, int(STATE_IDLE));
+    ASSERT_EQ(Manager().m_nodes.size(), 1u);
+    CNODEViewElement* node = static_cast<CNODEViewElement*>(Manager().m_nodes[0]->GetFirstView());
+    EXPECT_EQ(node->m_parent, Container().m_busElement);
+    ASSERT_TRUE(view.OnCmdMsg(151));
+    QTest::qWait(50);
+    const ChildElementsPos_t slot = node->m_childSlots[0];
+    const QPoint overMessageSlot = Device(slot.anchorX + 2, slot.anchorY + 2);
+    Hover(overMessageSlot);
+    Click(overMessageSlot);
+    QTRY_COMPARE(Container().m_state, int(STATE_IDLE));
+    ASSERT_EQ(Manager().m_messages.size(), 1u);
+    CDBCElementDrawBase* message = Manager().m_messages[0]->GetFirstView();
+    EXPECT_EQ(message->m_parent, node);
+    EXPECT_EQ(message->m_rect, slot.rect);
+    EXPECT_EQ(Manager().GetRelation(Manager().m_nodes[0], Manager().m_messages[0]), 1);
+    EXPECT_TRUE(Container().m_floating.empty());
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(Diagram, RightButtonCancelsPlacing)
+{
+    NewDiagram();
+    ASSERT_TRUE(view.OnCmdMsg(154));
+    Hover(QPoint(300, 300));
+    RightRelease(QPoint(300, 300));
+    EXPECT_EQ(Container().m_state, STATE_IDLE);
+    EXPECT_TRUE(Manager().m_nodes.empty());
+    EXPECT_TRUE(Container().m_floating.empty());
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(Diagram, DeleteKeyDeletesOnlyWhatHoldsNothing)
+{
+    OpenDemo();
+    CMSGViewElement* withSignals = MessageView(256);
+    Reveal(300, 400);
+    // A node with messages and a message with signals stay.
+    for (CDBCElementDrawBase* element : {static_cast<CDBCElementDrawBase*>(NodeView("ECM")),
+             static_cast<CDBCElementDrawBase*>(withSignals)}) {
+        Click(Centre(element->m_rect));
+        QTRY_COMPARE(element->m_displayState, int(DISPLAY_SELECTED));
+        QTest::keyClick(&view, Qt::Key_Delete);
+        EXPECT_EQ(Manager().m_messages.size(), 14u);
+        EXPECT_EQ(Manager().m_nodes.size(), 7u);
+        Click(QPoint(5, 5)); // deselect
+        QTRY_COMPARE(Container().m_current, nullptr);
+    }
+    EXPECT_FALSE(document.IsModified());
+}
+
+TEST_F(Diagram, DeleteAnEmptyNode)
+{
+    NewDiagram();
+    Container().HandleEvent(EV_CREATE, 0, 0, 154);
+    Container().HandleEvent(EV_HOVER, 125, 50);
+    Container().HandleEvent(EV_CLICK, 125, 50);
+    ASSERT_EQ(Manager().m_nodes.size(), 1u);
+    CDBCElementDrawBase* node = Manager().m_nodes[0]->GetFirstView();
+    Click(Centre(node->m_rect));
+    QTRY_COMPARE(node->m_displayState, int(DISPLAY_SELECTED));
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_TRUE(Manager().m_nodes.empty());
+    EXPECT_FALSE(Container().m_busElement->m_childSlots[0].occupied);
+    EXPECT_TRUE(Container().m_busElement->m_children.empty());
+}
+
+// ---- rendering -------------------------------------------------------------------------
+
+class Rendering : public Diagram {
+protected:
+    // The whole diagram at a quarter of its size.
+    QImage Render(double scale)
+    {
+        const DiagramLayout& layout = Container().m_layout;
+        QImage image(int(layout.width * scale) + 1, int(layout.height * scale) + 1, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const QTransform toDevice(scale, 0, 0, -scale, 0, layout.height * scale);
+        view.RenderTo(painter, toDevice, scale, LRect{0, 0, layout.width, layout.height});
+        painter.end();
+        transform = toDevice;
+        return image;
+    }
+    static bool Dark(QRgb pixel) { return qGray(pixel) < 160; }
+    // Whether some pixel within `radius` of the logical point is dark.
+    bool InkNear(const QImage& image, int x, int y, int radius = 1) const
+    {
+        const QPoint centre = transform.map(QPointF(x, y)).toPoint();
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                if (image.rect().contains(p) && Dark(image.pixel(p)))
+                    return true;
+            }
+        return false;
+    }
+    QTransform transform;
+};
+
+TEST_F(Rendering, DemoDiagramShowsBusNodesAndMessagesWhereTheGeometrySays)
+{
+    OpenDemo();
+    const QImage image = Render(0.5);
+    const LRect bus = Container().m_busElement->m_rect;
+    // The bus outline, top and bottom, along its length; empty inside.
+    for (int x : {bus.left + 50, 1000, 2500, bus.right - 50}) {
+        EXPECT_TRUE(InkNear(image, x, bus.y1)) << x;
+        EXPECT_TRUE(InkNear(image, x, bus.y2)) << x;
+    }
+    for (CNODEData* node : Manager().m_nodes) {
+        SCOPED_TRACE(node->m_name);
+        const LRect box = node->GetFirstView()->m_rect;
+        EXPECT_TRUE(InkNear(image, box.left, box.Bottom() + 10));
+        EXPECT_TRUE(InkNear(image, box.right, box.Bottom() + 10));
+        EXPECT_TRUE(InkNear(image, box.left + 30, box.Bottom()));
+    }
+    int bars = 0;
+    for (CMSGData* message : Manager().m_messages) {
+        SCOPED_TRACE(message->m_name);
+        const LRect bar = message->GetFirstView()->m_rect;
+        EXPECT_TRUE(InkNear(image, bar.left + 100, bar.Top()));
+        EXPECT_TRUE(InkNear(image, bar.left + 100, bar.Bottom()));
+        EXPECT_TRUE(InkNear(image, bar.right, bar.Bottom() + 15));
+        ++bars;
+    }
+    EXPECT_EQ(bars, 14);
+    // Far from every element the picture is empty.
+    EXPECT_FALSE(InkNear(image, 400, 700, 3));
+    EXPECT_FALSE(InkNear(image, 3500, 150 + 20, 3)); // inside the bus bar, away from its text
+}
+
+TEST_F(Rendering, OnlyElementsInTheVisibleAreaAreDrawn)
+{
+    OpenDemo();
+    const DiagramLayout& layout = Container().m_layout;
+    QImage image(int(layout.width * 0.5), int(layout.height * 0.5), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    transform = QTransform(0.5, 0, 0, -0.5, 0, layout.height * 0.5);
+    // Only the left 1000 units are visible: the last node is not drawn.
+    view.RenderTo(painter, transform, 0.5, LRect{0, 0, 1000, layout.height});
+    painter.end();
+    const LRect gw = NodeView("GW")->m_rect;
+    const LRect ecm = NodeView("ECM")->m_rect;
+    EXPECT_TRUE(InkNear(image, ecm.left, ecm.Bottom() + 10));
+    EXPECT_FALSE(InkNear(image, gw.left, gw.Bottom() + 10));
+}
+
+TEST_F(Rendering, ViewPaintsTheDiagramOnScreen)
+{
+    OpenDemo();
+    Reveal(500, 150);
+    const QImage grab = view.viewport()->grab().toImage();
+    const QPoint bus = Device(500, 150);
+    ASSERT_TRUE(grab.rect().contains(bus));
+    bool ink = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        ink = ink || Dark(grab.pixel(bus + QPoint(0, dy)));
+    EXPECT_TRUE(ink);
+    EXPECT_FALSE(Dark(grab.pixel(Device(500, 170)))); // inside the bar
+}
+
+} // namespace
