@@ -72,13 +72,16 @@ void BM_OpenLargeDiagram(benchmark::State& state)
 {
     Fixture& f = Shared();
     for (auto _ : state) {
-        CPelmora4Doc document(f.codec, f.dialogs);
-        CPelmora4View view;
-        view.SetDocument(&document);
-        document.OnOpenDocument(f.path);
-        view.OnInitialUpdate();
-        benchmark::DoNotOptimize(view.m_container.ElementCount());
-        state.PauseTiming(); // destruction is not part of opening
+        auto document = std::make_unique<CPelmora4Doc>(f.codec, f.dialogs);
+        auto view = std::make_unique<CPelmora4View>();
+        view->SetDocument(document.get());
+        document->OnOpenDocument(f.path);
+        view->OnInitialUpdate();
+        benchmark::DoNotOptimize(view->m_container.ElementCount());
+        state.PauseTiming(); // closing is not part of opening
+        view.reset();
+        document.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_OpenLargeDiagram)->Iterations(3)->Unit(benchmark::kMillisecond);
