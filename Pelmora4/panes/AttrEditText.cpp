@@ -33,11 +33,12 @@ std::string_view SkipLeadingBlanks(std::string_view text)
 
 int64_t HexToValue(std::string_view text)
 {
-    if (text.size() <= 2)
-        return 0;
+    // Only a real "0x" prefix is skipped: a text typed without it keeps its first two
+    // digits ("ff" is 255, not 0).
+    const size_t first = text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') ? 2 : 0;
     int64_t sum = 0;
     uint32_t weight = 1;
-    for (size_t i = text.size(); i-- > 2;) {
+    for (size_t i = text.size(); i-- > first;) {
         const auto c = static_cast<unsigned char>(text[i]);
         int digit = 0;
         if (c >= '0' && c <= '9')

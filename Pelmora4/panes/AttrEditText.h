@@ -11,8 +11,8 @@
 // are tested without a window.
 namespace AttrEditText {
 
-// "0x" prefix skipped (whatever it is), the last eight characters read as hexadecimal
-// digits; the 32-bit result sign-extended. Texts of two characters or fewer give 0.
+// An optional "0x" prefix skipped, the last eight characters read as hexadecimal digits
+// (other characters count 0); the 32-bit result sign-extended.
 int64_t HexToValue(std::string_view text);
 
 // Like the standard atoi / atof, but independent of the locale.

@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPainter>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -20,7 +22,46 @@
 
 namespace {
 constexpr int kKinds[4] = {KIND_BUS, KIND_NODE, KIND_MESSAGE, KIND_SIGNAL};
+
+// The toolbar's images (16 x 15): add, insert, delete, template file.
+QIcon ToolImage(int id)
+{
+    QPixmap pixmap(16, 15);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPen green(QColor(30, 140, 60), 2.5), red(QColor(200, 30, 30), 2.5), dark(QColor(60, 60, 60), 1);
+    switch (id) {
+    case 144: // a plus
+        painter.setPen(green);
+        painter.drawLine(QPointF(8, 2), QPointF(8, 13));
+        painter.drawLine(QPointF(2.5, 7.5), QPointF(13.5, 7.5));
+        break;
+    case 143: // a row with a plus in front of it
+        painter.setPen(dark);
+        painter.setBrush(QColor(220, 230, 245));
+        painter.drawRect(QRectF(6.5, 8.5, 9, 5));
+        painter.setPen(green);
+        painter.drawLine(QPointF(4, 1), QPointF(4, 9));
+        painter.drawLine(QPointF(0.5, 5), QPointF(7.5, 5));
+        break;
+    case 32778: // a cross
+        painter.setPen(red);
+        painter.drawLine(QPointF(3, 2.5), QPointF(13, 12.5));
+        painter.drawLine(QPointF(13, 2.5), QPointF(3, 12.5));
+        break;
+    default: // a sheet with lines
+        painter.setPen(dark);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(2.5, 0.5, 11, 14));
+        painter.setPen(QPen(QColor(30, 110, 200), 1));
+        for (int y = 4; y <= 11; y += 3)
+            painter.drawLine(QPointF(5, y + 0.5), QPointF(11, y + 0.5));
+        break;
+    }
+    return QIcon(pixmap);
 }
+} // namespace
 
 CClassView::CClassView(const TextCodec& codec, FileDialogs& dialogs, QWidget* parent)
     : QWidget(parent)
@@ -32,9 +73,8 @@ CClassView::CClassView(const TextCodec& codec, FileDialogs& dialogs, QWidget* pa
     setObjectName(QStringLiteral("AttrDefPaneContents"));
     m_toolbar->setObjectName(QStringLiteral("AttrDefToolBar"));
     m_toolbar->setIconSize(QSize(16, 15));
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto action = [this](int id, const QString& text, const QString& tip) {
-        QAction* a = m_toolbar->addAction(text);
+        QAction* a = m_toolbar->addAction(ToolImage(id), text);
         a->setData(id);
         a->setToolTip(tip);
         a->setStatusTip(tip);

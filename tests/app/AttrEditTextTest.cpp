@@ -22,7 +22,7 @@ TEST_P(HexConversion, ReadsTheLastEightDigitsAfterThePrefix)
 
 INSTANTIATE_TEST_SUITE_P(Texts, HexConversion,
     testing::Values(HexCase{"", 0}, HexCase{"0x", 0}, HexCase{"0x1", 1}, HexCase{"0xff", 255}, HexCase{"0XFF", 255},
-        HexCase{"zzA", 10}, HexCase{"0x7fffffff", 0x7fffffff}, HexCase{"0xFFFFFFFF", -1},
+        HexCase{"zzA", 10}, HexCase{"ff", 255}, HexCase{"123", 0x123}, HexCase{"0", 0}, HexCase{"FFFFFFFF", -1}, HexCase{"0x7fffffff", 0x7fffffff}, HexCase{"0xFFFFFFFF", -1},
         HexCase{"0x80000000", INT32_MIN}, HexCase{"0x123456789", 0x23456789}));
 
 struct EditCase {

@@ -426,6 +426,19 @@ TEST_F(Panes, ValuesAreSetChangedAndRemovedInPlaceAndReachTheFile)
     EXPECT_EQ(Column(tree->PropertyList(), 3), (QStringList{"250", "Cyclic", ""}));
 }
 
+TEST_F(Panes, HexAndStringValuesOfANode)
+{
+    Select(QStringLiteral("Gateway"));
+    tree->Tabs()->setCurrentIndex(1);
+    CExListCtrl* list = tree->PropertyList();
+    TypeInto(list, 2, 3, QStringLiteral("ff")); // HEX, typed without its prefix
+    TypeInto(list, 1, 3, QStringLiteral("9Layer_2")); // STRING: an identifier
+    EXPECT_EQ(Column(list, 3), (QStringList{"", "Layer_2", "0xff"}));
+    const QByteArray written = SaveAndReadBack();
+    EXPECT_TRUE(written.contains("BA_ \"C\" BU_ Gateway 255;")) << written.constData();
+    EXPECT_TRUE(written.contains("BA_ \"B\" BU_ Gateway \"Layer_2\";")) << written.constData();
+}
+
 TEST_F(Panes, TheCommentPageSavesTheTextOnItsButton)
 {
     Select(QStringLiteral("Speed"));
