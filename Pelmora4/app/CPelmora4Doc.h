@@ -36,6 +36,7 @@ public:
     int m_loaded = 0;     // 1 after a successful open, 0 after a new document
 
     void SetPanes(DocumentPanes* panes) { m_panes = panes; }
+    DocumentPanes* Panes() const { return m_panes; }
     void SetDialogParent(QWidget* parent) { m_dialogParent = parent; }
     void SetSupportContact(const QString& contact);
 

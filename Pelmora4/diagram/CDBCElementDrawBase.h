@@ -45,6 +45,7 @@ public:
     std::vector<CDBCElementDrawBase*> m_children; // in list order; not owned
     int m_attached = 0;
     int m_hitPart = -1;
+    int m_editPart = -1; // the part an in-place edit was opened on
     LRect m_rect;
 
     int GetDrawKind() const { return m_drawKind; }

@@ -416,3 +416,55 @@ void CMSGViewElement::DrawTargetSlots(DiagramPainter& painter)
             painter.Rect(slot.rect, m_owner->m_res.penSlotOutline, Qt::white);
     }
 }
+
+void CMSGViewElement::OnDoubleClick(int part)
+{
+    // Part 0 (the bar) opens the message editor, which comes with the editors.
+    if (!m_element || !m_owner->m_host || (part != 1 && part != 2))
+        return;
+    m_editPart = part;
+    const int charWidth = DiagramPainter::AverageCharWidth(m_owner->m_res.fontMessage, kMessageFontHeight);
+    if (part == 1) {
+        LRect box = m_idTextRect;
+        box.right = box.left + charWidth * 10;
+        const QString label = LabelText();
+        m_owner->m_host->BeginInPlaceEdit(box, label.left(label.indexOf(QLatin1String("  "))));
+    } else {
+        LRect box = m_nameTextRect;
+        box.right = box.left + charWidth * 32;
+        m_owner->m_host->BeginInPlaceEdit(box, m_owner->ToText(m_element->m_name));
+    }
+}
+
+void CMSGViewElement::CommitInPlaceEdit()
+{
+    auto* message = dynamic_cast<CMSGData*>(m_element);
+    if (!message || !m_owner->m_host || m_editPart < 0)
+        return;
+    const int part = m_editPart;
+    m_editPart = -1;
+    const QString text = m_owner->m_host->EndInPlaceEdit();
+    QString why;
+    if (part == 1) {
+        int64_t id = 0;
+        if (!CViewElementContain::ParseMessageId(text, &id, &why)) {
+            m_owner->m_host->ShowMessage(why);
+            return;
+        }
+        if (id != message->m_id) {
+            message->m_id = id;
+            m_owner->NotifyModified();
+        }
+        return;
+    }
+    why = CViewElementContain::CheckName(text);
+    if (!why.isEmpty()) {
+        m_owner->m_host->ShowMessage(why);
+        return;
+    }
+    const std::string name = m_owner->FromText(text);
+    if (name != message->m_name) {
+        message->m_name = name;
+        m_owner->NotifyModified();
+    }
+}

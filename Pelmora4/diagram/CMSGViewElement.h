@@ -53,6 +53,8 @@ public:
     // Refused while the message has signals, in the diagram or in the model.
     bool CanDelete() override;
     bool IsVisible() override;
+    void OnDoubleClick(int part) override;
+    void CommitInPlaceEdit() override;
     void Draw(DiagramPainter& painter) override;
     void DrawTargetSlots(DiagramPainter& painter) override;
 

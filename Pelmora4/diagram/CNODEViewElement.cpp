@@ -6,6 +6,8 @@
 
 #include "model/CDBCElement.h"
 
+#include <QString>
+
 CNODEViewElement::CNODEViewElement(CViewElementContain* owner, int x, int y)
     : CDBCElementDrawBase(nullptr, owner, DRAW_NODE)
 {
@@ -204,4 +206,36 @@ void CNODEViewElement::DrawTargetSlots(DiagramPainter& painter)
     const int f = LifelineFoot(), t = m_childSlots.back().anchorY, left = m_rect.left;
     painter.Polygon({QPoint(left, f), QPoint(left + 10, f - 10), QPoint(left + 20, f), QPoint(left + 20, t), QPoint(left, t)},
         pen, Qt::NoBrush);
+}
+
+void CNODEViewElement::OnDoubleClick(int part)
+{
+    if (!m_element || !m_owner->m_host)
+        return;
+    m_editPart = part;
+    const int fontHeight = kNodeSize / 2;
+    const int charWidth = DiagramPainter::AverageCharWidth(m_owner->m_res.fontNode, fontHeight);
+    const int middle = m_rect.y1 + (m_rect.y2 - m_rect.y1) / 2;
+    const int length = std::max(int(m_element->m_name.size()), 4);
+    const LRect box{m_rect.left + charWidth, middle - fontHeight / 2 - 5, m_rect.left + charWidth + charWidth * length * 2,
+        middle + fontHeight / 2 + 5};
+    m_owner->m_host->BeginInPlaceEdit(box, m_owner->ToText(m_element->m_name));
+}
+
+void CNODEViewElement::CommitInPlaceEdit()
+{
+    if (!m_element || !m_owner->m_host || m_editPart < 0)
+        return;
+    m_editPart = -1;
+    const QString text = m_owner->m_host->EndInPlaceEdit();
+    const QString why = CViewElementContain::CheckName(text);
+    if (!why.isEmpty()) {
+        m_owner->m_host->ShowMessage(why);
+        return;
+    }
+    const std::string name = m_owner->FromText(text);
+    if (name != m_element->m_name) {
+        m_element->m_name = name;
+        m_owner->NotifyModified();
+    }
 }

@@ -35,6 +35,8 @@ public:
     // Refused while messages sit on the lifeline: they would keep a deleted node.
     bool CanDelete() override { return m_children.empty(); }
     bool IsVisible() override;
+    void OnDoubleClick(int part) override;
+    void CommitInPlaceEdit() override;
     void Draw(DiagramPainter& painter) override;
     void DrawTargetSlots(DiagramPainter& painter) override;
 

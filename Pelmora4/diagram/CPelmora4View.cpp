@@ -6,9 +6,12 @@
 
 #include "app/CPelmora4Doc.h"
 #include "app/CommandIds.h"
+#include "app/DocumentPanes.h"
+#include "app/MessageBoxes.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -41,6 +44,13 @@ CPelmora4View::CPelmora4View(QWidget* parent)
         viewport()->update();
     });
     SetZoomSizes(kInitialWidth, kInitialHeight);
+    m_editBox = new QLineEdit(viewport());
+    m_editBox->setObjectName(QStringLiteral("DiagramEditBox"));
+    m_editBox->hide();
+    connect(m_editBox, &QLineEdit::returnPressed, this, [this] {
+        m_container.HandleEvent(EV_EDIT_DONE, 0, 0);
+        viewport()->update();
+    });
 }
 
 CPelmora4View::~CPelmora4View()
@@ -97,6 +107,40 @@ void CPelmora4View::SetModified()
 void CPelmora4View::DiagramSizeChanged()
 {
     SetZoomSizes(m_container.m_layout.width, m_container.m_layout.height);
+}
+
+void CPelmora4View::RemoveTreeItem(CDBCElement* element)
+{
+    if (m_document && m_document->Panes())
+        m_document->Panes()->DeleteTreeItem(element);
+}
+
+void CPelmora4View::BeginInPlaceEdit(const LRect& rect, const QString& text)
+{
+    const QPointF topLeft = ToDevice(QPointF(rect.Left(), rect.Top()));
+    const QPointF bottomRight = ToDevice(QPointF(rect.Right(), rect.Bottom()));
+    QRect box = QRectF(topLeft, bottomRight).toAlignedRect();
+    box.setHeight(std::max(box.height(), fontMetrics().height() + 4));
+    box.setWidth(std::max(box.width(), 60));
+    m_editBox->setGeometry(box);
+    m_editBox->setText(text);
+    m_editBox->selectAll();
+    m_editBox->show();
+    m_editBox->setFocus();
+}
+
+QString CPelmora4View::EndInPlaceEdit()
+{
+    const QString text = m_editBox->text();
+    if (m_editBox->hasFocus())
+        setFocus();
+    m_editBox->hide();
+    return text;
+}
+
+void CPelmora4View::ShowMessage(const QString& text)
+{
+    MessageBoxes::Show(text, this);
 }
 
 // ---- mapping -------------------------------------------------------------------------

@@ -14,6 +14,7 @@ class CDBCElementDrawBase;
 class CSIGData;
 class CMSGViewElement;
 class QPrinter;
+class QLineEdit;
 
 // The document's view, the main window's client area: the topology diagram of the open
 // database in logical units (y up, origin at the diagram's bottom-left corner), zoomed by
@@ -67,6 +68,13 @@ public:
     CDBCElement* AddElement(int kind, CDBCElement* model) override;
     void SetModified() override;
     void DiagramSizeChanged() override;
+    void RemoveTreeItem(CDBCElement* element) override;
+    void BeginInPlaceEdit(const LRect& rect, const QString& text) override;
+    QString EndInPlaceEdit() override;
+    void ShowMessage(const QString& text) override;
+
+    // The in-place edit box of names and identifiers.
+    QLineEdit* EditBox() const { return m_editBox; }
 
     // Range test of ScrollElementIntoView: 2 inside, 1 partly, 0 outside; shift in *s.
     static int RangeVisibility(int a, int b, int c, int d, int* s);
@@ -103,4 +111,5 @@ private:
     QTimer m_clickTimer;
     QPointF m_clickPoint;
     bool m_ignoreRelease = false;
+    QLineEdit* m_editBox = nullptr;
 };

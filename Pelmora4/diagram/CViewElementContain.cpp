@@ -114,6 +114,48 @@ QString CViewElementContain::ToText(std::string_view bytes) const
     return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
 }
 
+std::string CViewElementContain::FromText(const QString& text) const
+{
+    if (m_codec)
+        return m_codec->FromUnicode(text);
+    return text.toLatin1().toStdString();
+}
+
+QString CViewElementContain::CheckName(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("名称不能为空");
+    const bool firstOk = name[0].isLetter() || name[0] == u'_';
+    bool restOk = true;
+    for (QChar c : name)
+        restOk = restOk && c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
+    if (!firstOk || !restOk)
+        return QStringLiteral("名称只能由字母、数字和下划线组成，且不能以数字开头: ") + name;
+    return QString();
+}
+
+bool CViewElementContain::ParseMessageId(const QString& text, int64_t* id, QString* why)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    qulonglong value = 0;
+    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        value = trimmed.mid(2).toULongLong(&ok, 16);
+    else
+        value = trimmed.toULongLong(&ok, 10);
+    const qulonglong extendedFlag = 0x80000000ULL;
+    const bool extended = ok && (value & extendedFlag);
+    const qulonglong raw = extended ? value & ~extendedFlag : value;
+    const bool inRange = ok && (extended ? raw <= 0x1FFFFFFFULL : raw <= 0x7FFULL) && value <= 0xFFFFFFFFULL;
+    if (!inRange) {
+        if (why)
+            *why = QStringLiteral("消息ID无效或超出范围 (标准帧 0 到 0x7FF，扩展帧 0x80000000 到 0x9FFFFFFF): ") + trimmed;
+        return false;
+    }
+    *id = int64_t(value);
+    return true;
+}
+
 void CViewElementContain::NotifySizeChanged()
 {
     if (m_host)
@@ -227,6 +269,8 @@ void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, 
         RemoveFloating(element);
     }
     CDBCElement* model = element->m_element;
+    if (model && m_host)
+        m_host->RemoveTreeItem(model);
     if (model)
         model->RemoveView(element);
     element->m_element = nullptr;
@@ -358,6 +402,9 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             m_state = STATE_IDLE;
             break;
         case EV_CANCEL:
+            // An open edit box goes without changing anything.
+            if (m_host)
+                m_host->EndInPlaceEdit();
             m_current = nullptr;
             m_state = STATE_IDLE;
             break;

@@ -7,7 +7,9 @@
 #include <QPen>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,15 @@ public:
     virtual void SetModified() = 0;
     // The diagram's total size changed.
     virtual void DiagramSizeChanged() = 0;
+    // The element's item leaves the element tree (before the element is deleted).
+    virtual void RemoveTreeItem(CDBCElement*) { }
+    // Shows the in-place edit box over the logical rectangle with the text; which box
+    // (node name, message identifier, message name) only changes its input filter.
+    virtual void BeginInPlaceEdit(const LRect&, const QString&) { }
+    // Hides the box and returns its text.
+    virtual QString EndInPlaceEdit() { return QString(); }
+    // Says why an edit was refused.
+    virtual void ShowMessage(const QString&) { }
 };
 
 // Pens, brushes and fonts shared by every element of one diagram.
@@ -91,6 +102,12 @@ public:
     void Draw(DiagramPainter& painter);
 
     QString ToText(std::string_view bytes) const;
+    std::string FromText(const QString& text) const;
+    // Checks a name committed in place; an empty text means it is accepted, else why not.
+    static QString CheckName(const QString& name);
+    // Reads an identifier typed in place ("0x" hexadecimal, else decimal) and checks it
+    // against the standard or (with bit 31) extended range; false with the reason.
+    static bool ParseMessageId(const QString& text, int64_t* id, QString* why);
     void NotifySizeChanged();
     void NotifyModified();
 

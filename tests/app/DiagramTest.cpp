@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "app/CPelmora4Doc.h"
+#include "app/DocumentPanes.h"
 #include "app/TextCodec.h"
 
 #include "diagram/CBusViewElement.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -29,11 +31,26 @@
 
 namespace {
 
+// Records what the document and the diagram ask of the element tree.
+class TreeRecorder : public DocumentPanes {
+public:
+    void ClearPanes() override { }
+    void* InsertTreeItem(CDBCElement* element) override
+    {
+        inserted.push_back(element);
+        return element;
+    }
+    void DeleteTreeItem(CDBCElement* element) override { deleted.push_back(element); }
+    void SetAttrDefCounts(int, int, int, int) override { }
+    std::vector<CDBCElement*> inserted, deleted;
+};
+
 class Diagram : public testing::Test {
 protected:
     Diagram()
         : document(codec, dialogs)
     {
+        document.SetPanes(&tree);
         view.SetDocument(&document);
         view.resize(1000, 700);
         view.show();
@@ -111,6 +128,7 @@ protected:
     void WaitForClick() { QTest::qWait(CPelmora4View::kClickWaitMs * 3); }
 
     TextCodec codec{QStringLiteral("UTF-8")};
+    TreeRecorder tree;
     TestWorkspace workspace;
     MessageRecorder messages;
     CPelmora4Doc document;
@@ -515,13 +533,109 @@ TEST_F(Diagram, DeleteAnEmptyNode)
     Container().HandleEvent(EV_HOVER, 125, 50);
     Container().HandleEvent(EV_CLICK, 125, 50);
     ASSERT_EQ(Manager().m_nodes.size(), 1u);
-    CDBCElementDrawBase* node = Manager().m_nodes[0]->GetFirstView();
+    CDBCElement* model = Manager().m_nodes[0];
+    EXPECT_EQ(tree.inserted.back(), model); // the new node entered the element tree
+    CDBCElementDrawBase* node = model->GetFirstView();
     Click(Centre(node->m_rect));
     QTRY_COMPARE(node->m_displayState, int(DISPLAY_SELECTED));
     QTest::keyClick(&view, Qt::Key_Delete);
     EXPECT_TRUE(Manager().m_nodes.empty());
+    EXPECT_EQ(tree.deleted, std::vector<CDBCElement*>{model}); // its item left the tree first
     EXPECT_FALSE(Container().m_busElement->m_childSlots[0].occupied);
     EXPECT_TRUE(Container().m_busElement->m_children.empty());
+}
+
+TEST_F(Diagram, DoubleClickRenamesANodeInPlace)
+{
+    OpenDemo();
+    CNODEViewElement* tcm = NodeView("TCM");
+    Reveal(900, 100);
+    struct Case {
+        const char* typed;
+        const char* stored; // the name afterwards
+        bool refused;
+    } cases[] = {
+        {"Gearbox", "Gearbox", false},
+        {"", "Gearbox", true},
+        {"2nd", "Gearbox", true},
+        {"Gear box", "Gearbox", true},
+        {"_Gear_2", "_Gear_2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.messages.clear();
+        const QPoint at = Centre(tcm->m_rect);
+        Press(at);
+        Release(at);
+        Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        Release(at);
+        ASSERT_TRUE(view.EditBox()->isVisible());
+        EXPECT_EQ(Container().m_state, STATE_EDITING);
+        view.EditBox()->setText(QString::fromUtf8(c.typed)); // as pasted: no key filter
+        QTest::keyClick(view.EditBox(), Qt::Key_Return);
+        EXPECT_FALSE(view.EditBox()->isVisible());
+        EXPECT_EQ(Container().m_state, STATE_IDLE);
+        EXPECT_EQ(Manager().m_nodes[1]->m_name, c.stored);
+        EXPECT_EQ(messages.messages.size(), c.refused ? 1 : 0);
+        WaitForClick();
+        Container().HandleEvent(EV_CANCEL, 0, 0);
+    }
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(Diagram, DoubleClickEditsAMessageIdentifierInPlace)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    struct Case {
+        const char* typed;
+        int64_t stored;
+        bool refused;
+    } cases[] = {
+        {"0x1A", 26, false},
+        {"2047", 2047, false},
+        {"0x800", 2047, true},          // past the standard range
+        {"0x80000800", 0x80000800, false}, // extended
+        {"0xA0000000", 0x80000800, true},  // past the extended range
+        {"zz", 0x80000800, true},
+        {"", 0x80000800, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages.messages.clear();
+        const QPoint at = Centre(message->m_idTextRect);
+        Press(at);
+        Release(at);
+        Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        Release(at);
+        ASSERT_TRUE(view.EditBox()->isVisible());
+        view.EditBox()->setText(QString::fromUtf8(c.typed));
+        QTest::keyClick(view.EditBox(), Qt::Key_Return);
+        EXPECT_EQ(Manager().m_messages[4]->m_id, c.stored);
+        EXPECT_EQ(messages.messages.size(), c.refused ? 1 : 0);
+        WaitForClick();
+        Container().HandleEvent(EV_CANCEL, 0, 0);
+    }
+}
+
+TEST_F(Diagram, RightButtonClosesTheEditBoxWithoutChanges)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    const QPoint at = Centre(message->m_nameTextRect);
+    Press(at);
+    Release(at);
+    Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Release(at);
+    ASSERT_TRUE(view.EditBox()->isVisible());
+    EXPECT_EQ(view.EditBox()->text(), QStringLiteral("TransmissionLimits"));
+    view.EditBox()->setText(QStringLiteral("Other"));
+    RightRelease(at);
+    EXPECT_FALSE(view.EditBox()->isVisible());
+    EXPECT_EQ(Manager().m_messages[4]->m_name, "TransmissionLimits");
+    EXPECT_FALSE(document.IsModified());
 }
 
 // ---- rendering -------------------------------------------------------------------------
