@@ -185,11 +185,12 @@ void CNODEViewElement::Draw(DiagramPainter& painter)
     painter.Line(m_line1[0], m_line1[1], m_line1[2], m_line1[3], outline);
     painter.Line(m_line2[0], m_line2[1], m_line2[2], m_line2[3], outline);
     if (m_element) {
+        // Half the box high, an eighth of it wide per character.
         const int fontHeight = kNodeSize / 2;
-        const int charWidth = DiagramPainter::AverageCharWidth(res.fontNode, fontHeight);
+        const int charWidth = kNodeSize / 8;
         const int y = m_rect.y1 + (m_rect.y2 - m_rect.y1) / 2 + fontHeight / 2;
         painter.Text(m_rect.left + charWidth, y, m_owner->ToText(m_element->m_name), res.fontNode, fontHeight,
-            marked ? QColor(255, 0, 0) : QColor(0, 0, 0));
+            marked ? QColor(255, 0, 0) : QColor(0, 0, 0), charWidth);
     }
     const int f = LifelineFoot(), t = LifelineTop(), left = m_rect.left;
     m_lifeline = {QPoint(left, f), QPoint(left + 10, f - 10), QPoint(left + 20, f), QPoint(left + 20, t), QPoint(left, t)};
@@ -214,7 +215,7 @@ void CNODEViewElement::OnDoubleClick(int part)
         return;
     m_editPart = part;
     const int fontHeight = kNodeSize / 2;
-    const int charWidth = DiagramPainter::AverageCharWidth(m_owner->m_res.fontNode, fontHeight);
+    const int charWidth = kNodeSize / 8;
     const int middle = m_rect.y1 + (m_rect.y2 - m_rect.y1) / 2;
     const int length = std::max(int(m_element->m_name.size()), 4);
     const LRect box{m_rect.left + charWidth, middle - fontHeight / 2 - 5, m_rect.left + charWidth + charWidth * length * 2,

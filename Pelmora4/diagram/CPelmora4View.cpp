@@ -78,6 +78,10 @@ void CPelmora4View::OnInitialUpdate()
     m_container.HandleEvent(EV_CLICK, 0, 0, 0, loaded ? manager.m_bus : nullptr);
     if (loaded)
         RebuildDiagram();
+    // Start at the bus and the nodes: the bottom of a tall diagram, not its empty top.
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    UpdateVisibleRect();
     viewport()->update();
 }
 

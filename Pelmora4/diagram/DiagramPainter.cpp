@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
 
 DiagramPainter::DiagramPainter(QPainter& painter, const QTransform& toDevice, double scale)
@@ -41,7 +42,8 @@ void DiagramPainter::Polygon(const std::vector<QPoint>& points, const QPen& pen,
     m_painter.drawPolygon(points.data(), int(points.size()));
 }
 
-void DiagramPainter::Text(int x, int y, const QString& text, const QFont& font, int logicalHeight, const QColor& colour)
+void DiagramPainter::Text(int x, int y, const QString& text, const QFont& font, int logicalHeight, const QColor& colour,
+    int logicalCharWidth)
 {
     const double pixels = logicalHeight * m_scale;
     if (text.isEmpty() || pixels < 2.0)
@@ -49,6 +51,11 @@ void DiagramPainter::Text(int x, int y, const QString& text, const QFont& font, 
     const QPointF topLeft = m_toDevice.map(QPointF(x, y));
     QFont scaled = font;
     scaled.setPixelSize(std::max(1, int(std::lround(pixels))));
+    if (logicalCharWidth > 0) {
+        const double natural = QFontMetricsF(scaled).averageCharWidth();
+        if (natural > 0)
+            scaled.setStretch(std::clamp(int(std::lround(100.0 * logicalCharWidth * m_scale / natural)), 1, 4000));
+    }
     m_painter.save();
     m_painter.resetTransform();
     m_painter.setFont(scaled);
@@ -62,5 +69,7 @@ int DiagramPainter::AverageCharWidth(const QFont& font, int logicalHeight)
 {
     QFont scaled = font;
     scaled.setPixelSize(std::max(1, logicalHeight));
+    if (font.stretch() > 0 && font.stretch() != QFont::AnyStretch)
+        scaled.setStretch(font.stretch());
     return std::max(1, int(std::lround(QFontMetricsF(scaled).averageCharWidth())));
 }

@@ -27,8 +27,10 @@ public:
     void Line(int x1, int y1, int x2, int y2, const QPen& pen);
     void Polygon(const std::vector<QPoint>& points, const QPen& pen, const QBrush& brush);
     // Writes `text` with its top-left corner at (x, y); `logicalHeight` is the font's
-    // height in logical units.
-    void Text(int x, int y, const QString& text, const QFont& font, int logicalHeight, const QColor& colour);
+    // height in logical units; a positive `logicalCharWidth` narrows or widens the font
+    // to that average character width.
+    void Text(int x, int y, const QString& text, const QFont& font, int logicalHeight, const QColor& colour,
+        int logicalCharWidth = 0);
     // Average character width and height of the font in logical units.
     static int AverageCharWidth(const QFont& font, int logicalHeight);
 

@@ -331,7 +331,9 @@ TEST_F(Diagram, WheelWithoutCtrlScrolls)
 {
     OpenDemo();
     const int before = view.verticalScrollBar()->value();
-    Wheel(QPoint(400, 300), -120, Qt::NoModifier);
+    // The view starts at the bottom, where the bus is.
+    EXPECT_EQ(before, view.verticalScrollBar()->maximum());
+    Wheel(QPoint(400, 300), 120, Qt::NoModifier);
     EXPECT_NE(view.verticalScrollBar()->value(), before);
     EXPECT_FLOAT_EQ(view.ZoomScale(), 1.0);
 }
@@ -675,6 +677,8 @@ TEST_F(Rendering, DemoDiagramShowsBusNodesAndMessagesWhereTheGeometrySays)
 {
     OpenDemo();
     const QImage image = Render(0.5);
+    if (qEnvironmentVariableIsSet("PELMORA_DIAGRAM_PNG")) // to look at it
+        image.save(qEnvironmentVariable("PELMORA_DIAGRAM_PNG"));
     const LRect bus = Container().m_busElement->m_rect;
     // The bus outline, top and bottom, along its length; empty inside.
     for (int x : {bus.left + 50, 1000, 2500, bus.right - 50}) {
