@@ -4,6 +4,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CPelmora4Doc.h"
+#include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
 #include "panes/AttrDefModel.h"
 #include "panes/CClassView.h"
@@ -354,9 +355,15 @@ TEST_F(Panes, CorpusFilesShowCompleteTreesAndLists)
 
 TEST_F(Panes, SelectingAnElementFillsThePropertyListAndTheComment)
 {
+    Select(QStringLiteral("Engine"));
     Select(QStringLiteral("EngineData"));
     CExListCtrl* list = tree->PropertyList();
     EXPECT_EQ(tree->CurrentElement(), manager->m_messages[0]);
+    // The element is selected in the diagram too, and only it.
+    ASSERT_NE(manager->m_messages[0]->GetFirstView(), nullptr);
+    EXPECT_EQ(manager->m_messages[0]->GetFirstView()->m_displayState, DISPLAY_SELECTED);
+    ASSERT_NE(manager->m_nodes[0]->GetFirstView(), nullptr);
+    EXPECT_EQ(manager->m_nodes[0]->GetFirstView()->m_displayState, DISPLAY_NORMAL);
     EXPECT_EQ(tree->CommentPage()->Edit()->toPlainText(), QStringLiteral("Engine values"));
     EXPECT_EQ(Column(list, 1), (QStringList{"Cycle", "SendType", "Delay"}));
     EXPECT_EQ(Column(list, 2), (QStringList{"100", "Cyclic", "0.000000"}));
