@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,9 @@ void BM_RebuildOnly(benchmark::State& state)
         benchmark::DoNotOptimize(view.m_container.ElementCount());
     }
     state.counters["elements"] = double(view.m_container.ElementCount());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = double(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_RebuildOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -640,6 +640,53 @@ TEST_F(Diagram, RightButtonClosesTheEditBoxWithoutChanges)
     EXPECT_FALSE(document.IsModified());
 }
 
+TEST_F(Diagram, CanFdAndCan20FollowTheSelectedMessage)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513); // 4 bytes
+    auto enabled = [this](int id) {
+        CCmdUI ui;
+        EXPECT_TRUE(view.OnUpdateCmdUI(id, ui));
+        return ui.enabled;
+    };
+    EXPECT_FALSE(enabled(32784)); // nothing selected
+    EXPECT_FALSE(enabled(32785));
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    Click(Centre(message->m_rect));
+    QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
+    EXPECT_TRUE(enabled(32784));
+    EXPECT_FALSE(enabled(32785)); // not CAN FD yet
+    ASSERT_TRUE(view.OnCmdMsg(32784));
+    EXPECT_EQ(message->m_isFD, 1);
+    EXPECT_EQ(message->m_dataLength, 9); // raised to the first CAN FD length
+    EXPECT_EQ(message->m_markerX, message->m_rect.left + int(448 * 9 * 0.015625));
+    EXPECT_FALSE(enabled(32784));
+    EXPECT_TRUE(enabled(32785));
+    ASSERT_TRUE(view.OnCmdMsg(32785));
+    EXPECT_EQ(message->m_isFD, 0);
+    EXPECT_EQ(message->m_dataLength, 8);
+    EXPECT_EQ(message->m_markerX, message->m_rect.right);
+    // Only the element's display changes; the model's length is the marker drag's.
+    EXPECT_EQ(Manager().FindMessageById(513)->m_dlc, 4);
+}
+
+TEST_F(Diagram, ScrollElementIntoViewBringsItIntoTheViewport)
+{
+    OpenDemo();
+    CNODEViewElement* far = NodeView("Vector__XXX");
+    view.horizontalScrollBar()->setValue(0);
+    view.verticalScrollBar()->setValue(0);
+    view.ScrollElementIntoView(far);
+    const QRect shown = view.viewport()->rect();
+    EXPECT_TRUE(shown.contains(Device(far->m_rect.Left(), far->m_rect.Top())));
+    EXPECT_TRUE(shown.contains(Device(far->m_rect.Right() - 1, far->m_rect.Bottom() + 1)));
+    // Already visible: nothing moves.
+    const int x = view.horizontalScrollBar()->value(), y = view.verticalScrollBar()->value();
+    view.ScrollElementIntoView(far);
+    EXPECT_EQ(view.horizontalScrollBar()->value(), x);
+    EXPECT_EQ(view.verticalScrollBar()->value(), y);
+}
+
 // ---- rendering -------------------------------------------------------------------------
 
 class Rendering : public Diagram {
