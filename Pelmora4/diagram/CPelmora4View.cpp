@@ -2,12 +2,15 @@
 
 #include "CBusViewElement.h"
 #include "CMSGViewElement.h"
+#include "CNODEViewElement.h"
+#include "CTopoMaxLineSetting.h"
 #include "DiagramPainter.h"
 
 #include "app/CPelmora4Doc.h"
 #include "app/CommandIds.h"
 #include "app/DocumentPanes.h"
 #include "app/MessageBoxes.h"
+#include "model/CNODEData.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -460,6 +463,9 @@ bool CPelmora4View::OnCmdMsg(int id)
     case Cmd::Can20:
         SetCanFd(false);
         return true;
+    case Cmd::MaxSignalRows:
+        OnMaxSignalRows();
+        return true;
     case Cmd::FilePrint:
         Print(false);
         return true;
@@ -472,6 +478,31 @@ bool CPelmora4View::OnCmdMsg(int id)
     default:
         return false;
     }
+}
+
+void CPelmora4View::OnMaxSignalRows()
+{
+    int& rows = m_container.m_maxSignalRows;
+    CTopoMaxLineSetting dialog(this, rows == -1 ? 1 : 0, rows == -1 ? 0 : rows);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    rows = dialog.Choice() == 1 ? -1 : dialog.Number() / 3 * 3;
+    if (!m_container.m_busElement || !m_document)
+        return;
+    for (CNODEData* node : m_document->m_dataManager.m_nodes) {
+        CDBCElementDrawBase* nodeView = node->GetFirstView();
+        if (!nodeView)
+            continue;
+        // Copy: a relayout may add slots to the node.
+        std::vector<CDBCElementDrawBase*> messages;
+        for (const ChildElementsPos_t& slot : nodeView->m_childSlots) {
+            if (slot.occupied && slot.element)
+                messages.push_back(slot.element);
+        }
+        for (CDBCElementDrawBase* message : messages)
+            RelayoutMessage(dynamic_cast<CMSGViewElement*>(message));
+    }
+    viewport()->update();
 }
 
 bool CPelmora4View::OnUpdateCmdUI(int id, CCmdUI& ui)

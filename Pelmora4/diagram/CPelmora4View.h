@@ -99,6 +99,7 @@ private:
     void CreateElement(int code);
     CMSGViewElement* CurrentMessage() const;
     void SetCanFd(bool fd);
+    void OnMaxSignalRows();
     void Print(bool preview);
 
     CPelmora4Doc* m_document = nullptr;

@@ -17,6 +17,8 @@
 #include "model/CNODEData.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -685,6 +687,52 @@ TEST_F(Diagram, ScrollElementIntoViewBringsItIntoTheViewport)
     view.ScrollElementIntoView(far);
     EXPECT_EQ(view.horizontalScrollBar()->value(), x);
     EXPECT_EQ(view.verticalScrollBar()->value(), y);
+}
+
+TEST_F(Diagram, MaximumSignalRowsDialog)
+{
+    OpenDemo();
+    ModalGuard guard;
+    struct Case {
+        int choice;
+        const char* number;
+        int stored;
+        bool refused;
+    } cases[] = {
+        {0, "10", 9, false}, // rounded down to a multiple of 3
+        {0, "6", 6, false},
+        {0, "5", 6, true},   // below 6: the dialog stays, nothing changes
+        {0, "abc", 6, true},
+        {0, "101", 6, true},
+        {1, "0", -1, false}, // not set: the number does not matter
+        {0, "100", 99, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        messages.messages.clear();
+        const int before = Container().m_maxSignalRows;
+        int shownChoice = -1;
+        QString shownNumber;
+        bool stayed = false;
+        WhenModalShown([&](QWidget* dialog) {
+            auto* choice = dialog->findChild<QComboBox*>(QStringLiteral("choice"));
+            auto* number = dialog->findChild<QLineEdit*>(QStringLiteral("number"));
+            shownChoice = choice->currentIndex();
+            shownNumber = number->text();
+            choice->setCurrentIndex(c.choice);
+            number->setText(QString::fromUtf8(c.number));
+            static_cast<QDialog*>(dialog)->accept();
+            stayed = dialog->isVisible();
+            if (stayed)
+                static_cast<QDialog*>(dialog)->reject();
+        });
+        ASSERT_TRUE(view.OnCmdMsg(32788));
+        EXPECT_EQ(shownChoice, before == -1 ? 1 : 0);
+        EXPECT_EQ(shownNumber, QString::number(before == -1 ? 0 : before));
+        EXPECT_EQ(stayed, c.refused);
+        EXPECT_EQ(messages.messages.size(), c.refused ? 1 : 0);
+        EXPECT_EQ(Container().m_maxSignalRows, c.stored);
+    }
 }
 
 // ---- rendering -------------------------------------------------------------------------
