@@ -499,6 +499,57 @@ TEST_F(Diagram, PlacingANewNodeAndMessageWithTheMouse)
     EXPECT_TRUE(document.IsModified());
 }
 
+TEST_F(Diagram, DraggingANodeTakesItsMessagesAlong)
+{
+    OpenDemo();
+    CNODEViewElement* tcm = NodeView("TCM");
+    CBusViewElement* bus = Container().m_busElement;
+    const ChildElementsPos_t freeSlot = bus->m_childSlots.back();
+    ASSERT_FALSE(freeSlot.occupied);
+    const int slotsBefore = int(bus->m_childSlots.size());
+    // Zoomed out so that both ends of the drag are in the viewport.
+    for (int step = 0; step < 6; ++step)
+        Wheel(QPoint(400, 300), -120, Qt::ControlModifier);
+    Reveal((tcm->m_rect.left + freeSlot.anchorX) / 2, 100);
+    // Grab the box at its lower-left corner; its centre follows the pointer + 25.
+    Drag(Device(tcm->m_rect.left + 2, tcm->m_rect.y1 + 2), Device(freeSlot.anchorX - 25, freeSlot.anchorY - 25));
+    EXPECT_EQ(tcm->m_parent, bus);
+    EXPECT_EQ(tcm->m_rect, freeSlot.rect);
+    EXPECT_FALSE(bus->m_childSlots[1].occupied); // its old slot is free
+    // The vacated slot is free, so the bus needs no new one.
+    EXPECT_EQ(int(bus->m_childSlots.size()), slotsBefore);
+    CMSGViewElement* message = MessageView(512);
+    EXPECT_EQ(message->m_parent, tcm);
+    EXPECT_EQ(message->m_rect.left, tcm->m_rect.left + 21);
+    EXPECT_TRUE(Container().m_floating.empty());
+}
+
+TEST_F(Diagram, DeleteKeyDeletesAMessageWithoutSignals)
+{
+    NewDiagram();
+    CViewElementContain& c = Container();
+    c.HandleEvent(EV_CREATE, 0, 0, 154);
+    c.HandleEvent(EV_HOVER, 125, 50);
+    c.HandleEvent(EV_CLICK, 125, 50);
+    CDBCElementDrawBase* node = Manager().m_nodes[0]->GetFirstView();
+    c.HandleEvent(EV_CREATE, 0, 0, 151);
+    const ChildElementsPos_t slot = node->m_childSlots[0];
+    c.HandleEvent(EV_HOVER, slot.anchorX, slot.anchorY);
+    c.HandleEvent(EV_CLICK, slot.anchorX, slot.anchorY);
+    ASSERT_EQ(Manager().m_messages.size(), 1u);
+    CDBCElement* model = Manager().m_messages[0];
+    CDBCElementDrawBase* message = model->GetFirstView();
+    ASSERT_EQ(message->m_parent, node);
+    Click(Centre(message->m_rect));
+    QTRY_COMPARE(message->m_displayState, int(DISPLAY_SELECTED));
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_TRUE(Manager().m_messages.empty());
+    EXPECT_EQ(tree.deleted, std::vector<CDBCElement*>{model});
+    EXPECT_FALSE(node->m_childSlots[0].occupied);
+    EXPECT_TRUE(node->m_children.empty());
+    EXPECT_EQ(c.m_current, nullptr);
+}
+
 TEST_F(Diagram, RightButtonCancelsPlacing)
 {
     NewDiagram();
