@@ -4,6 +4,7 @@
 #include "../model/TextNumbers.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <unordered_set>
 
 using namespace TextNumbers;
@@ -55,16 +56,22 @@ std::string FloatOrExact(float value)
     return static_cast<float>(ParseReal(text)) == value ? text : FormatShortestFloat(value);
 }
 
-// Whether an integer-typed signal still shows a decimal point in its scaling
-// numbers (a value that is not a 32-bit integer, written exactly).
-bool WrittenWithDecimalPoint(const CSIGData& signal)
+// The same number written without a decimal point ("0.5" -> "5e-1"), because the
+// reader takes a decimal point in a scaling number for a real-valued signal.
+std::string WithoutDecimalPoint(const std::string& text)
 {
-    for (double value : {signal.m_factor, signal.m_offset, signal.m_minimum, signal.m_maximum}) {
-        bool plainInteger = std::trunc(value) == value && value >= -2147483648.0 && value <= 2147483647.0;
-        if (!plainInteger && IntegerOrExact(value).find('.') != std::string::npos)
-            return true;
-    }
-    return false;
+    size_t point = text.find('.');
+    if (point == std::string::npos)
+        return text;
+    size_t exponentAt = text.find_first_of("eE");
+    std::string mantissa = text.substr(0, exponentAt);
+    long exponent = exponentAt == std::string::npos ? 0 : std::strtol(text.c_str() + exponentAt + 1, nullptr, 10);
+    exponent -= static_cast<long>(mantissa.size() - point - 1);
+    mantissa.erase(point, 1);
+    size_t digits = mantissa.front() == '-' ? 1 : 0;
+    while (mantissa.size() > digits + 1 && mantissa[digits] == '0')
+        mantissa.erase(digits, 1); // "05" -> "5"
+    return mantissa + "e" + std::to_string(exponent);
 }
 
 // A scaling number in the format of the signal's value type.
@@ -72,7 +79,7 @@ std::string ScalingNumber(double value, int valueType)
 {
     switch (valueType) {
     case 0:
-        return IntegerOrExact(value);
+        return WithoutDecimalPoint(IntegerOrExact(value));
     case 1:
         return FixedOrExact(static_cast<float>(value), value);
     default:
@@ -556,8 +563,6 @@ void DbcWriter::WriteValueTypes()
                 type = " : 1;";
             else if (signal.m_valueType == 2 && signal.m_ieeeDouble)
                 type = " : 2;";
-            else if (signal.m_valueType == 0 && WrittenWithDecimalPoint(signal))
-                type = " : 0;"; // otherwise the decimal point makes it a real again
             if (!type)
                 return;
             m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal.m_name + type;

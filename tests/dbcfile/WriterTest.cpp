@@ -61,12 +61,22 @@ TEST(WriterTest, ScalingKeepsEveryValue)
         {"(1,0) [0|4294967295]", "(1,0) [0|4294967295]"},
         {"(0.0000001,0) [0|1]", "(1e-07,0.000000) [0.000000|1.000000]"},
         {"(0.1,-40) [-40|215]", "(0.100000,-40.000000) [-40.000000|215.000000]"},
+        {"(1,0) [0|11111111111111111111111]", "(1,0) [0|11111111111111111e6]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         std::string text = RoundTrip(std::string("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ ") + c.line + " \"\" A\n");
         EXPECT_TRUE(Contains(text, std::string("@1+ ") + c.expected + " \"\"")) << text;
     }
+}
+
+TEST(WriterTest, IntegerTypedSignalsNeverShowADecimalPoint)
+{
+    // An explicit integer value type on a signal with a fraction: a decimal point
+    // would make the reader take it for a real-valued signal.
+    std::string text = RoundTrip("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1- (0.5,-0.25) [0|127.5] \"\" A\n"
+                                 "SIG_VALTYPE_ 1 S : 0;\n");
+    EXPECT_TRUE(Contains(text, " SG_ S : 0|8@1- (5e-1,-25e-2) [0|1275e-1] \"\" A\r\n")) << text;
 }
 
 TEST(WriterTest, ValueTypesAreWrittenBack)
