@@ -132,10 +132,12 @@ protected:
     TextCodec codec{QStringLiteral("UTF-8")};
     TreeRecorder tree;
     TestWorkspace workspace;
+    // Declared before the document, which is built with it (members are
+    // initialised in declaration order).
+    ScriptedFileDialogs dialogs;
     MessageRecorder messages;
     CPelmora4Doc document;
     CPelmora4View view;
-    ScriptedFileDialogs& dialogs = *workspace.Dialogs();
 };
 
 // ---- geometry of the rebuilt diagram ---------------------------------------------------
