@@ -45,6 +45,13 @@ mkdir -p "$artifacts"
 
 set -- -max_total_time="$seconds" -max_len=200000 -timeout=20 -rss_limit_mb=2048 \
     -dict=fuzz/dbc.dict -artifact_prefix="$artifacts/" -print_final_stats=1
+# FUZZ_RUNS and FUZZ_SEED make a run repeatable (CI), instead of bounded by time.
+if [ -n "${FUZZ_RUNS:-}" ]; then
+    set -- "$@" -runs="$FUZZ_RUNS"
+fi
+if [ -n "${FUZZ_SEED:-}" ]; then
+    set -- "$@" -seed="$FUZZ_SEED"
+fi
 
 status=0
 PELMORA_FUZZ_KNOWN_DIR=fuzz/pending "$build/fuzz/pelmora4-fuzz" "$@" "$build/corpus" "$seeds" || status=$?

@@ -27,4 +27,4 @@ sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
 )
 
 # Fuzzing (clang, libFuzzer): one minute; a new crash or broken round trip fails.
-tools/fuzz.sh 60
+FUZZ_SEED=1 FUZZ_RUNS=20000 tools/fuzz.sh 300

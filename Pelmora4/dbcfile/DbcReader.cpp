@@ -41,8 +41,36 @@ bool DbcReader::Read(std::string_view text)
         std::string_view keyword = cursor.ReadWord();
         ok = ReadStatement(context, keyword);
     }
+    if (ok)
+        BindLateNodes(context);
     m_error = context.error;
     return ok;
+}
+
+// Receivers and transmitters named before their node list (or in a later one) are
+// nodes after all: bind them, so the model does not depend on where BU_ stood.
+void DbcReader::BindLateNodes(DbcReadContext& context)
+{
+    for (CSIGData* signal : m_manager.m_signals) {
+        std::erase_if(signal->m_extraReceivers, [&](const std::string& name) {
+            const std::vector<CNODEData*>* nodes = context.NodesNamed(name);
+            if (!nodes)
+                return false;
+            for (CNODEData* node : *nodes)
+                m_manager.SetRelation(signal, node, 1);
+            return true;
+        });
+    }
+    for (CMSGData* message : m_manager.m_messages) {
+        std::erase_if(message->m_extraTransmitters, [&](const std::string& name) {
+            CNODEData* node = context.FindNode(name);
+            if (!node)
+                return false;
+            if (m_manager.GetRelation(node, message) == 0)
+                m_manager.SetRelation(node, message, 2);
+            return true;
+        });
+    }
 }
 
 bool DbcReader::ReadHeader(DbcReadContext& context)

@@ -22,6 +22,7 @@ public:
 private:
     bool ReadHeader(DbcReadContext& context);
     bool ReadStatement(DbcReadContext& context, std::string_view keyword);
+    void BindLateNodes(DbcReadContext& context);
 
     CDBCDataElementManager& m_manager;
     MessageSink* m_sink;
