@@ -67,4 +67,4 @@ if [ "$status" -ne 0 ]; then
     exit 1
 fi
 rmdir "$artifacts"
-echo "fuzz: nothing found in $seconds s"
+echo "fuzz: nothing found"

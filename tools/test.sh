@@ -26,5 +26,6 @@ sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer"
     ctest --test-dir build-asan --output-on-failure
 )
 
-# Fuzzing (clang, libFuzzer): one minute; a new crash or broken round trip fails.
+# Fuzzing (clang, libFuzzer): 20,000 inputs from a fixed seed, at most five minutes;
+# a new crash or broken round trip fails.
 FUZZ_SEED=1 FUZZ_RUNS=20000 tools/fuzz.sh 300
