@@ -111,6 +111,20 @@ std::optional<std::string_view> DbcCursor::ReadNextQuoted(size_t limit)
     return text;
 }
 
+size_t DbcCursor::FindSemicolonOutsideQuotes(std::string_view text, size_t from)
+{
+    bool quoted = false;
+    for (size_t i = from; i < text.size(); ++i) {
+        if (quoted && text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            quoted = !quoted;
+        else if (text[i] == ';' && !quoted)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 void DbcCursor::LineAndColumn(size_t position, int& line, int& column) const
 {
     if (position > m_text.size())

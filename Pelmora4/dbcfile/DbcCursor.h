@@ -49,6 +49,10 @@ public:
     // Searches the next double quote before `limit` and reads the quoted text there.
     std::optional<std::string_view> ReadNextQuoted(size_t limit);
 
+    // Position of the first ';' at or after `from` that is not inside double
+    // quotes (escapes as in ReadQuoted); npos when there is none.
+    static size_t FindSemicolonOutsideQuotes(std::string_view text, size_t from = 0);
+
     // 1-based line and column of a position.
     void LineAndColumn(size_t position, int& line, int& column) const;
 

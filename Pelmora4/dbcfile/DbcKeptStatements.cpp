@@ -7,6 +7,7 @@
 #include "../model/CDBCDataElementManager.h"
 #include "../model/TextNumbers.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -36,24 +37,10 @@ constexpr std::array<std::pair<std::string_view, DbcSection>, 19> kKeptKeywords 
     {"SG_MUL_VAL_", DbcSection::ExtendedMultiplexing},
 }};
 
-// Statements the model reads (and the section that follows each).
-constexpr std::array<std::pair<std::string_view, DbcSection>, 15> kReadKeywords = {{
-    {"BU_", DbcSection::AfterNodes},
-    {"BU_:", DbcSection::AfterNodes},
-    {"VAL_TABLE_", DbcSection::AfterValueTables},
-    {"BO_", DbcSection::AfterMessages},
-    {"SG_", DbcSection::AfterMessages},
-    {"BO_TX_BU_", DbcSection::AfterTransmitters},
-    {"EV_", DbcSection::AfterEnvironmentVariables},
-    {"CM_", DbcSection::AfterComments},
-    {"BA_DEF_", DbcSection::AfterAttributeDefinitions},
-    {"BA_DEF_DEF_", DbcSection::AfterAttributeDefaults},
-    {"BA_", DbcSection::AfterAttributeValues},
-    {"VAL_", DbcSection::AfterValueDescriptions},
-    {"SIG_VALTYPE_", DbcSection::AfterValueTypes},
-    {"SIG_GROUP_", DbcSection::SignalGroups},
-    {"SG_MUL_VAL_", DbcSection::ExtendedMultiplexing},
-}};
+// Statements the model reads itself.
+constexpr std::array<std::string_view, 13> kReadKeywords = {
+    "BU_", "BU_:", "VAL_TABLE_", "BO_", "SG_", "BO_TX_BU_", "EV_", "CM_", "BA_DEF_", "BA_DEF_DEF_", "BA_", "VAL_",
+    "SIG_VALTYPE_"};
 
 const DbcSection* KeptSection(std::string_view keyword)
 {
@@ -68,29 +55,9 @@ bool IsStatementKeyword(std::string_view word)
 {
     if (KeptSection(word))
         return true;
-    for (const auto& entry : kReadKeywords) {
-        if (entry.first == word)
-            return true;
-    }
-    return false;
+    return std::find(kReadKeywords.begin(), kReadKeywords.end(), word) != kReadKeywords.end();
 }
 
-// True when `text` holds a ';' outside double quotes.
-bool HasTerminator(std::string_view text)
-{
-    bool quoted = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && quoted)
-            ++i;
-        else if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == ';' && !quoted)
-            return true;
-    }
-    return false;
-}
-
-// The first word of the line starting at `position`, after its blanks.
 // The first word of the line starting at `position` (empty for a blank line).
 std::string_view FirstWordOfLine(const DbcCursor& cursor, size_t position)
 {
@@ -190,7 +157,8 @@ bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword)
     // A known statement runs to its ';', over several lines if need be, but never
     // into a blank line or a line that starts another statement.
     if (known) {
-        while (!HasTerminator(cursor.Text().substr(start, end - start)) && end < cursor.Text().size()) {
+        while (DbcCursor::FindSemicolonOutsideQuotes(cursor.Text().substr(start, end - start)) == std::string_view::npos
+            && end < cursor.Text().size()) {
             std::string_view next = FirstWordOfLine(cursor, end + 1);
             if (next.empty() || next == "\r" || IsStatementKeyword(next))
                 break;

@@ -33,22 +33,6 @@ std::string_view TrimTrailingBlanks(std::string_view text)
     return text;
 }
 
-// Position of the first ';' at or after `from` that is not inside double quotes;
-// `from` itself when there is none.
-size_t SemicolonOutsideQuotes(std::string_view text, size_t from)
-{
-    bool quoted = false;
-    for (size_t i = from; i < text.size(); ++i) {
-        if (quoted && text[i] == '\\')
-            ++i;
-        else if (text[i] == '"')
-            quoted = !quoted;
-        else if (text[i] == ';' && !quoted)
-            return i;
-    }
-    return from;
-}
-
 void AppendValueDescription(std::vector<ValueDescription>& list, std::string_view value, std::string_view text)
 {
     list.push_back(ValueDescription{ParseReal(value), std::string(text)});
@@ -393,7 +377,8 @@ bool ReadValueTable(DbcReadContext& context)
     }
     // The table ends at the line end after its ';' (or after the name without one);
     // a ';' inside a description does not count.
-    size_t end = cursor.LineEnd(SemicolonOutsideQuotes(cursor.Text(), cursor.Position()));
+    size_t semicolon = DbcCursor::FindSemicolonOutsideQuotes(cursor.Text(), cursor.Position());
+    size_t end = cursor.LineEnd(semicolon == std::string_view::npos ? cursor.Position() : semicolon);
     ValueTable table;
     table.m_name = std::string(name);
     for (;;) {

@@ -116,6 +116,7 @@ std::string DbcWriter::Write()
 {
     m_out.clear();
     m_out.reserve(64 * 1024 + m_manager.m_signals.size() * 120);
+    m_ownedMessages = MessagesInWritingOrder(m_manager);
     WriteHeader();
     WriteNodes();
     WriteKept(DbcSection::AfterNodes);
@@ -214,15 +215,15 @@ void DbcWriter::WriteValueTables()
         m_out += kEol;
 }
 
-std::vector<const CMSGData*> DbcWriter::OwnedMessages() const
+std::vector<const CMSGData*> DbcWriter::MessagesInWritingOrder(const CDBCDataElementManager& manager)
 {
     std::vector<const CMSGData*> messages;
-    messages.reserve(m_manager.m_messages.size());
-    const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
+    messages.reserve(manager.m_messages.size());
+    const auto& nodeMessages = manager.m_relations->m_nodeMessages;
     for (int node = 0; node < nodeMessages.RowCount(); ++node) {
         for (const auto& cell : nodeMessages.Row(node)) {
             if (cell.value == 1)
-                messages.push_back(m_manager.m_messages[static_cast<size_t>(cell.index)]);
+                messages.push_back(manager.m_messages[static_cast<size_t>(cell.index)]);
         }
     }
     return messages;
@@ -512,7 +513,7 @@ void DbcWriter::WriteAttributeValues()
         writeValues(m_manager.m_bus->m_attrValues, "");
     for (const CNODEData* node : m_manager.m_nodes)
         writeValues(node->m_attrValues, "BU_ " + node->m_name + " ");
-    std::vector<const CMSGData*> messages = OwnedMessages();
+    const std::vector<const CMSGData*>& messages = OwnedMessages();
     for (const CMSGData* message : messages) {
         if (!message->m_attrValues.empty())
             writeValues(message->m_attrValues, "BO_ " + FormatInt(message->m_id) + " ");

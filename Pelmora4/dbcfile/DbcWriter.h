@@ -18,6 +18,10 @@ public:
 
     std::string Write();
 
+    // Messages in the order they are written: by owner in node order, then in
+    // message order. Messages without an owner are not written.
+    static std::vector<const CMSGData*> MessagesInWritingOrder(const CDBCDataElementManager& manager);
+
 private:
     void WriteHeader();
     void WriteNodes();
@@ -35,12 +39,12 @@ private:
     void WriteValueDescriptions();
     void WriteValueTypes();
 
-    // Messages in writing order: by owner in node order, then message order.
-    std::vector<const CMSGData*> OwnedMessages() const;
+    const std::vector<const CMSGData*>& OwnedMessages() const { return m_ownedMessages; }
     template <typename Visit>
     void ForEachSignal(const CMSGData& message, Visit visit) const;
 
     const CDBCDataElementManager& m_manager;
     std::string m_out;
+    std::vector<const CMSGData*> m_ownedMessages; // computed once per Write()
     std::vector<const std::string*> m_receiverNames; // reused for every signal line
 };

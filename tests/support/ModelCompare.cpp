@@ -1,5 +1,6 @@
 #include "ModelCompare.h"
 
+#include "dbcfile/DbcWriter.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/TextNumbers.h"
 
@@ -34,19 +35,6 @@ private:
             return "(value)";
     }
 };
-
-std::vector<const CMSGData*> WritingOrder(const CDBCDataElementManager& manager)
-{
-    std::vector<const CMSGData*> messages;
-    const auto& nodeMessages = manager.m_relations->m_nodeMessages;
-    for (int node = 0; node < nodeMessages.RowCount(); ++node) {
-        for (const auto& cell : nodeMessages.Row(node)) {
-            if (cell.value == 1)
-                messages.push_back(manager.m_messages[static_cast<size_t>(cell.index)]);
-        }
-    }
-    return messages;
-}
 
 std::vector<std::string> RelatedNames(const CDBCElement& element, const CDBCDataElementManager& manager, bool nodes)
 {
@@ -179,8 +167,8 @@ void CompareSignals(Comparer& c, const std::string& where, const CSIGData& a, co
 
 void CompareMessages(Comparer& c, const CDBCDataElementManager& ma, const CDBCDataElementManager& mb)
 {
-    std::vector<const CMSGData*> a = WritingOrder(ma);
-    std::vector<const CMSGData*> b = WritingOrder(mb);
+    std::vector<const CMSGData*> a = DbcWriter::MessagesInWritingOrder(ma);
+    std::vector<const CMSGData*> b = DbcWriter::MessagesInWritingOrder(mb);
     c.Same("written message count", a.size(), b.size());
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         std::string where = "message " + a[i]->m_name;
