@@ -6,6 +6,7 @@
 #include "app/MessageBoxes.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CDBCElement.h"
+#include "model/ElementKind.h"
 
 #include <QString>
 
@@ -124,10 +125,33 @@ bool CDBCElementDrawBase::CommitDrop()
     m_dropTarget->InsertChild(this, nullptr);
     if (m_owner)
         m_owner->RemoveFloating(this);
-    CDBCElement* parentModel = m_dropTarget->m_element;
-    if (parentModel && m_element && parentModel->m_manager)
-        parentModel->m_manager->SetRelation(parentModel, m_element, 1);
+    LinkToParentModel(m_dropTarget->m_element);
     return true;
+}
+
+// A node that already sends the message keeps its cell (1 owner, 2 additional
+// transmitter): the rebuild docks one element per transmitter, and turning every
+// additional transmitter into an owner would write the message once per sender.
+// A node new to the message owns it when no node does, else sends it in addition.
+static int TransmitterCell(const CDBCDataElementManager& manager, const CDBCElement* node, const CDBCElement* message)
+{
+    const int cell = manager.GetRelation(node, message);
+    if (cell != 0)
+        return cell;
+    for (const CDBCElement* other : manager.m_nodes) {
+        if (manager.GetRelation(other, message) == 1)
+            return 2;
+    }
+    return 1;
+}
+
+void CDBCElementDrawBase::LinkToParentModel(CDBCElement* parentModel)
+{
+    if (!parentModel || !m_element || !parentModel->m_manager)
+        return;
+    CDBCDataElementManager& manager = *parentModel->m_manager;
+    const bool transmitter = parentModel->GetKind() == KIND_NODE && m_element->GetKind() == KIND_MESSAGE;
+    manager.SetRelation(parentModel, m_element, transmitter ? TransmitterCell(manager, parentModel, m_element) : 1);
 }
 
 void CDBCElementDrawBase::LayoutChildren()
@@ -149,8 +173,7 @@ void CDBCElementDrawBase::UpdateRelations()
         return;
     if (oldModel && oldModel->m_manager)
         oldModel->m_manager->SetRelation(oldModel, m_element, 0);
-    if (newModel && newModel->m_manager)
-        newModel->m_manager->SetRelation(newModel, m_element, 1);
+    LinkToParentModel(newModel);
 }
 
 CDBCElementDrawBase* CDBCElementDrawBase::ChildAt(int x, int y)

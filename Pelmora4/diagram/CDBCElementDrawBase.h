@@ -99,4 +99,7 @@ protected:
     // The base's drop-target search around the reference point (x, y).
     CDBCElementDrawBase* SearchDropTarget(int x, int y, int radius);
     static EditPoint HandleAround(int x, int y);
+    // Sets the relation cell (parent's model, this element's model); a node gets the
+    // transmitter cell the message needs (owner or additional transmitter).
+    void LinkToParentModel(CDBCElement* parentModel);
 };

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -197,6 +198,25 @@ TEST_F(Diagram, RebuildStacksMessagesOnTheirNodes)
     CMSGViewElement* limits = MessageView(513);
     EXPECT_EQ(limits->m_dataLength, 4);
     EXPECT_EQ(limits->m_markerX, limits->m_rect.left + 4 * 56);
+}
+
+TEST_F(Diagram, RebuildKeepsOwnerAndAdditionalTransmitters)
+{
+    OpenDemo();
+    CMSGData* everyone = Manager().FindMessageById(1792); // owned by ECM, sent by all six
+    const char* names[] = {"ECM", "TCM", "ABS", "BCM", "IPC", "GW"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Manager().GetRelation(Manager().FindNodeByName(names[i]), everyone), i == 0 ? 1 : 2) << names[i];
+    EXPECT_EQ(Manager().GetRelation(Manager().FindNodeByName("GW"), Manager().FindMessageById(1025)), 2);
+    // Saved, each message is defined once, under its owner, and its senders listed.
+    const QString path = workspace.Path(QStringLiteral("saved.dbc"));
+    ASSERT_TRUE(document.OnSaveDocument(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(text.count("\nBO_ 1792 "), 1);
+    EXPECT_TRUE(text.contains("BO_TX_BU_ 1792 : ECM,TCM,ABS,BCM,IPC,GW;"));
+    EXPECT_TRUE(text.contains("BO_TX_BU_ 1025 : BCM,GW;"));
 }
 
 TEST_F(Diagram, DataLengthFromMarkerPosition)
