@@ -428,11 +428,11 @@ void CMSGViewElement::OnDoubleClick(int part)
         LRect box = m_idTextRect;
         box.right = box.left + charWidth * 10;
         const QString label = LabelText();
-        m_owner->m_host->BeginInPlaceEdit(box, label.left(label.indexOf(QLatin1String("  "))));
+        m_owner->m_host->BeginInPlaceEdit(BOX_MSG_ID, box, label.left(label.indexOf(QLatin1String("  "))));
     } else {
         LRect box = m_nameTextRect;
         box.right = box.left + charWidth * 32;
-        m_owner->m_host->BeginInPlaceEdit(box, m_owner->ToText(m_element->m_name));
+        m_owner->m_host->BeginInPlaceEdit(BOX_MSG_NAME, box, m_owner->ToText(m_element->m_name));
     }
 }
 

@@ -220,7 +220,7 @@ void CNODEViewElement::OnDoubleClick(int part)
     const int length = std::max(int(m_element->m_name.size()), 4);
     const LRect box{m_rect.left + charWidth, middle - fontHeight / 2 - 5, m_rect.left + charWidth + charWidth * length * 2,
         middle + fontHeight / 2 + 5};
-    m_owner->m_host->BeginInPlaceEdit(box, m_owner->ToText(m_element->m_name));
+    m_owner->m_host->BeginInPlaceEdit(BOX_NODE_NAME, box, m_owner->ToText(m_element->m_name));
 }
 
 void CNODEViewElement::CommitInPlaceEdit()

@@ -10,11 +10,12 @@
 #include "app/CommandIds.h"
 #include "app/DocumentPanes.h"
 #include "app/MessageBoxes.h"
+#include "panes/CSupperEditBase.h"
 #include "model/CNODEData.h"
 
 #include <QContextMenuEvent>
 #include <QCursor>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +25,7 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -47,13 +49,44 @@ CPelmora4View::CPelmora4View(QWidget* parent)
         viewport()->update();
     });
     SetZoomSizes(kInitialWidth, kInitialHeight);
-    m_editBox = new QLineEdit(viewport());
-    m_editBox->setObjectName(QStringLiteral("DiagramEditBox"));
-    m_editBox->hide();
-    connect(m_editBox, &QLineEdit::returnPressed, this, [this] {
-        m_container.HandleEvent(EV_EDIT_DONE, 0, 0);
+    CreateEditBoxes();
+}
+
+void CPelmora4View::CreateEditBoxes()
+{
+    // Names are identifiers (mode 4), message identifiers decimal or 0x-hexadecimal
+    // (mode 6) and multiplexer values numbers (mode 2, signed integer: an identifier
+    // mode would refuse every leading digit). Enter commits in all four modes.
+    static const struct {
+        const char* name;
+        int mode;
+    } boxes[BOX_COUNT] = {{"editName", 4}, {"editMsgId", 6}, {"editMsgName", 4}, {"editMuxValue", 2}};
+    for (int i = 0; i < BOX_COUNT; ++i) {
+        auto* box = new CSupperEditBase(viewport(), boxes[i].mode);
+        box->setObjectName(QString::fromLatin1(boxes[i].name));
+        box->hide();
+        box->installEventFilter(this);
+        connect(box, &CSupperEditBase::commitRequested, this, [this] {
+            m_container.HandleEvent(EV_EDIT_DONE, 0, 0);
+            viewport()->update();
+        });
+        m_editBoxes[i] = box;
+    }
+    // Mode 6 stops at 8 characters, which would cut "0x80000800" to a different
+    // identifier; ten characters hold every 32-bit identifier in either notation.
+    m_editBoxes[BOX_MSG_ID]->SetTextLimit(10);
+}
+
+bool CPelmora4View::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape in an open box closes it without changing anything.
+    const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+    if (escape && std::find(std::begin(m_editBoxes), std::end(m_editBoxes), watched) != std::end(m_editBoxes)) {
+        m_container.HandleEvent(EV_CANCEL, 0, 0);
         viewport()->update();
-    });
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
 }
 
 CPelmora4View::~CPelmora4View()
@@ -122,26 +155,32 @@ void CPelmora4View::RemoveTreeItem(CDBCElement* element)
         m_document->Panes()->DeleteTreeItem(element);
 }
 
-void CPelmora4View::BeginInPlaceEdit(const LRect& rect, const QString& text)
+void CPelmora4View::BeginInPlaceEdit(int which, const LRect& rect, const QString& text)
 {
+    if (which < 0 || which >= BOX_COUNT)
+        return;
+    m_editBoxes[m_activeBox]->hide();
+    m_activeBox = which;
+    CSupperEditBase* edit = m_editBoxes[which];
     const QPointF topLeft = ToDevice(QPointF(rect.Left(), rect.Top()));
     const QPointF bottomRight = ToDevice(QPointF(rect.Right(), rect.Bottom()));
     QRect box = QRectF(topLeft, bottomRight).toAlignedRect();
     box.setHeight(std::max(box.height(), fontMetrics().height() + 4));
     box.setWidth(std::max(box.width(), 60));
-    m_editBox->setGeometry(box);
-    m_editBox->setText(text);
-    m_editBox->selectAll();
-    m_editBox->show();
-    m_editBox->setFocus();
+    edit->setGeometry(box);
+    edit->setText(text);
+    edit->show();
+    edit->setFocus();
+    edit->selectAll(); // typing replaces the old text
 }
 
 QString CPelmora4View::EndInPlaceEdit()
 {
-    const QString text = m_editBox->text();
-    if (m_editBox->hasFocus())
+    CSupperEditBase* edit = m_editBoxes[m_activeBox];
+    const QString text = edit->text();
+    if (edit->hasFocus())
         setFocus();
-    m_editBox->hide();
+    edit->hide();
     return text;
 }
 

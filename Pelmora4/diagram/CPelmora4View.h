@@ -14,7 +14,7 @@ class CDBCElementDrawBase;
 class CSIGData;
 class CMSGViewElement;
 class QPrinter;
-class QLineEdit;
+class CSupperEditBase;
 
 // The document's view, the main window's client area: the topology diagram of the open
 // database in logical units (y up, origin at the diagram's bottom-left corner), zoomed by
@@ -69,12 +69,15 @@ public:
     void SetModified() override;
     void DiagramSizeChanged() override;
     void RemoveTreeItem(CDBCElement* element) override;
-    void BeginInPlaceEdit(const LRect& rect, const QString& text) override;
+    void BeginInPlaceEdit(int box, const LRect& rect, const QString& text) override;
     QString EndInPlaceEdit() override;
     void ShowMessage(const QString& text) override;
 
-    // The in-place edit box of names and identifiers.
-    QLineEdit* EditBox() const { return m_editBox; }
+    // The in-place edit boxes (InPlaceBox): node names, message identifiers, message
+    // names and multiplexer values.
+    CSupperEditBase* EditBox(int box) const { return m_editBoxes[box]; }
+    // The box the last in-place edit was opened in.
+    CSupperEditBase* EditBox() const { return m_editBoxes[m_activeBox]; }
 
     // Range test of ScrollElementIntoView: 2 inside, 1 partly, 0 outside; shift in *s.
     static int RangeVisibility(int a, int b, int c, int d, int* s);
@@ -90,8 +93,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CreateEditBoxes();
     void Send(int event, QPointF device, int code = 0);
     void UpdateScrollBars();
     void UpdateVisibleRect();
@@ -112,5 +117,6 @@ private:
     QTimer m_clickTimer;
     QPointF m_clickPoint;
     bool m_ignoreRelease = false;
-    QLineEdit* m_editBox = nullptr;
+    CSupperEditBase* m_editBoxes[BOX_COUNT] = {};
+    int m_activeBox = BOX_NODE_NAME;
 };

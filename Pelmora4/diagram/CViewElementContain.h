@@ -20,6 +20,15 @@ class CBusViewElement;
 class DiagramPainter;
 class TextCodec;
 
+// The diagram's in-place edit boxes.
+enum InPlaceBox : int {
+    BOX_NODE_NAME = 0,
+    BOX_MSG_ID = 1,
+    BOX_MSG_NAME = 2,
+    BOX_MUX_VALUE = 3,
+    BOX_COUNT = 4,
+};
+
 // What the diagram asks of its surroundings (the view and the document).
 class DiagramHost {
 public:
@@ -31,10 +40,10 @@ public:
     virtual void DiagramSizeChanged() = 0;
     // The element's item leaves the element tree (before the element is deleted).
     virtual void RemoveTreeItem(CDBCElement*) { }
-    // Shows the in-place edit box over the logical rectangle with the text; which box
-    // (node name, message identifier, message name) only changes its input filter.
-    virtual void BeginInPlaceEdit(const LRect&, const QString&) { }
-    // Hides the box and returns its text.
+    // Shows the in-place edit box (InPlaceBox) over the logical rectangle with the text;
+    // the box decides which characters can be typed.
+    virtual void BeginInPlaceEdit(int, const LRect&, const QString&) { }
+    // Hides the open box and returns its text.
     virtual QString EndInPlaceEdit() { return QString(); }
     // Says why an edit was refused.
     virtual void ShowMessage(const QString&) { }

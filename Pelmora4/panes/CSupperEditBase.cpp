@@ -12,7 +12,13 @@ CSupperEditBase::CSupperEditBase(QWidget* parent, int inputMode)
 void CSupperEditBase::SetInputMode(int mode)
 {
     m_inputMode = mode;
-    setMaxLength(Limit(mode));
+    setMaxLength(TextLimit());
+}
+
+void CSupperEditBase::SetTextLimit(int limit)
+{
+    m_textLimit = limit;
+    setMaxLength(TextLimit());
 }
 
 int CSupperEditBase::Limit(int mode)
@@ -99,7 +105,10 @@ bool CSupperEditBase::Accepts(int mode, const QString& text, int start, QChar c)
 
 void CSupperEditBase::keyPressEvent(QKeyEvent* event)
 {
-    setMaxLength(Limit(m_inputMode));
+    // Setting the limit anew would drop the selection, so that typing over a selected
+    // text appended to it.
+    if (maxLength() != TextLimit())
+        setMaxLength(TextLimit());
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (EnterCommits(m_inputMode))
             emit commitRequested();

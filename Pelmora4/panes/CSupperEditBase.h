@@ -12,6 +12,9 @@ public:
 
     int InputMode() const { return m_inputMode; }
     void SetInputMode(int mode);
+    // Replaces the mode's text limit (0: the mode's own again); for a box whose texts
+    // are longer than its mode allows, such as a 0x-prefixed 32-bit identifier.
+    void SetTextLimit(int limit);
 
     // Whether the character may be typed into `text` with the selection (or caret)
     // starting at `start`.
@@ -29,5 +32,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int TextLimit() const { return m_textLimit > 0 ? m_textLimit : Limit(m_inputMode); }
+
     int m_inputMode;
+    int m_textLimit = 0;
 };

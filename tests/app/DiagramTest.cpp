@@ -16,6 +16,8 @@
 #include "model/CMSGData.h"
 #include "model/CNODEData.h"
 
+#include "panes/CSupperEditBase.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -694,6 +696,90 @@ TEST_F(Diagram, DoubleClickEditsAMessageIdentifierInPlace)
         WaitForClick();
         Container().HandleEvent(EV_CANCEL, 0, 0);
     }
+}
+
+// Opens the in-place edit box of an element part with a double-click.
+#define DOUBLE_CLICK_AT(point)                                                         \
+    do {                                                                               \
+        const QPoint at_ = (point);                                                    \
+        Press(at_);                                                                    \
+        Release(at_);                                                                  \
+        Mouse(QEvent::MouseButtonDblClick, at_, Qt::LeftButton, Qt::LeftButton);       \
+        Release(at_);                                                                  \
+    } while (0)
+
+TEST_F(Diagram, EachInPlaceEditGetsTheBoxOfItsInputMode)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513);
+    CNODEViewElement* tcm = NodeView("TCM");
+    Reveal(message->m_rect.left + 200, message->m_rect.y1 - 200);
+    struct Case {
+        const char* what;
+        QPoint at;
+        const char* box;
+        int mode;
+        const char* typed; // over the selected text
+        const char* kept;  // what the filter lets through
+    } cases[] = {
+        {"node name", Centre(tcm->m_rect), "editName", 4, "1Gear box_2!", "Gearbox_2"},
+        {"message identifier", Centre(message->m_idTextRect), "editMsgId", 6, "0x1Azq-", "0x1A"},
+        {"decimal identifier", Centre(message->m_idTextRect), "editMsgId", 6, "12x3a", "123"},
+        {"message name", Centre(message->m_nameTextRect), "editMsgName", 4, "9Limits 2", "Limits2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DOUBLE_CLICK_AT(c.at);
+        CSupperEditBase* box = view.EditBox();
+        ASSERT_TRUE(box->isVisible());
+        EXPECT_EQ(box->objectName(), QString::fromLatin1(c.box));
+        EXPECT_EQ(box->InputMode(), c.mode);
+        QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(Container().m_state, STATE_IDLE);
+        WaitForClick();
+    }
+    // Escape changed nothing.
+    EXPECT_EQ(Manager().FindMessageById(513)->m_name, "TransmissionLimits");
+    EXPECT_EQ(tcm->m_element->m_name, "TCM");
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(view.EditBox(BOX_MUX_VALUE)->InputMode(), 2);
+}
+
+TEST_F(Diagram, TypedIdentifierIsCommittedWithEnter)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    DOUBLE_CLICK_AT(Centre(message->m_idTextRect));
+    CSupperEditBase* box = view.EditBox();
+    EXPECT_EQ(box->text(), QStringLiteral("0x201"));
+    QTest::keyClicks(box, QStringLiteral("0x1A"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(Manager().FindMessageById(26), message->m_element);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(Diagram, ExtendedIdentifierFitsTheIdentifierBox)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513);
+    static_cast<CMSGData*>(message->m_element)->m_id = 0x9FFFFFFF;
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    view.viewport()->repaint(); // the identifier's text area follows the longer text
+    DOUBLE_CLICK_AT(Centre(message->m_idTextRect));
+    CSupperEditBase* box = view.EditBox();
+    ASSERT_TRUE(box->isVisible());
+    // Cut to the mode's eight characters, Enter would store another identifier.
+    EXPECT_EQ(box->text(), QStringLiteral("0x9fffffff"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(static_cast<CMSGData*>(message->m_element)->m_id, 0x9FFFFFFF);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_FALSE(document.IsModified());
 }
 
 TEST_F(Diagram, RightButtonClosesTheEditBoxWithoutChanges)
