@@ -87,7 +87,7 @@ public:
     virtual void OnDoubleClick(int) { }
     virtual void Draw(DiagramPainter&) { }
     virtual void DrawTargetSlots(DiagramPainter&) { }
-    void DrawEditPoints(DiagramPainter& painter);
+    virtual void DrawEditPoints(DiagramPainter& painter);
     virtual void AttachModel(CDBCElement* model);
     virtual bool CanDelete() { return true; }
     virtual bool IsVisible() { return true; }

@@ -417,6 +417,51 @@ void CMSGViewElement::DrawTargetSlots(DiagramPainter& painter)
     }
 }
 
+bool CMSGViewElement::ClickHit(int x, int y)
+{
+    // The pointer was over the corner button when the click came (the hover said so).
+    if (m_activeEditPoint == kFormatButton && m_owner->m_host) {
+        m_activeEditPoint = -1;
+        m_owner->m_host->ShowFormatMenu(x, y);
+        return true;
+    }
+    return m_rect.Contains(x, y);
+}
+
+bool CMulSendMSGViewElement::ClickHit(int x, int y)
+{
+    if (m_activeEditPoint == kTransmittersButton && m_owner->m_host) {
+        m_activeEditPoint = -1;
+        m_owner->m_host->SelectOtherTransmitters(this);
+        return true;
+    }
+    return CMSGViewElement::ClickHit(x, y);
+}
+
+void CMSGViewElement::DrawButtonTriangle(DiagramPainter& painter, int handle) const
+{
+    if (handle < 0 || handle >= int(m_editPoints.size()))
+        return;
+    const LRect& r = m_editPoints[size_t(handle)].rect;
+    const int middle = r.Bottom() + r.Height() / 2;
+    QPen white(Qt::white);
+    white.setCosmetic(true);
+    painter.Polygon({QPoint(r.Left(), r.Bottom()), QPoint(r.Left(), r.Top()), QPoint(r.Right() - 1, middle)}, white,
+        Qt::white);
+}
+
+void CMSGViewElement::DrawEditPoints(DiagramPainter& painter)
+{
+    CDBCElementDrawBase::DrawEditPoints(painter);
+    DrawButtonTriangle(painter, kFormatButton);
+}
+
+void CMulSendMSGViewElement::DrawEditPoints(DiagramPainter& painter)
+{
+    CMSGViewElement::DrawEditPoints(painter);
+    DrawButtonTriangle(painter, kTransmittersButton);
+}
+
 void CMSGViewElement::OnDoubleClick(int part)
 {
     // Part 0 (the bar) opens the message editor, which comes with the editors.

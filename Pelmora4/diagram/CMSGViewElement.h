@@ -55,10 +55,17 @@ public:
     bool IsVisible() override;
     void OnDoubleClick(int part) override;
     void CommitInPlaceEdit() override;
+    bool ClickHit(int x, int y) override;
     void Draw(DiagramPainter& painter) override;
     void DrawTargetSlots(DiagramPainter& painter) override;
+    void DrawEditPoints(DiagramPainter& painter) override;
+
+    // Handle 1, the corner button of the CAN 2.0 / CAN FD menu.
+    static constexpr int kFormatButton = 1;
 
 protected:
+    // A white right-pointing triangle inside a handle: it marks a corner button.
+    void DrawButtonTriangle(DiagramPainter& painter, int handle) const;
     virtual const QPen& OutlinePen() const;
     virtual void DrawBody(DiagramPainter& painter);
 };
@@ -68,9 +75,14 @@ class CMulSendMSGViewElement : public CMSGViewElement {
 public:
     using CMSGViewElement::CMSGViewElement;
 
+    // Handle 4, the corner button of the other transmitting nodes.
+    static constexpr int kTransmittersButton = 4;
+
     bool AcceptsSwitch() const override { return false; }
     void BuildEditPoints() override;
     bool AcceptsDropAt(int x, int y) override;
+    bool ClickHit(int x, int y) override;
+    void DrawEditPoints(DiagramPainter& painter) override;
 
 protected:
     const QPen& OutlinePen() const override;

@@ -440,18 +440,30 @@ void CPelmora4View::keyReleaseEvent(QKeyEvent* event)
     viewport()->update();
 }
 
-void CPelmora4View::contextMenuEvent(QContextMenuEvent* event)
+void CPelmora4View::AddFormatActions(QMenu* menu)
 {
-    QMenu menu(this);
-    QMenu* edit = menu.addMenu(QStringLiteral("编辑"));
     for (auto [id, text] : {std::pair{Cmd::Can20, "CAN 2.0"}, std::pair{Cmd::CanFd, "CAN FD"}}) {
-        QAction* action = edit->addAction(QString::fromUtf8(text));
+        QAction* action = menu->addAction(QString::fromUtf8(text));
         CCmdUI ui;
         OnUpdateCmdUI(id, ui);
         action->setEnabled(ui.enabled);
         connect(action, &QAction::triggered, this, [this, id = id] { OnCmdMsg(id); });
     }
+}
+
+void CPelmora4View::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    AddFormatActions(menu.addMenu(QStringLiteral("编辑")));
     menu.exec(event->globalPos());
+}
+
+void CPelmora4View::ShowFormatMenu(int x, int y)
+{
+    QMenu menu(QStringLiteral("编辑"), this);
+    menu.setObjectName(QStringLiteral("formatMenu"));
+    AddFormatActions(&menu);
+    menu.exec(viewport()->mapToGlobal(ToDevice(QPointF(x, y)).toPoint()));
 }
 
 // ---- commands ------------------------------------------------------------------------

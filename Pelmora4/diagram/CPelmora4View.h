@@ -13,6 +13,7 @@ class CPelmora4Doc;
 class CDBCElementDrawBase;
 class CSIGData;
 class CMSGViewElement;
+class QMenu;
 class QPrinter;
 class CSupperEditBase;
 
@@ -72,6 +73,7 @@ public:
     void BeginInPlaceEdit(int box, const LRect& rect, const QString& text) override;
     QString EndInPlaceEdit() override;
     void ShowMessage(const QString& text) override;
+    void ShowFormatMenu(int x, int y) override;
 
     // The in-place edit boxes (InPlaceBox): node names, message identifiers, message
     // names and multiplexer values.
@@ -102,6 +104,8 @@ private:
     void UpdateVisibleRect();
     void UpdateCursor();
     void CreateElement(int code);
+    // The items of popup menu "编辑": CAN 2.0 and CAN FD, enabled as their commands are.
+    void AddFormatActions(QMenu* menu);
     CMSGViewElement* CurrentMessage() const;
     void SetCanFd(bool fd);
     void OnMaxSignalRows();

@@ -17,6 +17,7 @@ class CDBCDataElementManager;
 class CDBCElement;
 class CDBCElementDrawBase;
 class CBusViewElement;
+class CMSGViewElement;
 class DiagramPainter;
 class TextCodec;
 
@@ -47,6 +48,10 @@ public:
     virtual QString EndInPlaceEdit() { return QString(); }
     // Says why an edit was refused.
     virtual void ShowMessage(const QString&) { }
+    // A message's corner button: the CAN 2.0 / CAN FD menu at the logical point.
+    virtual void ShowFormatMenu(int, int) { }
+    // A multi-send message's corner button: chooses the other nodes that send it.
+    virtual void SelectOtherTransmitters(CMSGViewElement*) { }
 };
 
 // Pens, brushes and fonts shared by every element of one diagram.

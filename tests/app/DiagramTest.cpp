@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -33,6 +34,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -49,6 +52,44 @@ public:
     void SetAttrDefCounts(int, int, int, int) override { }
     std::vector<CDBCElement*> inserted, deleted;
 };
+
+// Runs `action` once a popup menu is open (the menu's own loop is running then).
+void WhenPopupShown(std::function<void(QMenu*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(menu);
+        }
+    });
+    timer->start();
+}
+
+// The enabled state of each entry of a menu, by text.
+std::map<QString, bool> MenuEntries(const QMenu* menu)
+{
+    std::map<QString, bool> entries;
+    for (const QAction* action : menu->actions())
+        entries[action->text()] = action->isEnabled();
+    return entries;
+}
+
+// Chooses an entry of an open menu with the keyboard, as a user would.
+void Choose(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu entry " << text.toStdString();
+    menu->close();
+}
 
 class Diagram : public testing::Test {
 protected:
@@ -831,6 +872,74 @@ TEST_F(Diagram, CanFdAndCan20FollowTheSelectedMessage)
     EXPECT_EQ(Manager().FindMessageById(513)->m_dlc, 4);
 }
 
+TEST_F(Diagram, CornerButtonOfAMessageSwitchesBetweenCan20AndCanFd)
+{
+    OpenDemo();
+    ModalGuard guard;
+    CMSGViewElement* message = MessageView(513);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    Click(Centre(message->m_rect));
+    QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
+    const QPoint button = Device(message->m_rect.right, message->m_rect.y2); // handle 1
+    struct Step {
+        const char* choose;
+        std::map<QString, bool> offered;
+        int fd;
+    } steps[] = {
+        {"CAN FD", {{"CAN 2.0", false}, {"CAN FD", true}}, 1},
+        {"CAN 2.0", {{"CAN 2.0", true}, {"CAN FD", false}}, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.choose);
+        std::map<QString, bool> offered;
+        QWidget* owner = nullptr;
+        WhenPopupShown([&](QMenu* menu) {
+            offered = MenuEntries(menu);
+            owner = menu->parentWidget();
+            Choose(menu, QString::fromLatin1(step.choose));
+        });
+        Hover(button);
+        Click(button);
+        QTRY_COMPARE(message->m_isFD, step.fd);
+        EXPECT_EQ(offered, step.offered);
+        EXPECT_EQ(owner, &view);
+        // The message stays selected, so its button can be clicked again.
+        EXPECT_EQ(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
+        EXPECT_EQ(message->m_displayState, int(DISPLAY_SELECTED));
+    }
+    EXPECT_EQ(message->m_dataLength, 8);
+}
+
+TEST_F(Diagram, OtherHandlesOfAMessageOpenNoMenu)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    Click(Centre(message->m_rect));
+    QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
+    bool menuShown = false;
+    QTimer closer; // closes a menu that should not have opened; goes with the test
+    QObject::connect(&closer, &QTimer::timeout, [&menuShown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    closer.start(10);
+    // Handles 0, 2 and 3 (a click on the bar's edge may deselect it: select it again).
+    for (QPoint handle : {Device(message->m_rect.right, message->m_rect.y1 + 15),
+             Device(message->m_rect.left, message->m_rect.y1 + 15), Device(message->m_rect.left, message->m_rect.y2)}) {
+        if (Container().m_current != message)
+            Click(Centre(message->m_rect));
+        QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
+        Hover(handle);
+        EXPECT_NE(message->m_activeEditPoint, -1);
+        Click(handle);
+    }
+    EXPECT_FALSE(menuShown);
+    EXPECT_EQ(message->m_isFD, 0);
+}
+
 TEST_F(Diagram, ScrollElementIntoViewBringsItIntoTheViewport)
 {
     OpenDemo();
@@ -911,6 +1020,22 @@ protected:
         transform = toDevice;
         return image;
     }
+    // Part of the diagram, enlarged.
+    QImage RenderArea(const LRect& area, double scale)
+    {
+        QImage image(int(area.Width() * scale), int(area.Height() * scale), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        transform = QTransform(scale, 0, 0, -scale, -area.Left() * scale, area.Top() * scale);
+        view.RenderTo(painter, transform, scale, area);
+        painter.end();
+        return image;
+    }
+    // Whether the pixel at the middle of the logical unit square (x, y) is dark.
+    bool DarkAt(const QImage& image, int x, int y) const
+    {
+        return Dark(image.pixel(transform.map(QPointF(x + 0.5, y + 0.5)).toPoint()));
+    }
     static bool Dark(QRgb pixel) { return qGray(pixel) < 160; }
     // Whether some pixel within `radius` of the logical point is dark.
     bool InkNear(const QImage& image, int x, int y, int radius = 1) const
@@ -959,6 +1084,33 @@ TEST_F(Rendering, DemoDiagramShowsBusNodesAndMessagesWhereTheGeometrySays)
     // Far from every element the picture is empty.
     EXPECT_FALSE(InkNear(image, 400, 700, 3));
     EXPECT_FALSE(InkNear(image, 3500, 150 + 20, 3)); // inside the bus bar, away from its text
+}
+
+TEST_F(Rendering, SelectedMessagesShowTheirCornerButtons)
+{
+    OpenDemo();
+    CMSGViewElement* plain = MessageView(513);
+    CMSGViewElement* multi = MessageView(1792);
+    ASSERT_NE(dynamic_cast<CMulSendMSGViewElement*>(multi), nullptr);
+    for (CMSGViewElement* message : {plain, multi}) {
+        message->SetState(DISPLAY_SELECTED);
+        const LRect bar = message->m_rect;
+        const QImage image = RenderArea(LRect{bar.right - 20, bar.y1 - 20, bar.right + 20, bar.y2 + 20}, 4.0);
+        SCOPED_TRACE(message == plain ? "plain" : "multi-send");
+        // Handle 1 at the upper right corner: black, with a white triangle pointing right.
+        EXPECT_FALSE(DarkAt(image, bar.right - 3, bar.y2));
+        EXPECT_FALSE(DarkAt(image, bar.right, bar.y2));
+        EXPECT_TRUE(DarkAt(image, bar.right + 3, bar.y2 + 3)); // the handle's corner beside the tip
+        EXPECT_TRUE(DarkAt(image, bar.right + 3, bar.y2 - 4));
+        // Handle 0, the length handle, is plain black.
+        const int middle = bar.y2 - 15;
+        EXPECT_TRUE(DarkAt(image, bar.right - 3, middle));
+        // Handle 4 at the lower right corner: only the multi-send element has it.
+        EXPECT_EQ(DarkAt(image, bar.right + 3, bar.y1 - 4), message == multi);
+        if (message == multi) {
+            EXPECT_FALSE(DarkAt(image, bar.right - 3, bar.y1)); // its triangle
+        }
+    }
 }
 
 TEST_F(Rendering, OnlyElementsInTheVisibleAreaAreDrawn)
