@@ -2,6 +2,7 @@
 
 #include "CBusViewElement.h"
 #include "CMSGViewElement.h"
+#include "CMulSendMsgSelNodes.h"
 #include "CNODEViewElement.h"
 #include "CTopoMaxLineSetting.h"
 #include "DiagramPainter.h"
@@ -11,6 +12,7 @@
 #include "app/DocumentPanes.h"
 #include "app/MessageBoxes.h"
 #include "panes/CSupperEditBase.h"
+#include "model/CMSGData.h"
 #include "model/CNODEData.h"
 
 #include <QContextMenuEvent>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 constexpr int kDeleteKey = 46;
@@ -321,6 +324,10 @@ void CPelmora4View::Send(int event, QPointF device, int code)
 {
     const QPointF logical = ToLogical(device);
     m_container.HandleEvent(event, int(std::lround(logical.x())), int(std::lround(logical.y())), code);
+    if (CMSGData* message = std::exchange(m_changedTransmitters, nullptr)) {
+        m_container.UpdateTransmitterElements(message, m_changedFromNode);
+        SetModified();
+    }
     UpdateCursor();
 }
 
@@ -438,6 +445,18 @@ void CPelmora4View::keyReleaseEvent(QKeyEvent* event)
     const QPointF logical = ToLogical(viewport()->mapFromGlobal(QCursor::pos()));
     m_container.HandleEvent(EV_KEY_UP, int(logical.x()), int(logical.y()), code);
     viewport()->update();
+}
+
+void CPelmora4View::SelectOtherTransmitters(CMSGViewElement* element)
+{
+    if (!m_document || !element || !element->m_element)
+        return;
+    CMulSendMsgSelNodes dialog(this, element, int(m_document->m_dataManager.m_nodes.size()));
+    dialog.exec();
+    if (dialog.Changed()) {
+        m_changedTransmitters = static_cast<CMSGData*>(element->m_element);
+        m_changedFromNode = element->m_parent ? element->m_parent->m_element : nullptr;
+    }
 }
 
 void CPelmora4View::AddFormatActions(QMenu* menu)

@@ -12,6 +12,8 @@
 class CPelmora4Doc;
 class CDBCElementDrawBase;
 class CSIGData;
+class CMSGData;
+class CDBCElement;
 class CMSGViewElement;
 class QMenu;
 class QPrinter;
@@ -74,6 +76,7 @@ public:
     QString EndInPlaceEdit() override;
     void ShowMessage(const QString& text) override;
     void ShowFormatMenu(int x, int y) override;
+    void SelectOtherTransmitters(CMSGViewElement* element) override;
 
     // The in-place edit boxes (InPlaceBox): node names, message identifiers, message
     // names and multiplexer values.
@@ -121,6 +124,11 @@ private:
     QTimer m_clickTimer;
     QPointF m_clickPoint;
     bool m_ignoreRelease = false;
+    // A message whose transmitters the corner-button dialog changed, and the node of the
+    // element it was opened from: its elements are made anew once the event that opened
+    // the dialog is handled, never while that element is still running.
+    CMSGData* m_changedTransmitters = nullptr;
+    const CDBCElement* m_changedFromNode = nullptr;
     CSupperEditBase* m_editBoxes[BOX_COUNT] = {};
     int m_activeBox = BOX_NODE_NAME;
 };

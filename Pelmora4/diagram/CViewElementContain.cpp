@@ -258,16 +258,22 @@ void CViewElementContain::Destroy(CDBCElementDrawBase* element)
         m_elements.erase(owned);
 }
 
-void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, CDBCElementDrawBase* element)
+void CViewElementContain::TakeOut(CDBCElementDrawBase* element)
 {
     if (CDBCElementDrawBase* parent = element->m_parent) {
         parent->RemoveChild(element);
         parent->FreeChildSlot(element->m_slotIndex);
+        element->m_parent = nullptr;
         if (auto* node = dynamic_cast<CNODEViewElement*>(parent))
             node->Layout();
     } else {
         RemoveFloating(element);
     }
+}
+
+void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, CDBCElementDrawBase* element)
+{
+    TakeOut(element);
     CDBCElement* model = element->m_element;
     if (model && m_host)
         m_host->RemoveTreeItem(model);
@@ -276,6 +282,13 @@ void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, 
     element->m_element = nullptr;
     Destroy(element);
     if (model) {
+        // A message sent by several nodes has an element under each; they all go with
+        // it rather than keep pointing at the deleted message.
+        const std::vector<CDBCElementDrawBase*> others = model->m_views;
+        for (CDBCElementDrawBase* other : others) {
+            TakeOut(other);
+            Destroy(other);
+        }
         manager.DeleteElement(model);
         NotifyModified();
     }
@@ -494,6 +507,50 @@ void CViewElementContain::RebuildDiagram()
     m_hotTarget = nullptr;
     m_current = nullptr;
     m_state = STATE_IDLE;
+}
+
+void CViewElementContain::UpdateTransmitterElements(CMSGData* message, const CDBCElement* selectedNode)
+{
+    if (!m_manager || !m_busElement || !message)
+        return;
+    // Take the docked elements out, remembering their keptSlots; a floating one stays.
+    std::vector<std::pair<const CDBCElement*, int>> keptSlots;
+    const std::vector<CDBCElementDrawBase*> views = message->m_views;
+    for (CDBCElementDrawBase* element : views) {
+        CDBCElementDrawBase* node = element->m_parent;
+        if (!node || !element->m_children.empty())
+            continue; // a message element with signal elements is not rebuilt here
+        keptSlots.emplace_back(node->m_element, element->m_slotIndex);
+        TakeOut(element);
+        Destroy(element);
+    }
+    std::vector<int> transmitters;
+    message->GetTransmitterIndices(transmitters);
+    const int code = transmitters.size() > 1 ? Cmd::AddMultiSendMessage : Cmd::AddNormalMessage;
+    for (int index : transmitters) {
+        CNODEData* node = m_manager->m_nodes[size_t(index)];
+        CDBCElementDrawBase* nodeView = node->GetFirstView();
+        if (!nodeView || std::any_of(message->m_views.begin(), message->m_views.end(),
+                              [nodeView](const CDBCElementDrawBase* v) { return v->m_parent == nodeView; }))
+            continue;
+        auto kept = std::find_if(keptSlots.begin(), keptSlots.end(), [node](const auto& s) { return s.first == node; });
+        int slot = kept != keptSlots.end() ? kept->second : nodeView->FirstFreeChildSlot();
+        if (slot < 0) {
+            nodeView->AddChildSlot(0);
+            slot = int(nodeView->m_childSlots.size()) - 1;
+        }
+        PlaceInto(code, nodeView, slot, message);
+    }
+    m_hotTarget = nullptr;
+    m_current = nullptr;
+    m_state = STATE_IDLE;
+    for (CDBCElementDrawBase* element : message->m_views) {
+        if (selectedNode && element->m_parent && element->m_parent->m_element == selectedNode) {
+            DeselectAll();
+            m_current = element;
+            element->SetState(DISPLAY_SELECTED);
+        }
+    }
 }
 
 void CViewElementContain::Draw(DiagramPainter& painter)

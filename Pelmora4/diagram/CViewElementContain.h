@@ -15,6 +15,7 @@
 
 class CDBCDataElementManager;
 class CDBCElement;
+class CMSGData;
 class CDBCElementDrawBase;
 class CBusViewElement;
 class CMSGViewElement;
@@ -112,6 +113,10 @@ public:
     void DeleteDiagramElement(CDBCDataElementManager& manager, CDBCElementDrawBase* element);
     // Creates the diagram elements of every node and message of the model.
     void RebuildDiagram();
+    // After the message's transmitters changed: one docked element under every node
+    // that sends it (multi-send elements when more than one does); nodes that keep
+    // sending it keep their slot. The element under `selectedNode` is selected.
+    void UpdateTransmitterElements(CMSGData* message, const CDBCElement* selectedNode);
     // Draws every attached element, then the drop feedback while placing or moving.
     void Draw(DiagramPainter& painter);
 
@@ -129,6 +134,8 @@ public:
 
 private:
     void Destroy(CDBCElementDrawBase* element);
+    // Takes an element out of its parent's slot and child list (or the floating list).
+    void TakeOut(CDBCElementDrawBase* element);
     void CommitPlacement(int x, int y, CDBCElement* model);
     // Creates an element for a model element straight into a parent's slot.
     CDBCElementDrawBase* PlaceInto(int code, CDBCElementDrawBase* parent, int slot, CDBCElement* model);

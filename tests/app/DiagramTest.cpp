@@ -9,7 +9,9 @@
 #include "diagram/CBusViewElement.h"
 #include "diagram/CMSGViewElement.h"
 #include "diagram/CNODEViewElement.h"
+#include "diagram/CMulSendMsgSelNodes.h"
 #include "diagram/CPelmora4View.h"
+#include "diagram/TransmitterListModel.h"
 #include "diagram/DiagramPainter.h"
 
 #include "model/CDBCDataElementManager.h"
@@ -26,7 +28,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -615,6 +622,39 @@ TEST_F(Diagram, DeleteKeyDeletesAMessageWithoutSignals)
     EXPECT_EQ(c.m_current, nullptr);
 }
 
+TEST_F(Diagram, DeletingAMultiSendMessageTakesItsElementUnderEverySender)
+{
+    NewDiagram();
+    CViewElementContain& c = Container();
+    for (int x : {125, 725}) { // two nodes on the bus
+        c.HandleEvent(EV_CREATE, 0, 0, 154);
+        c.HandleEvent(EV_HOVER, x, 50);
+        c.HandleEvent(EV_CLICK, x, 50);
+    }
+    ASSERT_EQ(Manager().m_nodes.size(), 2u);
+    CDBCElementDrawBase* first = Manager().m_nodes[0]->GetFirstView();
+    CDBCElementDrawBase* second = Manager().m_nodes[1]->GetFirstView();
+    c.HandleEvent(EV_CREATE, 0, 0, 152);
+    const ChildElementsPos_t slot = first->m_childSlots[0];
+    c.HandleEvent(EV_HOVER, slot.anchorX, slot.anchorY);
+    c.HandleEvent(EV_CLICK, slot.anchorX, slot.anchorY);
+    ASSERT_EQ(Manager().m_messages.size(), 1u);
+    CMSGData* message = Manager().m_messages[0];
+    EXPECT_EQ(Manager().GetRelation(Manager().m_nodes[0], message), 1); // the first sender owns it
+    Manager().SetRelation(Manager().m_nodes[1], message, 2);
+    c.UpdateTransmitterElements(message, Manager().m_nodes[0]);
+    ASSERT_EQ(message->m_views.size(), 2u);
+    EXPECT_EQ(message->m_views[1]->m_parent, second);
+    EXPECT_EQ(c.m_current, message->m_views[0]);
+    c.HandleEvent(EV_KEY_UP, 0, 0, 46);
+    EXPECT_TRUE(Manager().m_messages.empty());
+    EXPECT_TRUE(first->m_children.empty());
+    EXPECT_TRUE(second->m_children.empty());
+    EXPECT_FALSE(second->m_childSlots[0].occupied);
+    EXPECT_EQ(c.ElementCount(), 3u); // the bus and the two nodes
+    view.viewport()->repaint();
+}
+
 TEST_F(Diagram, RightButtonCancelsPlacing)
 {
     NewDiagram();
@@ -938,6 +978,199 @@ TEST_F(Diagram, OtherHandlesOfAMessageOpenNoMenu)
     }
     EXPECT_FALSE(menuShown);
     EXPECT_EQ(message->m_isFD, 0);
+}
+
+TEST_F(Diagram, TransmitterListTicksSendersAndKeepsTheOwner)
+{
+    OpenDemo();
+    CMSGData* message = Manager().FindMessageById(1025); // owned by BCM, also sent by GW
+    TransmitterListModel list(Manager(), *message, int(Manager().m_nodes.size()),
+        [](const std::string& bytes) { return QString::fromStdString(bytes); });
+    ASSERT_EQ(list.rowCount(), 7);
+    EXPECT_EQ(list.headerData(0, Qt::Horizontal).toString(), QStringLiteral("I"));
+    EXPECT_EQ(list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Node Name"));
+    EXPECT_EQ(list.index(3, 0).data().toString(), QStringLiteral("3"));
+    EXPECT_EQ(list.index(3, 1).data().toString(), QStringLiteral("BCM"));
+    auto ticked = [&list] {
+        QString rows;
+        for (int row = 0; row < list.rowCount(); ++row)
+            rows += list.index(row, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked ? u'x' : u'.';
+        return rows;
+    };
+    auto cell = [this, message](const char* node) { return Manager().GetRelation(Manager().FindNodeByName(node), message); };
+    EXPECT_EQ(ticked(), QStringLiteral("...x.x."));
+    struct Click {
+        int row;
+        bool accepted;
+        const char* after;
+        bool changed;
+    } clicks[] = {
+        {3, false, "...x.x.", false}, // the owner stays
+        {1, true, ".x.x.x.", true},   // TCM joins
+        {5, true, ".x.x...", true},   // GW leaves
+        {1, true, "...x...", true},
+        {5, true, "...x.x.", false},  // back where it started
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(list.setData(list.index(c.row, 0), Qt::Checked, Qt::CheckStateRole), c.accepted);
+        EXPECT_EQ(ticked(), QString::fromLatin1(c.after));
+        EXPECT_EQ(list.Changed(), c.changed);
+    }
+    EXPECT_EQ(cell("BCM"), 1);
+    EXPECT_EQ(cell("GW"), 2);
+    // Only the check box column edits anything.
+    EXPECT_FALSE(list.setData(list.index(1, 1), QStringLiteral("x"), Qt::EditRole));
+    EXPECT_EQ(cell("TCM"), 0);
+}
+
+TEST_F(Diagram, TransmitterDialogOpensAtThePointerInsideTheScreen)
+{
+    const QRect screen(0, 0, 800, 600);
+    const QSize size(260, 300);
+    struct Case {
+        QPoint pointer, topLeft;
+    } cases[] = {
+        {{100, 100}, {100, 100}},
+        {{540, 300}, {540, 300}}, // exactly fits
+        {{700, 100}, {440, 100}}, // right edge at the pointer
+        {{100, 500}, {100, 200}}, // lower edge at the pointer
+        {{700, 500}, {440, 200}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CMulSendMsgSelNodes::PlaceAtPointer(c.pointer, size, screen), c.topLeft) << c.pointer.x() << "," << c.pointer.y();
+}
+
+class TransmitterDialog : public Diagram {
+protected:
+    // Selects the message's element under the node and clicks its corner button 4;
+    // `drive` works the dialog, which is then closed with "确定".
+    void ClickTransmittersButton(CMSGViewElement* element, std::function<void(CMulSendMsgSelNodes*)> drive)
+    {
+        Reveal(element->m_rect.left + 200, element->m_rect.y1);
+        Click(Centre(element->m_rect));
+        QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(element));
+        const QPoint button = Device(element->m_rect.right, element->m_rect.y1); // handle 4
+        QCursor::setPos(view.viewport()->mapToGlobal(button));
+        bool shown = false;
+        WhenModalShown([&](QWidget* modal) {
+            auto* dialog = qobject_cast<CMulSendMsgSelNodes*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("选择其他发送节点"));
+            EXPECT_EQ(dialog->parentWidget(), &view);
+            drive(dialog);
+            for (QPushButton* ok : dialog->findChildren<QPushButton*>()) {
+                if (ok->text() == QStringLiteral("确定"))
+                    QTest::mouseClick(ok, Qt::LeftButton);
+            }
+            EXPECT_FALSE(dialog->isVisible());
+        });
+        Hover(button);
+        Click(button);
+        QTRY_VERIFY(shown);
+    }
+    // Clicks a row's check box, or (column 1) the row's name.
+    static void ClickRow(QTableView* list, int row, int column = 0)
+    {
+        const QModelIndex index = list->model()->index(row, column);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualRect(index);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        const QPoint at = column == 0 ? box.center() : list->visualRect(index).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    QByteArray Saved()
+    {
+        const QString path = workspace.Path(QStringLiteral("saved.dbc"));
+        EXPECT_TRUE(document.OnSaveDocument(path));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+    std::vector<const CDBCElementDrawBase*> ParentsOf(int64_t id)
+    {
+        std::vector<const CDBCElementDrawBase*> parents;
+        for (const CDBCElementDrawBase* element : Manager().FindMessageById(id)->m_views)
+            parents.push_back(element->m_parent);
+        return parents;
+    }
+};
+
+TEST_F(TransmitterDialog, TickingANodeMakesItASenderInTheDiagramAndTheFile)
+{
+    OpenDemo();
+    ModalGuard guard;
+    CMSGViewElement* element = MessageView(1025); // under BCM, slot 1; also under GW, slot 0
+    ASSERT_NE(dynamic_cast<CMulSendMSGViewElement*>(element), nullptr);
+    QPoint dialogAt, pointer;
+    QSize dialogSize;
+    ClickTransmittersButton(element, [&](CMulSendMsgSelNodes* dialog) {
+        pointer = QCursor::pos();
+        dialogAt = dialog->frameGeometry().topLeft();
+        dialogSize = dialog->frameGeometry().size();
+        ClickRow(dialog->List(), 4, 1); // IPC's name: nothing
+        ClickRow(dialog->List(), 1);    // TCM's check box
+        EXPECT_EQ(dialog->List()->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    });
+    EXPECT_EQ(dialogAt, CMulSendMsgSelNodes::PlaceAtPointer(pointer, dialogSize, view.screen()->availableGeometry()));
+    CMSGData* message = Manager().FindMessageById(1025);
+    EXPECT_EQ(Manager().GetRelation(Manager().FindNodeByName("TCM"), message), 2);
+    EXPECT_EQ(Manager().GetRelation(Manager().FindNodeByName("IPC"), message), 0);
+    EXPECT_TRUE(document.IsModified());
+    // One multi-send element under each sender; BCM and GW keep their slots.
+    EXPECT_EQ(ParentsOf(1025), (std::vector<const CDBCElementDrawBase*>{NodeView("TCM"), NodeView("BCM"), NodeView("GW")}));
+    const int expectedSlots[] = {3, 1, 0}; // TCM's first free one; BCM and GW as before
+    for (size_t i = 0; i < message->m_views.size(); ++i) {
+        CDBCElementDrawBase* view = message->m_views[i];
+        EXPECT_NE(dynamic_cast<CMulSendMSGViewElement*>(view), nullptr);
+        EXPECT_EQ(view->m_slotIndex, expectedSlots[i]);
+        EXPECT_EQ(view->m_rect, view->m_parent->m_childSlots[size_t(view->m_slotIndex)].rect);
+    }
+    // The element under the clicked node is selected again.
+    ASSERT_NE(Container().m_current, nullptr);
+    EXPECT_EQ(Container().m_current->m_parent, NodeView("BCM"));
+    EXPECT_EQ(Container().m_current->m_displayState, int(DISPLAY_SELECTED));
+    const QByteArray text = Saved();
+    EXPECT_TRUE(text.contains("BO_TX_BU_ 1025 : TCM,BCM,GW;"));
+    EXPECT_EQ(text.count("\nBO_ 1025 "), 1);
+    EXPECT_TRUE(text.contains("\nBO_ 1025 BodyCommand: 2 BCM"));
+}
+
+TEST_F(TransmitterDialog, UntickingTheLastOtherSenderLeavesAPlainMessage)
+{
+    OpenDemo();
+    ModalGuard guard;
+    CMSGViewElement* element = MessageView(1025);
+    ClickTransmittersButton(element, [](CMulSendMsgSelNodes* dialog) {
+        ClickRow(dialog->List(), 3); // the owner BCM: stays
+        ClickRow(dialog->List(), 5); // GW
+    });
+    CMSGData* message = Manager().FindMessageById(1025);
+    EXPECT_EQ(Manager().GetRelation(Manager().FindNodeByName("BCM"), message), 1);
+    EXPECT_EQ(Manager().GetRelation(Manager().FindNodeByName("GW"), message), 0);
+    ASSERT_EQ(ParentsOf(1025), std::vector<const CDBCElementDrawBase*>{NodeView("BCM")});
+    EXPECT_EQ(dynamic_cast<CMulSendMSGViewElement*>(message->GetFirstView()), nullptr);
+    EXPECT_EQ(message->GetFirstView()->m_slotIndex, 1);
+    EXPECT_FALSE(NodeView("GW")->m_childSlots[0].occupied);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_FALSE(Saved().contains("BO_TX_BU_ 1025 "));
+}
+
+TEST_F(TransmitterDialog, NoNetChangeLeavesDiagramAndDocumentAlone)
+{
+    OpenDemo();
+    ModalGuard guard;
+    CMSGViewElement* element = MessageView(1025);
+    const std::vector<CDBCElementDrawBase*> before = Manager().FindMessageById(1025)->m_views;
+    ClickTransmittersButton(element, [](CMulSendMsgSelNodes* dialog) {
+        ClickRow(dialog->List(), 2); // ABS in ...
+        ClickRow(dialog->List(), 2); // ... and out again
+    });
+    EXPECT_EQ(Manager().FindMessageById(1025)->m_views, before);
+    EXPECT_FALSE(document.IsModified());
 }
 
 TEST_F(Diagram, ScrollElementIntoViewBringsItIntoTheViewport)
