@@ -24,6 +24,11 @@ public:
     void BeginEditPointHover() override { m_editMode = 0; }
     void DragEditPoint(int mode, int x, int y, int radius) override;
     void EndEditPointDrag() override;
+    // Handle 0 stretches the bus horizontally; handle 1, its middle, shows vertical.
+    int HandleCursor(int handle) const override
+    {
+        return handle == 0 ? CURSOR_SIZE_HOR : handle == 1 ? CURSOR_SIZE_VER : CURSOR_ARROW;
+    }
     void AddChildSlot(int) override;
     void Grow() override;
     void PlaceAt(int x, int y) override;

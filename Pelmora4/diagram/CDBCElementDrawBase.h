@@ -94,6 +94,8 @@ public:
     virtual void PlaceAt(int, int) { }
     virtual void Grow() { }
     virtual bool HitTest(int x, int y);
+    // The pointer shape over edit handle `handle` (HitEditPoint's answer).
+    virtual int HandleCursor(int) const { return CURSOR_ARROW; }
 
 protected:
     // The base's drop-target search around the reference point (x, y).

@@ -38,6 +38,11 @@ public:
     void BeginEditPointHover() override { m_editMode = 0; }
     void DragEditPoint(int mode, int x, int y, int radius) override;
     void EndEditPointDrag() override;
+    // The length handle and the marker line stretch horizontally.
+    int HandleCursor(int handle) const override
+    {
+        return handle == 0 || handle == int(m_editPoints.size()) ? CURSOR_SIZE_HOR : CURSOR_ARROW;
+    }
     void AddChildSlot(int) override;
     void LayoutChildSlots() override;
     void OnAttachFinished(bool) override { }

@@ -333,8 +333,9 @@ void CPelmora4View::Send(int event, QPointF device, int code)
 
 void CPelmora4View::UpdateCursor()
 {
-    const int state = m_container.m_state;
-    viewport()->setCursor(state == STATE_MOVING || state == STATE_PANNING ? Qt::ClosedHandCursor : Qt::ArrowCursor);
+    static const Qt::CursorShape shapes[] = {Qt::ArrowCursor, Qt::ClosedHandCursor, Qt::SizeHorCursor, Qt::SizeVerCursor};
+    const int shape = m_container.CursorShape();
+    viewport()->setCursor(shape >= 0 && shape < int(std::size(shapes)) ? shapes[shape] : Qt::ArrowCursor);
 }
 
 void CPelmora4View::mousePressEvent(QMouseEvent* event)

@@ -156,6 +156,16 @@ bool CViewElementContain::ParseMessageId(const QString& text, int64_t* id, QStri
     return true;
 }
 
+int CViewElementContain::CursorShape() const
+{
+    if (m_state == STATE_MOVING || m_state == STATE_PANNING)
+        return CURSOR_HAND;
+    // Over a handle of the selected element, and while that handle is dragged.
+    if ((m_state == STATE_IDLE || m_state == STATE_EDITING) && m_current && m_current->m_activeEditPoint != -1)
+        return m_current->HandleCursor(m_current->m_activeEditPoint);
+    return CURSOR_ARROW;
+}
+
 void CViewElementContain::NotifySizeChanged()
 {
     if (m_host)

@@ -127,6 +127,8 @@ public:
     // Reads an identifier typed in place ("0x" hexadecimal, else decimal) and checks it
     // against the standard or (with bit 31) extended range; false with the reason.
     static bool ParseMessageId(const QString& text, int64_t* id, QString* why);
+    // The pointer shape the state asks for (DiagramCursor).
+    int CursorShape() const;
     void NotifySizeChanged();
     void NotifyModified();
 

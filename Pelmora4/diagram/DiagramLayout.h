@@ -106,3 +106,11 @@ enum DrawKind : int {
     DRAW_MUX = 5,
     DRAW_GROUP = 6,
 };
+
+// The pointer shapes the diagram asks for.
+enum DiagramCursor : int {
+    CURSOR_ARROW = 0,
+    CURSOR_HAND = 1,     // the closed hand of moving and panning
+    CURSOR_SIZE_HOR = 2, // horizontal stretch: length handles
+    CURSOR_SIZE_VER = 3, // vertical stretch: the bus's middle handle
+};

@@ -1173,6 +1173,89 @@ TEST_F(TransmitterDialog, NoNetChangeLeavesDiagramAndDocumentAlone)
     EXPECT_FALSE(document.IsModified());
 }
 
+Qt::CursorShape ViewCursor(const CPelmora4View& view)
+{
+    return view.viewport()->cursor().shape();
+}
+
+TEST_F(Diagram, PointerShowsWhatAHandleDoes)
+{
+    OpenDemo();
+    CBusViewElement* bus = Container().m_busElement;
+    CMSGViewElement* message = MessageView(513); // 4 bytes: the marker is inside the bar
+    Reveal(message->m_rect.left + 200, message->m_rect.y1 - 150);
+    const int busMiddle = bus->m_rect.y2 - 20;
+    const int barMiddle = message->m_rect.y2 - 15;
+    const int busCentre = bus->m_rect.left + (bus->m_rect.right - bus->m_rect.left) / 2;
+    struct Case {
+        const char* what;
+        CDBCElementDrawBase* selected;
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {"bus middle handle", bus, Device(busCentre, busMiddle), Qt::SizeVerCursor},
+        {"bus elsewhere", bus, Device(busCentre - 100, busMiddle), Qt::ArrowCursor},
+        {"message length handle", message, Device(message->m_rect.right, barMiddle), Qt::SizeHorCursor},
+        {"message marker", message, Device(message->m_markerX, barMiddle), Qt::SizeHorCursor},
+        {"message corner button", message, Device(message->m_rect.right, message->m_rect.y2), Qt::ArrowCursor},
+        {"message body", message, Device(message->m_rect.left + 100, barMiddle), Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (Container().m_current != c.selected) {
+            Click(QPoint(5, 5));
+            QTRY_COMPARE(Container().m_current, nullptr);
+            Click(Centre(c.selected->m_rect));
+            QTRY_COMPARE(Container().m_current, c.selected);
+        }
+        Hover(c.at);
+        EXPECT_EQ(ViewCursor(view), c.shape);
+    }
+}
+
+TEST_F(Diagram, PointerWhileDragging)
+{
+    NewDiagram();
+    CBusViewElement* bus = Container().m_busElement;
+    Click(Centre(bus->m_rect));
+    QTRY_COMPARE(bus->m_displayState, int(DISPLAY_SELECTED));
+    const int mid = bus->m_rect.y2 - 20;
+    const QPoint handle = Device(1300, mid);
+    Hover(handle);
+    EXPECT_EQ(ViewCursor(view), Qt::SizeHorCursor);
+    // Stretching the bus keeps the stretch pointer; the release brings the arrow back.
+    Press(handle);
+    MoveHeld(handle + QPoint(40, 0));
+    EXPECT_EQ(Container().m_state, STATE_EDITING);
+    EXPECT_EQ(ViewCursor(view), Qt::SizeHorCursor);
+    Release(handle + QPoint(40, 0));
+    EXPECT_EQ(ViewCursor(view), Qt::ArrowCursor);
+    // Panning empty space shows the closed hand.
+    Click(QPoint(5, 5));
+    QTRY_COMPARE(Container().m_current, nullptr);
+    Press(QPoint(300, 100));
+    MoveHeld(QPoint(330, 120));
+    EXPECT_EQ(Container().m_state, STATE_PANNING);
+    EXPECT_EQ(ViewCursor(view), Qt::ClosedHandCursor);
+    Release(QPoint(330, 120));
+    EXPECT_EQ(ViewCursor(view), Qt::ArrowCursor);
+}
+
+TEST_F(Diagram, PointerWhileMovingANode)
+{
+    OpenDemo();
+    CNODEViewElement* tcm = NodeView("TCM");
+    Reveal(900, 100);
+    const QPoint from = Centre(tcm->m_rect);
+    Press(from);
+    MoveHeld(from + QPoint(30, 0));
+    EXPECT_EQ(Container().m_state, STATE_MOVING);
+    EXPECT_EQ(ViewCursor(view), Qt::ClosedHandCursor);
+    RightRelease(from + QPoint(30, 0)); // cancels the move
+    EXPECT_EQ(ViewCursor(view), Qt::ArrowCursor);
+    Release(from + QPoint(30, 0));
+}
+
 TEST_F(Diagram, ScrollElementIntoViewBringsItIntoTheViewport)
 {
     OpenDemo();
