@@ -296,26 +296,35 @@ QTransform CPelmora4View::PrintTransform(int diagramWidth, int diagramHeight, in
     return QTransform(sx, 0, 0, -sy, originX, originY + extentY);
 }
 
+void CPelmora4View::RenderPage(QPainter& painter, const QRect& page)
+{
+    double scale = 1.0;
+    const DiagramLayout& layout = m_container.m_layout;
+    QTransform transform = PrintTransform(layout.width, layout.height, page.width(), page.height(), &scale);
+    transform *= QTransform::fromTranslate(page.left(), page.top());
+    RenderTo(painter, transform, scale, LRect{0, 0, layout.width, layout.height});
+}
+
+void CPelmora4View::PrintPages(QPrinter* printer)
+{
+    QPainter painter(printer);
+    // The painter's origin is the printable area's corner already.
+    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
+    RenderPage(painter, QRect(QPoint(0, 0), page.size()));
+}
+
 void CPelmora4View::Print(bool preview)
 {
     QPrinter printer(QPrinter::HighResolution);
-    auto render = [this](QPrinter* target) {
-        QPainter painter(target);
-        const QRect page = target->pageLayout().paintRectPixels(target->resolution());
-        double scale = 1.0;
-        const DiagramLayout& layout = m_container.m_layout;
-        const QTransform transform = PrintTransform(layout.width, layout.height, page.width(), page.height(), &scale);
-        RenderTo(painter, transform, scale, LRect{0, 0, layout.width, layout.height});
-    };
     if (preview) {
         QPrintPreviewDialog dialog(&printer, this);
-        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, render);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &CPelmora4View::PrintPages);
         dialog.exec();
         return;
     }
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        render(&printer);
+        PrintPages(&printer);
 }
 
 // ---- input ---------------------------------------------------------------------------

@@ -64,6 +64,9 @@ public:
     // Paints the whole diagram (unzoomed part visible in `area`, logical) on a painter
     // whose device is `size` pixels; used for printing and by tests.
     void RenderTo(QPainter& painter, const QTransform& toDevice, double scale, const LRect& visible);
+    // Draws the whole diagram fitted into `page` (device pixels) as the printed page
+    // shows it.
+    void RenderPage(QPainter& painter, const QRect& page);
     // The print mapping: the page's size in pixels gives the extent and origin.
     static QTransform PrintTransform(int diagramWidth, int diagramHeight, int pageWidth, int pageHeight, double* scale);
 
@@ -113,6 +116,7 @@ private:
     void SetCanFd(bool fd);
     void OnMaxSignalRows();
     void Print(bool preview);
+    void PrintPages(QPrinter* printer);
 
     CPelmora4Doc* m_document = nullptr;
     float m_zoomScale = 1.0f;

@@ -33,6 +33,9 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -1427,6 +1430,68 @@ TEST_F(Rendering, SelectedMessagesShowTheirCornerButtons)
             EXPECT_FALSE(DarkAt(image, bar.right - 3, bar.y1)); // its triangle
         }
     }
+}
+
+TEST_F(Rendering, PrintedPageShowsBusAndNodesAtTheBottom)
+{
+    OpenDemo();
+    const QRect page(0, 0, 1100, 850);
+    QImage image(page.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view.RenderPage(painter, page);
+    painter.end();
+    const DiagramLayout& layout = Container().m_layout;
+    transform = CPelmora4View::PrintTransform(layout.width, layout.height, page.width(), page.height(), nullptr);
+    const LRect bus = Container().m_busElement->m_rect;
+    for (int x : {bus.left + 50, 2500, bus.right - 50}) {
+        EXPECT_TRUE(InkNear(image, x, bus.y1)) << x;
+        EXPECT_TRUE(InkNear(image, x, bus.y2)) << x;
+    }
+    for (CNODEData* node : Manager().m_nodes) {
+        SCOPED_TRACE(node->m_name);
+        const LRect box = node->GetFirstView()->m_rect;
+        EXPECT_TRUE(InkNear(image, box.left, box.Bottom() + 25));
+        EXPECT_TRUE(InkNear(image, box.right, box.Bottom() + 25));
+    }
+    // The wide diagram fills the page's width at its bottom; above it the page is blank.
+    const QPoint top = transform.map(QPointF(0, layout.height)).toPoint();
+    EXPECT_EQ(transform.map(QPointF(0, 0)).toPoint(), QPoint(0, page.height()));
+    for (int y = 0; y < top.y() - 1; y += 7)
+        for (int x = 0; x < page.width(); x += 7)
+            ASSERT_FALSE(Dark(image.pixel(x, y))) << x << "," << y;
+}
+
+TEST_F(Rendering, PrintPreviewCommandPrintsTheDiagramToPdf)
+{
+    ModalGuard guard;
+    auto printToPdf = [this](const QString& path) {
+        int pages = -1;
+        WhenModalShown([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintPreviewDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(path);
+            auto* preview = dialog->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(preview, nullptr);
+            preview->updatePreview();
+            pages = preview->pageCount();
+            preview->print();
+            dialog->reject();
+        });
+        EXPECT_TRUE(view.OnCmdMsg(57609));
+        EXPECT_EQ(pages, 1);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    NewDiagram();
+    const QByteArray empty = printToPdf(workspace.Path(QStringLiteral("empty.pdf")));
+    OpenDemo();
+    const QByteArray demo = printToPdf(workspace.Path(QStringLiteral("demo.pdf")));
+    EXPECT_TRUE(demo.startsWith("%PDF"));
+    // The nodes, messages and their texts make the demo's page far larger than the bus alone.
+    EXPECT_GT(demo.size(), empty.size() + 4000) << empty.size() << " / " << demo.size();
 }
 
 TEST_F(Rendering, OnlyElementsInTheVisibleAreaAreDrawn)
