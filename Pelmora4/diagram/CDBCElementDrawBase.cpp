@@ -132,17 +132,17 @@ bool CDBCElementDrawBase::CommitDrop()
 // A node that already sends the message keeps its cell (1 owner, 2 additional
 // transmitter): the rebuild docks one element per transmitter, and turning every
 // additional transmitter into an owner would write the message once per sender.
-// A node new to the message owns it when no node does, else sends it in addition.
+// A message without an owner (its owner's element was moved away, or it was docked
+// nowhere yet) gets the docking node as owner, since only owned messages are written;
+// else a node new to the message sends it in addition.
 static int TransmitterCell(const CDBCDataElementManager& manager, const CDBCElement* node, const CDBCElement* message)
 {
+    const bool owned = std::any_of(manager.m_nodes.begin(), manager.m_nodes.end(),
+        [&](const CDBCElement* other) { return manager.GetRelation(other, message) == 1; });
     const int cell = manager.GetRelation(node, message);
-    if (cell != 0)
-        return cell;
-    for (const CDBCElement* other : manager.m_nodes) {
-        if (manager.GetRelation(other, message) == 1)
-            return 2;
-    }
-    return 1;
+    if (!owned)
+        return 1;
+    return cell != 0 ? cell : 2;
 }
 
 void CDBCElementDrawBase::LinkToParentModel(CDBCElement* parentModel)

@@ -14,6 +14,7 @@
 #include "diagram/TransmitterListModel.h"
 #include "diagram/DiagramPainter.h"
 
+#include "dbcfile/DBCFileOperation.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CMSGData.h"
 #include "model/CNODEData.h"
@@ -656,6 +657,33 @@ TEST_F(Diagram, DeletingAMultiSendMessageTakesItsElementUnderEverySender)
     EXPECT_FALSE(second->m_childSlots[0].occupied);
     EXPECT_EQ(c.ElementCount(), 3u); // the bus and the two nodes
     view.viewport()->repaint();
+}
+
+TEST_F(Diagram, AMessageWithoutOwnerIsOwnedByTheFirstNodeItDocksIn)
+{
+    NewDiagram();
+    CViewElementContain& c = Container();
+    for (int x : {125, 725}) {
+        c.HandleEvent(EV_CREATE, 0, 0, 154);
+        c.HandleEvent(EV_HOVER, x, 50);
+        c.HandleEvent(EV_CLICK, x, 50);
+    }
+    // A multi-send message placed away from every node sends from nowhere yet.
+    c.HandleEvent(EV_CREATE, 0, 0, 152);
+    c.HandleEvent(EV_HOVER, 1100, 700);
+    c.HandleEvent(EV_CLICK, 1100, 700);
+    ASSERT_EQ(Manager().m_messages.size(), 1u);
+    CMSGData* message = Manager().m_messages[0];
+    ASSERT_EQ(c.m_floating.size(), 1u);
+    // Both nodes ticked in its dialog: each an additional transmitter of an unowned message.
+    TransmitterListModel list(Manager(), *message, 2, [](const std::string& b) { return QString::fromStdString(b); });
+    for (int row : {0, 1})
+        ASSERT_TRUE(list.setData(list.index(row, 0), Qt::Checked, Qt::CheckStateRole));
+    c.UpdateTransmitterElements(message, nullptr);
+    EXPECT_EQ(Manager().GetRelation(Manager().m_nodes[0], message), 1);
+    EXPECT_EQ(Manager().GetRelation(Manager().m_nodes[1], message), 2);
+    const std::string text = Manager().m_fileOp->WriteDbc();
+    EXPECT_EQ(QByteArray::fromStdString(text).count("\nBO_ 123 "), 1) << text;
 }
 
 TEST_F(Diagram, RightButtonCancelsPlacing)
