@@ -47,7 +47,7 @@ const std::vector<CNODEData*>* DbcReadContext::NodesNamed(std::string_view name)
 CMSGData* DbcReadContext::FindMessage(int64_t id) const
 {
     auto it = m_messagesById.find(id);
-    return it == m_messagesById.end() ? nullptr : it->second;
+    return it == m_messagesById.end() ? nullptr : it->second.front();
 }
 
 CSIGData* DbcReadContext::FindSignal(const CMSGData* message, std::string_view name) const
@@ -68,17 +68,34 @@ CSIGData* DbcReadContext::ReadSignalReference(const std::string& what)
 {
     cursor.SkipBlanks();
     std::string_view id = cursor.ReadWord();
-    CMSGData* message = FindMessage(TextNumbers::ParseInt64(id));
+    const int64_t messageId = TextNumbers::ParseInt64(id);
+    CMSGData* message = FindMessage(messageId);
     if (!message) {
         Fail(what + " for a signal of message " + std::string(id) + ", which is not defined");
         return nullptr;
     }
     cursor.SkipBlanks();
     std::string_view name = cursor.ReadWord();
-    CSIGData* signal = FindSignal(message, name);
+    CSIGData* signal = FindSignal(messageId, name);
     if (!signal)
         Fail(what + " for signal " + std::string(name) + ", which message " + message->m_name + " does not have");
     return signal;
+}
+
+CSIGData* DbcReadContext::FindSignal(int64_t messageId, std::string_view name) const
+{
+    auto it = m_messagesById.find(messageId);
+    if (it == m_messagesById.end())
+        return nullptr;
+    // Identifiers may repeat (the check reports it); a statement naming a signal then
+    // means the message of that identifier that has such a signal. Taking only the
+    // first message would fail on files we wrote ourselves, because the writer groups
+    // messages by their node.
+    for (const CMSGData* message : it->second) {
+        if (CSIGData* signal = FindSignal(message, name))
+            return signal;
+    }
+    return nullptr;
 }
 
 void DbcReadContext::RegisterNode(CNODEData* node)
@@ -88,5 +105,5 @@ void DbcReadContext::RegisterNode(CNODEData* node)
 
 void DbcReadContext::RegisterMessage(CMSGData* message)
 {
-    m_messagesById.emplace(message->m_id, message);
+    m_messagesById[message->m_id].push_back(message);
 }

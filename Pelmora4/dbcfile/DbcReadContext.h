@@ -45,6 +45,8 @@ public:
     const std::vector<CNODEData*>* NodesNamed(std::string_view name) const;
     // The signal of that name inside `message`.
     CSIGData* FindSignal(const CMSGData* message, std::string_view name) const;
+    // The signal of that name in the first message with that identifier that has one.
+    CSIGData* FindSignal(int64_t messageId, std::string_view name) const;
     // Reads "<message identifier> <signal name>" at the cursor and finds that signal
     // in that message; records why `what` fails (e.g. "comment") and returns null
     // when either is missing.
@@ -65,5 +67,5 @@ private:
     MessageSink* m_sink;
     std::string m_supportContact;
     std::unordered_map<std::string, std::vector<CNODEData*>, TextHash, std::equal_to<>> m_nodesByName;
-    std::unordered_map<int64_t, CMSGData*> m_messagesById;
+    std::unordered_map<int64_t, std::vector<CMSGData*>> m_messagesById; // in file order
 };

@@ -165,10 +165,16 @@ bool ReadSignalFields(DbcReadContext& context, SignalFields& fields)
     size_t lineEnd = cursor.LineEnd();
     cursor.SkipLineBlanks();
     fields.name = cursor.ReadWord();
-    if (fields.name.size() > 1 && fields.name.back() == ':') {
-        // "SG_ Name: ..." without a blank before the colon.
-        fields.name.remove_suffix(1);
-        cursor.SetPosition(cursor.Position() - 1);
+    // "SG_ Name: ..." without a blank before the colon. A name never ends with a
+    // colon: all trailing colons belong to the separator ("Name::" is read as
+    // "Name :"), otherwise the name would be written back with a colon in it and
+    // read differently the next time.
+    size_t trailingColons = 0;
+    while (trailingColons + 1 < fields.name.size() && fields.name[fields.name.size() - 1 - trailingColons] == ':')
+        ++trailingColons;
+    if (trailingColons > 0) {
+        fields.name.remove_suffix(trailingColons);
+        cursor.SetPosition(cursor.Position() - trailingColons);
     }
     if (fields.name.empty())
         return context.Fail("signal line without a name");
@@ -186,7 +192,8 @@ bool ReadSignalFields(DbcReadContext& context, SignalFields& fields)
         if (!cursor.ReadUntil(':', lineEnd))
             return context.Fail("signal " + std::string(fields.name) + ": missing ':'");
     } else if (mark == ':') {
-        cursor.Advance();
+        while (cursor.Peek() == ':')
+            cursor.Advance();
     } else {
         return context.Fail("signal " + std::string(fields.name) + ": expected ':', M or m after the name");
     }
@@ -445,8 +452,7 @@ bool ReadSignalValueType(DbcReadContext& context)
     cursor.SetPosition(stop + 1);
 
     // Value types naming a message or signal that does not exist are ignored.
-    CMSGData* message = context.FindMessage(ParseInt64(*id));
-    if (CSIGData* signal = context.FindSignal(message, *name)) {
+    if (CSIGData* signal = context.FindSignal(ParseInt64(*id), *name)) {
         signal->m_valueType = ParseInt(typeText);
         signal->m_ieeeDouble = signal->m_valueType == 2;
     }

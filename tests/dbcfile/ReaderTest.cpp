@@ -248,6 +248,39 @@ TEST(ReaderToleranceTest, CommonDeviationsFromTheFormatRead)
     EXPECT_NE(model->Write().find(" SG_ Nested m1M : 16|8@1+"), std::string::npos);
 }
 
+TEST(ReaderToleranceTest, DoubledColonAfterASignalNameIsOneSeparator)
+{
+    auto model = ReadModel("VERSION \"\"\nNS_:\nBS_:\nBU_: A\nBO_ 1 M: 8 A\n"
+                           " SG_ Speed:: 0|8@1+ (1,0) [0|255] \"\" A\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_NE(model->Signal(1, "Speed"), nullptr);
+    EXPECT_EQ(model->Signal(1, "Speed")->m_bitLength, 8);
+    EXPECT_NE(model->Write().find(" SG_ Speed : 0|8@1+"), std::string::npos);
+}
+
+// Identifiers may repeat; statements naming a signal find it in whichever message of
+// that identifier has it, so a file the writer regrouped by node still reads.
+TEST(ReaderSignalReferenceTest, RepeatedIdentifierFindsTheMessageWithThatSignal)
+{
+    auto model = ReadModel("VERSION \"\"\nNS_:\nBS_:\nBU_: A B\n"
+                           "BO_ 5 First: 8 B\n SG_ Left : 0|8@1+ (1,0) [0|255] \"\" A\n"
+                           "BO_ 5 Second: 8 A\n SG_ Right : 0|8@1+ (1,0) [0|255] \"\" B\n"
+                           "CM_ SG_ 5 Right \"note\";\n"
+                           "BA_DEF_ SG_ \"Level\" INT 0 9;\nBA_ \"Level\" SG_ 5 Right 3;\n"
+                           "VAL_ 5 Right 1 \"on\";\n"
+                           "SIG_VALTYPE_ 5 Right : 1;\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    const CSIGData* right = model->manager->FindSignalInMessage(model->manager->m_messages[1], "Right");
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->m_comment, "note");
+    EXPECT_EQ(right->m_valueDescs, (std::vector<ValueDescription>{{1, "on"}}));
+    EXPECT_EQ(right->m_valueType, 1);
+    EXPECT_EQ(right->m_attrValues.size(), 1u);
+
+    auto reread = ReadModel(model->Write());
+    EXPECT_EQ(reread->result, 0) << reread->Error().reason;
+}
+
 TEST(ReaderHeaderTest, NewSymbolListWithoutBusSpeedIsSkipped)
 {
     auto model = ReadModel("VERSION \"\"\n\nNS_ :\n\tCM_\n\tBA_DEF_\n\tVAL_\n\nBU_: A\nBO_ 1 M: 8 A\n");
