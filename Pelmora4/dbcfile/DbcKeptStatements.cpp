@@ -74,12 +74,13 @@ std::string_view WithoutLineEnd(std::string_view text)
     return text;
 }
 
-// The elements a kept statement names, so that deleting one drops the statement.
+// The elements a kept statement names, so that deleting one drops the statement and
+// renaming one renames it in the statement.
 class ReferenceScanner {
 public:
     ReferenceScanner(DbcReadContext& context, std::string_view text) : m_context(context), m_cursor(text) { }
 
-    std::vector<const CDBCElement*> Scan()
+    std::vector<KeptReference> Scan()
     {
         std::string_view keyword = Word();
         if (keyword == "SG_MUL_VAL_") {
@@ -94,12 +95,13 @@ public:
             if (m_cursor.Peek() == ':')
                 m_cursor.Advance();
             for (std::string_view name = NameUntilSemicolon(); !name.empty(); name = NameUntilSemicolon())
-                Add(m_context.FindSignal(message, name));
+                Add(m_context.FindSignal(message, name), name);
         } else if (keyword == "BA_REL_") {
             m_cursor.SkipBlanks();
             m_cursor.ReadQuoted();
             std::string_view relation = Word();
-            Add(m_context.FindNode(Word()));
+            std::string_view node = Word();
+            Add(m_context.FindNode(node), node);
             if (relation == "BU_SG_REL_") {
                 Word(); // SG_
                 Signal(Message());
@@ -130,20 +132,33 @@ private:
     }
     CMSGData* Message()
     {
-        CMSGData* message = m_context.FindMessage(TextNumbers::ParseInt64(Word()));
-        Add(message);
+        std::string_view id = Word();
+        CMSGData* message = m_context.FindMessage(TextNumbers::ParseInt64(id));
+        Add(message, id);
         return message;
     }
-    void Signal(const CMSGData* message) { Add(m_context.FindSignal(message, Word())); }
-    void Add(const CDBCElement* element)
+    void Signal(const CMSGData* message)
     {
-        if (element)
-            m_refs.push_back(element);
+        std::string_view name = Word();
+        Add(m_context.FindSignal(message, name), name);
+    }
+    // `word` is where the statement names `element`; it is renamed there later only
+    // when it is exactly the element's plain name (not "0x10" for 16, say).
+    void Add(const CDBCElement* element, std::string_view word)
+    {
+        if (!element)
+            return;
+        KeptReference ref{element, 0, 0};
+        if (word == KeptStatement::NameInStatements(*element)) {
+            ref.m_offset = static_cast<size_t>(word.data() - m_cursor.Text().data());
+            ref.m_length = word.size();
+        }
+        m_refs.push_back(ref);
     }
 
     DbcReadContext& m_context;
     DbcCursor m_cursor;
-    std::vector<const CDBCElement*> m_refs;
+    std::vector<KeptReference> m_refs;
 };
 
 } // namespace

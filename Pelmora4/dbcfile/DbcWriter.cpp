@@ -156,7 +156,7 @@ void DbcWriter::WriteKept(DbcSection section)
 {
     for (const KeptStatement& statement : m_manager.m_keptStatements) {
         if (statement.m_section == section) {
-            m_out += statement.m_text;
+            m_out += statement.CurrentText();
             m_out += kEol;
         }
     }

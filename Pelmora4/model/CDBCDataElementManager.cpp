@@ -149,9 +149,7 @@ int CDBCDataElementManager::DeleteElement(CDBCElement* element)
     default:
         return 0;
     }
-    std::erase_if(m_keptStatements, [element](const KeptStatement& statement) {
-        return std::find(statement.m_refs.begin(), statement.m_refs.end(), element) != statement.m_refs.end();
-    });
+    std::erase_if(m_keptStatements, [element](const KeptStatement& statement) { return statement.Names(element); });
     delete element;
     return 1;
 }

@@ -96,4 +96,32 @@ TEST(KeptStatementsTest, StatementsNamingADeletedElementAreDropped)
     EXPECT_EQ(reread->result, 0) << reread->Error().reason;
 }
 
+TEST(KeptStatementsTest, RenamedElementsAreRenamedInTheStatementsThatNameThem)
+{
+    auto model = ReadModel(kFileWithExtras);
+    ASSERT_EQ(model->result, 0);
+    model->Signal(100, "High")->m_name = "Upper";
+    model->Signal(100, "Sel")->m_name = "Page";
+    model->Message(200)->m_id = 0x80000123; // made extended
+    model->manager->m_nodes[1]->m_name = "Router"; // was Gateway
+
+    std::string text = model->Write();
+    EXPECT_NE(text.find("\nSG_MUL_VAL_ 100 Upper Page 1-1, 3-5;"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nSIG_GROUP_ 100 Pages 1 : Low Upper;"), std::string::npos);
+    EXPECT_NE(text.find("\nBA_REL_ \"RelAttr\" BU_SG_REL_ Router SG_ 2147483939 Speed 4;"), std::string::npos) << text;
+    auto reread = ReadRaw(text);
+    ASSERT_EQ(reread->result, 0) << reread->Error().reason;
+    EXPECT_EQ(model->Write(), reread->Write());
+}
+
+// A name written in a form that is not its plain text is left alone rather than
+// half replaced.
+TEST(KeptStatementsTest, IdentifiersInOtherFormsAreKeptAsWritten)
+{
+    auto model = ReadModel(std::string(kFileWithExtras) + "SG_MUL_VAL_ 0100 Low Sel 0-0;\r\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    model->Signal(100, "Low")->m_name = "Bottom";
+    EXPECT_NE(model->Write().find("\nSG_MUL_VAL_ 0100 Bottom Sel 0-0;"), std::string::npos) << model->Write();
+}
+
 } // namespace

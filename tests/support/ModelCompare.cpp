@@ -197,7 +197,7 @@ std::string KeptInWritingOrder(const CDBCDataElementManager& manager)
         [](const KeptStatement& x, const KeptStatement& y) { return x.m_section < y.m_section; });
     std::string text;
     for (const KeptStatement& statement : kept)
-        text += statement.m_text + "\n";
+        text += statement.CurrentText() + "\n";
     return text;
 }
 
