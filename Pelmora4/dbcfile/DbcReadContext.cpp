@@ -1,7 +1,11 @@
 #include "DbcReadContext.h"
 
 #include "../model/CDBCDataElementManager.h"
+#include "../model/ElementRelationShipManagement.h"
 #include "../model/TextNumbers.h"
+
+#include <algorithm>
+#include <limits>
 
 DbcReadContext::DbcReadContext(CDBCDataElementManager& manager, std::string_view text, MessageSink* sink,
     std::string supportContact)
@@ -47,7 +51,38 @@ const std::vector<CNODEData*>* DbcReadContext::NodesNamed(std::string_view name)
 CMSGData* DbcReadContext::FindMessage(int64_t id) const
 {
     auto it = m_messagesById.find(id);
-    return it == m_messagesById.end() ? nullptr : it->second.front();
+    if (it == m_messagesById.end())
+        return nullptr;
+    return it->second.size() == 1 ? it->second.front() : MessagesWithId(id).front();
+}
+
+// Identifiers may repeat (the check reports it). A statement that names a message by
+// its identifier then means the first such message in the order the writer writes
+// messages (by owner in node order, then in message order), so that a file we wrote
+// reads back with every statement on the message it was written for. (The first
+// message in the file would not do: the writer regroups messages by owner.)
+std::vector<CMSGData*> DbcReadContext::MessagesWithId(int64_t id) const
+{
+    auto it = m_messagesById.find(id);
+    if (it == m_messagesById.end())
+        return {};
+    std::vector<CMSGData*> messages = it->second;
+    if (messages.size() > 1) {
+        const auto& nodeMessages = manager.m_relations->m_nodeMessages;
+        auto rank = [&nodeMessages](const CMSGData* message) {
+            int owner = std::numeric_limits<int>::max();
+            for (const auto& cell : nodeMessages.Column(message->GetIndex())) {
+                if (cell.value == 1) {
+                    owner = cell.index;
+                    break;
+                }
+            }
+            return std::pair(owner, message->GetIndex());
+        };
+        std::stable_sort(messages.begin(), messages.end(),
+            [&rank](const CMSGData* a, const CMSGData* b) { return rank(a) < rank(b); });
+    }
+    return messages;
 }
 
 CSIGData* DbcReadContext::FindSignal(const CMSGData* message, std::string_view name) const
@@ -87,11 +122,11 @@ CSIGData* DbcReadContext::FindSignal(int64_t messageId, std::string_view name) c
     auto it = m_messagesById.find(messageId);
     if (it == m_messagesById.end())
         return nullptr;
-    // Identifiers may repeat (the check reports it); a statement naming a signal then
-    // means the message of that identifier that has such a signal. Taking only the
-    // first message would fail on files we wrote ourselves, because the writer groups
-    // messages by their node.
-    for (const CMSGData* message : it->second) {
+    if (it->second.size() == 1)
+        return FindSignal(it->second.front(), name);
+    // With a repeated identifier, the first message (in writing order) that has a
+    // signal of that name.
+    for (const CMSGData* message : MessagesWithId(messageId)) {
         if (CSIGData* signal = FindSignal(message, name))
             return signal;
     }

@@ -38,13 +38,15 @@ public:
     // The message that asks the user to send the file to the support contact.
     std::string SupportMessage() const;
 
-    // First node of that name / first message with that identifier.
+    // First node of that name / first message with that identifier in writing order.
     CNODEData* FindNode(std::string_view name) const;
     CMSGData* FindMessage(int64_t id) const;
     // Every node of that name, in node order (names may repeat).
     const std::vector<CNODEData*>* NodesNamed(std::string_view name) const;
     // The signal of that name inside `message`.
     CSIGData* FindSignal(const CMSGData* message, std::string_view name) const;
+    // The messages with that identifier, in the order the writer writes them.
+    std::vector<CMSGData*> MessagesWithId(int64_t id) const;
     // The signal of that name in the first message with that identifier that has one.
     CSIGData* FindSignal(int64_t messageId, std::string_view name) const;
     // Reads "<message identifier> <signal name>" at the cursor and finds that signal

@@ -117,6 +117,7 @@ std::string DbcWriter::Write()
     m_out.clear();
     m_out.reserve(64 * 1024 + m_manager.m_signals.size() * 120);
     m_ownedMessages = MessagesInWritingOrder(m_manager);
+    FindSharedIdentifiers();
     WriteHeader();
     WriteNodes();
     WriteKept(DbcSection::AfterNodes);
@@ -236,6 +237,36 @@ void DbcWriter::ForEachSignal(const CMSGData& message, Visit visit) const
         visit(*m_manager.m_signals[static_cast<size_t>(cell.index)]);
 }
 
+void DbcWriter::FindSharedIdentifiers()
+{
+    m_sharedIdentifiers.clear();
+    std::unordered_map<int64_t, int> count;
+    for (const CMSGData* message : m_ownedMessages)
+        ++count[message->m_id];
+    for (const CMSGData* message : m_ownedMessages) {
+        if (count[message->m_id] > 1)
+            m_sharedIdentifiers[message->m_id].push_back(message);
+    }
+}
+
+bool DbcWriter::AddressableByIdentifier(const CMSGData& message) const
+{
+    auto shared = m_sharedIdentifiers.find(message.m_id);
+    return shared == m_sharedIdentifiers.end() || shared->second.front() == &message;
+}
+
+bool DbcWriter::AddressableByIdentifier(const CMSGData& message, const CSIGData& signal) const
+{
+    auto shared = m_sharedIdentifiers.find(message.m_id);
+    if (shared == m_sharedIdentifiers.end())
+        return true;
+    for (const CMSGData* candidate : shared->second) {
+        if (m_manager.FindSignalInMessage(candidate, signal.m_name))
+            return candidate == &message;
+    }
+    return false;
+}
+
 void DbcWriter::WriteMessages()
 {
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
@@ -323,7 +354,7 @@ void DbcWriter::WriteTransmitters()
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
     for (const CMSGData* message : OwnedMessages()) {
         const auto& senders = nodeMessages.Column(message->GetIndex());
-        if (senders.size() + message->m_extraTransmitters.size() < 2)
+        if (senders.size() + message->m_extraTransmitters.size() < 2 || !AddressableByIdentifier(*message))
             continue;
         m_out += "BO_TX_BU_ " + FormatInt(message->m_id) + " : ";
         for (size_t i = 0; i < senders.size(); ++i) {
@@ -367,12 +398,12 @@ void DbcWriter::WriteComments()
     }
     for (const CMSGData* message : OwnedMessages()) {
         std::string id = FormatInt(message->m_id);
-        if (!message->m_comment.empty()) {
+        if (!message->m_comment.empty() && AddressableByIdentifier(*message)) {
             m_out += "CM_ BO_ " + id + " " + Quoted(message->m_comment) + ";";
             m_out += kEol;
         }
         ForEachSignal(*message, [&](const CSIGData& signal) {
-            if (!signal.m_comment.empty()) {
+            if (!signal.m_comment.empty() && AddressableByIdentifier(*message, signal)) {
                 m_out += "CM_ SG_ " + id + " " + signal.m_name + " " + Quoted(signal.m_comment) + ";";
                 m_out += kEol;
             }
@@ -515,13 +546,13 @@ void DbcWriter::WriteAttributeValues()
         writeValues(node->m_attrValues, "BU_ " + node->m_name + " ");
     const std::vector<const CMSGData*>& messages = OwnedMessages();
     for (const CMSGData* message : messages) {
-        if (!message->m_attrValues.empty())
+        if (!message->m_attrValues.empty() && AddressableByIdentifier(*message))
             writeValues(message->m_attrValues, "BO_ " + FormatInt(message->m_id) + " ");
     }
     for (const CMSGData* message : messages) {
         std::string id = FormatInt(message->m_id);
         ForEachSignal(*message, [&](const CSIGData& signal) {
-            if (!signal.m_attrValues.empty())
+            if (!signal.m_attrValues.empty() && AddressableByIdentifier(*message, signal))
                 writeValues(signal.m_attrValues, "SG_ " + id + " " + signal.m_name + " ");
         });
     }
@@ -543,7 +574,7 @@ void DbcWriter::WriteValueDescriptions()
     for (const CMSGData* message : OwnedMessages()) {
         std::string id = FormatInt(message->m_id);
         ForEachSignal(*message, [&](const CSIGData& signal) {
-            if (signal.m_valueDescs.empty())
+            if (signal.m_valueDescs.empty() || !AddressableByIdentifier(*message, signal))
                 return;
             m_out += "VAL_ " + id + " " + signal.m_name;
             for (const ValueDescription& entry : signal.m_valueDescs)
@@ -564,7 +595,7 @@ void DbcWriter::WriteValueTypes()
                 type = " : 1;";
             else if (signal.m_valueType == 2 && signal.m_ieeeDouble)
                 type = " : 2;";
-            if (!type)
+            if (!type || !AddressableByIdentifier(*message, signal))
                 return;
             m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal.m_name + type;
             m_out += kEol;

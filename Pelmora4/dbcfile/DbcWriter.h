@@ -3,6 +3,7 @@
 #include "../model/KeptStatement.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CDBCDataElementManager;
@@ -40,11 +41,21 @@ private:
     void WriteValueTypes();
 
     const std::vector<const CMSGData*>& OwnedMessages() const { return m_ownedMessages; }
+    // Whether a statement naming the message (or its signal) by identifier reads back
+    // as naming it. Not so for a message whose identifier an earlier written message
+    // also has: readers take that one, so such statements are left out rather than
+    // attached to the wrong message.
+    bool AddressableByIdentifier(const CMSGData& message) const;
+    bool AddressableByIdentifier(const CMSGData& message, const CSIGData& signal) const;
+    void FindSharedIdentifiers();
     template <typename Visit>
     void ForEachSignal(const CMSGData& message, Visit visit) const;
 
     const CDBCDataElementManager& m_manager;
     std::string m_out;
     std::vector<const CMSGData*> m_ownedMessages; // computed once per Write()
+    // Identifiers that more than one written message has, with those messages in
+    // writing order.
+    std::unordered_map<int64_t, std::vector<const CMSGData*>> m_sharedIdentifiers;
     std::vector<const std::string*> m_receiverNames; // reused for every signal line
 };

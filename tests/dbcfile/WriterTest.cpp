@@ -111,6 +111,35 @@ TEST(WriterTest, AdditionalTransmittersCommentsAndValuesAppearOnce)
     EXPECT_EQ(text.find("\nBO_ 7 "), text.rfind("\nBO_ 7 "));
 }
 
+// Two messages with one identifier (the check reports it): statements naming it mean
+// the message written first, which the writer groups by owner. Statements of the
+// other message cannot be addressed and are left out instead of landing on the first.
+TEST(WriterTest, RepeatedIdentifierStatementsStayWithTheMessageWrittenFirst)
+{
+    auto model = ReadModel("VERSION \"\"\nNS_:\nBS_:\nBU_: A B\n"
+                           "BO_ 5 Later: 8 B\n SG_ S : 0|8@1+ (1,0) [0|255] \"\" A\n"
+                           "BO_ 5 Earlier: 8 A\n SG_ S : 0|8@1+ (1,0) [0|255] \"\" B\n"
+                           "BO_TX_BU_ 5 : B,A;\n"
+                           "CM_ BO_ 5 \"first\";\n"
+                           "VAL_ 5 S 1 \"one\";\n");
+    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    CMSGData* later = model->manager->m_messages[0];
+    CMSGData* earlier = model->manager->m_messages[1];
+    EXPECT_EQ(earlier->m_comment, "first");
+    EXPECT_EQ(model->manager->FindSignalInMessage(earlier, "S")->m_valueDescs.size(), 1u);
+
+    later->m_comment = "cannot be addressed";
+    model->manager->FindSignalInMessage(later, "S")->m_valueDescs = {{2, "two"}};
+    std::string text = model->Write();
+    EXPECT_FALSE(Contains(text, "cannot be addressed"));
+    EXPECT_FALSE(Contains(text, "\"two\""));
+    auto reread = ReadRaw(text);
+    ASSERT_EQ(reread->result, 0) << reread->Error().reason;
+    EXPECT_EQ(reread->Write(), text);
+    EXPECT_EQ(reread->manager->m_messages[0]->m_name, "Earlier");
+    EXPECT_EQ(reread->manager->m_messages[0]->m_comment, "first");
+}
+
 TEST(WriterTest, AttributeStatements)
 {
     std::string text = RoundTrip(
