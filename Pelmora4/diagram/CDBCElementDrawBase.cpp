@@ -51,6 +51,24 @@ void CDBCElementDrawBase::BeginMove()
     m_oldSlot = m_slotIndex;
 }
 
+bool CDBCElementDrawBase::ReturnToOldParent()
+{
+    if (!m_oldParent || m_parent)
+        return false;
+    m_dropTarget = m_oldParent;
+    m_snapped = 1;
+    m_slotIndex = m_oldSlot;
+    // Docking links the model again with the cell it had: owner or additional sender.
+    if (!CommitDrop()) {
+        m_dropTarget = nullptr;
+        m_snapped = 0;
+        m_slotIndex = -1;
+        return false;
+    }
+    FinishDrop();
+    return true;
+}
+
 void CDBCElementDrawBase::EndMove()
 {
     if (m_oldParent && m_oldParent != m_parent)

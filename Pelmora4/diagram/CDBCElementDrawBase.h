@@ -63,6 +63,9 @@ public:
     virtual bool AcceptsDropAt(int, int) { return false; }
     virtual void BeginMove();
     virtual void EndMove();
+    // Docks a moved element back into the parent and slot its move began in; false
+    // when it had none or that slot is gone.
+    bool ReturnToOldParent();
     virtual void FinishDrop() { UpdateRelations(); }
     virtual bool IsMovable() { return true; }
     virtual void AddChildSlot(int) { }

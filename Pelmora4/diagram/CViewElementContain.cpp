@@ -459,6 +459,11 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
         case EV_CLICK:
         case EV_KEY_UP:
         case EV_CANCEL:
+            // The move ended without a drop: the element goes back where it came from.
+            // (Left where it was dragged to, it would float without a parent and the
+            // document could not be saved until it is docked again.)
+            m_current->ReturnToOldParent();
+            m_current->EndMove();
             m_current = nullptr;
             m_hotTarget = nullptr;
             m_state = STATE_IDLE;

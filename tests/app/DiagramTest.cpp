@@ -515,6 +515,48 @@ TEST_F(Diagram, DropAwayFromEveryNodeLeavesTheMessageFloating)
     EXPECT_TRUE(document.HasFloatingElements());
 }
 
+// A move that ends without a drop (right button, a key, a click) puts the element
+// back: it would otherwise float, and the document could not be saved.
+TEST_F(Diagram, CancelledMoveReturnsTheElementWhereItWas)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(1280);
+    CDBCElementDrawBase* node = message->m_parent;
+    const LRect rect = message->m_rect;
+    CMSGData* model = Manager().FindMessageById(1280);
+    const int cell = Manager().GetRelation(node->m_element, model);
+    Reveal(2900, 500);
+    const QPoint from = Device(message->m_rect.left + 5, message->m_rect.y1 + 5);
+    Press(from);
+    for (int i = 1; i <= 6; ++i)
+        MoveHeld(from + QPoint(20 * i, -15 * i));
+    ASSERT_EQ(Container().m_state, STATE_MOVING);
+    ASSERT_EQ(message->m_parent, nullptr);
+    RightRelease(from + QPoint(120, -90));
+
+    EXPECT_EQ(Container().m_state, STATE_IDLE);
+    EXPECT_EQ(message->m_parent, node);
+    EXPECT_EQ(message->m_rect, rect);
+    EXPECT_TRUE(Container().m_floating.empty());
+    EXPECT_FALSE(document.HasFloatingElements());
+    EXPECT_EQ(Manager().GetRelation(node->m_element, model), cell);
+    EXPECT_FALSE(document.IsModified());
+
+    // A node too, with its messages.
+    CNODEViewElement* ecm = NodeView("ECM");
+    const LRect nodeRect = ecm->m_rect;
+    Reveal(ecm->m_rect.left, ecm->m_rect.y1);
+    const QPoint nodeFrom = Device(ecm->m_rect.left + 10, ecm->m_rect.y1 + 10);
+    Press(nodeFrom);
+    for (int i = 1; i <= 6; ++i)
+        MoveHeld(nodeFrom + QPoint(25 * i, 10 * i));
+    ASSERT_EQ(Container().m_state, STATE_MOVING);
+    RightRelease(nodeFrom + QPoint(150, 60));
+    EXPECT_EQ(ecm->m_rect, nodeRect);
+    EXPECT_NE(ecm->m_parent, nullptr);
+    EXPECT_TRUE(Container().m_floating.empty());
+}
+
 TEST_F(Diagram, DragBusLengthHandleAddsSlots)
 {
     NewDiagram();
