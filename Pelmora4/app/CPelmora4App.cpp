@@ -64,6 +64,7 @@ bool CPelmora4App::InitInstance(const QStringList& arguments)
     connect(m_document.get(), &CPelmora4Doc::pathUsed, this, &CPelmora4App::AddToRecentFileList);
 
     m_frame = std::make_unique<CMainFrame>(*this);
+    m_frame->GetActiveView()->SetPrinter(&m_printer);
     m_document->SetPanes(m_frame.get());
     m_document->SetDialogParent(m_frame.get());
     if (!m_frame->restoreGeometry(m_env.settings->WindowGeometry()))

@@ -94,6 +94,6 @@ private:
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<AutoRecovery> m_recovery;
     RecentFileList m_recent{AppSettings::kRecentFileCount};
-    QPrinter m_printer;
+    QPrinter m_printer{QPrinter::HighResolution}; // shared by page set-up and printing
     UpdateCheck::Outcome m_updateOutcome = UpdateCheck::Outcome::NotAsked;
 };

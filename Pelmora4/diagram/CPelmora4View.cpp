@@ -315,7 +315,8 @@ void CPelmora4View::PrintPages(QPrinter* printer)
 
 void CPelmora4View::Print(bool preview)
 {
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter ownPrinter(QPrinter::HighResolution);
+    QPrinter& printer = m_printer ? *m_printer : ownPrinter;
     if (preview) {
         QPrintPreviewDialog dialog(&printer, this);
         connect(&dialog, &QPrintPreviewDialog::paintRequested, this, &CPelmora4View::PrintPages);
@@ -587,6 +588,10 @@ void CPelmora4View::OnMaxSignalRows()
 
 bool CPelmora4View::OnUpdateCmdUI(int id, CCmdUI& ui)
 {
+    if (id == Cmd::FilePrint || id == Cmd::FilePrintPreview) {
+        ui.enabled = true; // an empty diagram still prints its bus
+        return true;
+    }
     if (id == Cmd::CanFd || id == Cmd::Can20) {
         CMSGViewElement* message = CurrentMessage();
         ui.enabled = message

@@ -53,6 +53,8 @@ public:
     virtual void ScrollElementIntoView(CDBCElementDrawBase* element);
 
     bool OnCmdMsg(int id) override;
+    // The printer whose settings the page set-up command edits; printing uses it.
+    void SetPrinter(QPrinter* printer) { m_printer = printer; }
     bool OnUpdateCmdUI(int id, CCmdUI& ui) override;
 
     // Zoom and mapping.
@@ -120,6 +122,7 @@ private:
 
     CPelmora4Doc* m_document = nullptr;
     float m_zoomScale = 1.0f;
+    QPrinter* m_printer = nullptr; // not owned; a printer of its own when none is set
     QPoint m_pressPoint;
     QPoint m_pressOrigin; // where the press was, kept while panning moves m_pressPoint
     bool m_dragStarted = false;

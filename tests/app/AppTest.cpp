@@ -224,6 +224,9 @@ TEST_F(App, KeyboardAcceleratorsReachTheirCommands)
     EXPECT_EQ(workspace.Dialogs()->offeredFilters.last(), QStringLiteral("DBC File(*.dbc)"));
     EXPECT_EQ(frame->windowTitle(), opened + QStringLiteral(":: OpenCorrect"));
 
+    // The diagram prints; page set-up edits the printer that printing uses.
+    for (int id : {Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePageSetup})
+        EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
     // The edit and pane commands have no handler: disabled.
     for (int id : {Cmd::EditCopy, Cmd::EditCut, Cmd::EditPaste, Cmd::EditUndo, Cmd::NextPane, Cmd::PrevPane})
         EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;

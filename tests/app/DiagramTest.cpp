@@ -1532,6 +1532,25 @@ TEST_F(Rendering, PrintedPageShowsBusAndNodesAtTheBottom)
             ASSERT_FALSE(Dark(image.pixel(x, y))) << x << "," << y;
 }
 
+// The page set-up command edits the application's printer; printing must use it.
+TEST_F(Rendering, PrintingUsesThePrinterOfThePageSetUp)
+{
+    ModalGuard guard;
+    QPrinter setUp(QPrinter::HighResolution);
+    setUp.setPageOrientation(QPageLayout::Landscape);
+    view.SetPrinter(&setUp);
+    OpenDemo();
+    QPrinter* used = nullptr;
+    WhenModalShown([&](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(modal))
+            used = dialog->printer();
+        modal->close();
+    });
+    EXPECT_TRUE(view.OnCmdMsg(57609));
+    EXPECT_EQ(used, &setUp);
+    view.SetPrinter(nullptr);
+}
+
 TEST_F(Rendering, PrintPreviewCommandPrintsTheDiagramToPdf)
 {
     ModalGuard guard;

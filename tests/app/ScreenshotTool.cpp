@@ -1,19 +1,59 @@
 // Starts the program as a user would (a real window on the display given by the
 // environment), lets it settle, and saves a picture of the whole screen. Used to look
 // at the main window under a virtual X server:
-//   xvfb-run -a -s "-screen 0 1280x800x24" pelmora4_screenshot out.png [--menu] [--about] [--handoff LIB] [--look N] [--search TEXT] [FILE]
+//   xvfb-run -a -s "-screen 0 1280x800x24" pelmora4_screenshot out.png [--menu] [--about] [--handoff LIB] [--look N] [--search TEXT]
+//       [--corner ID | --senders ID] [FILE]
+// --corner ID clicks the CAN 2.0 / CAN FD corner button of message ID, --senders ID the
+// other-senders button of a multi-send message ID (the picture shows the menu or dialog).
 
 #include "app/CMainFrame.h"
 #include "app/CPelmora4App.h"
 #include "app/CPelmora4Doc.h"
 #include "app/CExMFCToolBarComboBoxButton.h"
 #include "app/PluginHandOff.h"
+#include "diagram/CMSGViewElement.h"
+#include "diagram/CPelmora4View.h"
+#include "model/CDBCDataElementManager.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+
+namespace {
+
+// Selects the first element of the message and clicks one of its corner buttons as a
+// user would: handle 1 (CAN 2.0 / CAN FD) or, for a multi-send message, handle 4.
+void ClickCornerButton(CPelmora4View& view, CDBCDataElementManager& manager, long long id, bool senders)
+{
+    CMSGData* message = manager.FindMessageById(id);
+    if (!message || message->m_views.empty()) {
+        qWarning("no diagram element for message %lld", id);
+        return;
+    }
+    CDBCElementDrawBase* element = message->m_views.front();
+    view.ScrollElementIntoView(element);
+    auto device = [&view](int x, int y) { return view.ToDevice(QPointF(x, y)).toPoint(); };
+    const LRect& rect = element->m_rect;
+    // The buttons sit at the bar's right end: bring that end into the viewport.
+    const int overhang = device(rect.right, rect.y1).x() - (view.viewport()->width() - 200);
+    if (overhang > 0)
+        view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->value() + overhang);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier,
+        device(rect.Left() + rect.Width() / 2, rect.Bottom() + rect.Height() / 2));
+    QTest::qWait(CPelmora4View::kClickWaitMs * 3);
+    const QPoint button = senders ? device(rect.right, rect.y1) : device(rect.right, rect.y2);
+    QCursor::setPos(view.viewport()->mapToGlobal(button));
+    QTest::mouseMove(view.viewport(), button);
+    QTimer::singleShot(0, [&view, button] {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -38,6 +78,8 @@ int main(int argc, char* argv[])
     const QString style = value(QStringLiteral("--look"));
     const QString search = value(QStringLiteral("--search"));
     const QString plugin = value(QStringLiteral("--handoff"));
+    const QString corner = value(QStringLiteral("--corner"));
+    const QString senders = value(QStringLiteral("--senders"));
 
     QTemporaryDir settingsDir;
     AppEnvironment environment = AppEnvironment::ForProgram();
@@ -62,6 +104,9 @@ int main(int argc, char* argv[])
             frame->RouteCommand(57664); // modal: the picture is taken while it is open
         if (!plugin.isEmpty())
             PluginHandOff::RunLibrary(plugin, app.Document()->m_dataManager);
+        if (!corner.isEmpty() || !senders.isEmpty())
+            ClickCornerButton(*frame->GetActiveView(), app.Document()->m_dataManager,
+                (corner.isEmpty() ? senders : corner).toLongLong(), corner.isEmpty());
     });
     QTimer::singleShot(1800, [&] {
         QScreen* screen = QGuiApplication::primaryScreen();
