@@ -80,7 +80,6 @@ struct ReadResult {
 inline ReadResult ReadInto(CDBCDataElementManager& manager, DiscardingSink& sink, std::string_view text)
 {
     manager.m_fileOp->SetMessageSink(&sink);
-    manager.m_fileOp->SetSupportContact("support@example.com");
     int code = manager.m_fileOp->ReadDbc(text);
     ReadResult result;
     if (code == DBCFileOperation::kReadSuccess) {

@@ -60,7 +60,6 @@ bool CPelmora4App::InitInstance(const QStringList& arguments)
     m_codec = std::make_unique<TextCodec>(m_env.settings->DbcEncoding());
 
     m_document = std::make_unique<CPelmora4Doc>(*m_codec, *m_env.fileDialogs);
-    m_document->SetSupportContact(m_env.install.supportContact);
     connect(m_document.get(), &CPelmora4Doc::pathUsed, this, &CPelmora4App::AddToRecentFileList);
 
     m_frame = std::make_unique<CMainFrame>(*this);

@@ -42,11 +42,6 @@ CPelmora4Doc::~CPelmora4Doc()
     m_dataManager.m_fileOp->SetMessageSink(nullptr);
 }
 
-void CPelmora4Doc::SetSupportContact(const QString& contact)
-{
-    m_dataManager.m_fileOp->SetSupportContact(m_codec.FromUnicode(contact));
-}
-
 void CPelmora4Doc::SetCaption(const QString& caption)
 {
     m_caption = caption;

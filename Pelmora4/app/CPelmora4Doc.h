@@ -38,7 +38,6 @@ public:
     void SetPanes(DocumentPanes* panes) { m_panes = panes; }
     DocumentPanes* Panes() const { return m_panes; }
     void SetDialogParent(QWidget* parent) { m_dialogParent = parent; }
-    void SetSupportContact(const QString& contact);
 
     // The framework steps.
     bool OnNewDocument();

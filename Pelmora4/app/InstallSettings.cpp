@@ -40,7 +40,6 @@ InstallSettings InstallSettings::FromFiles(const QStringList& files)
     InstallSettings result;
     result.updateCheckUrl = value(QStringLiteral("UpdateCheckUrl"));
     result.helpUrl = value(QStringLiteral("HelpUrl"));
-    result.supportContact = value(QStringLiteral("SupportContact"));
     return result;
 }
 

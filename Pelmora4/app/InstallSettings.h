@@ -9,12 +9,10 @@
 // address that is not set means the feature does nothing. Group [Install]:
 //   UpdateCheckUrl   address that answers the current release version (first line)
 //   HelpUrl          help page opened by F1
-//   SupportContact   whom the reader's messages tell users to send a DBC file to
 // The updater reads the download address from its own "PelmoraUpdate.ini".
 struct InstallSettings {
     QString updateCheckUrl;
     QString helpUrl;
-    QString supportContact;
 
     static InstallSettings Load(const QString& programDir);
     // The first file that holds a key decides it.

@@ -8,7 +8,7 @@
 
 int DBCFileOperation::ReadDbc(std::string_view text)
 {
-    DbcReader reader(*m_manager, m_sink, m_supportContact);
+    DbcReader reader(*m_manager, m_sink);
     bool ok = reader.Read(text);
     m_lastError = reader.Error();
     return ok ? kReadSuccess : kReadFailure;

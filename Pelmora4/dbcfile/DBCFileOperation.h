@@ -21,8 +21,6 @@ public:
 
     // Messages that reading can show (a null sink shows nothing).
     void SetMessageSink(MessageSink* sink) { m_sink = sink; }
-    // Address shown in the "send us the file" message; an installation setting.
-    void SetSupportContact(std::string contact) { m_supportContact = std::move(contact); }
 
     // Reads DBC text into the (empty) model: kReadSuccess or kReadFailure, in which
     // case LastError() tells where and why.
@@ -43,6 +41,5 @@ public:
 private:
     CDBCDataElementManager* m_manager;
     MessageSink* m_sink = nullptr;
-    std::string m_supportContact;
     DbcReadError m_lastError;
 };

@@ -7,12 +7,10 @@
 #include <algorithm>
 #include <limits>
 
-DbcReadContext::DbcReadContext(CDBCDataElementManager& manager, std::string_view text, MessageSink* sink,
-    std::string supportContact)
+DbcReadContext::DbcReadContext(CDBCDataElementManager& manager, std::string_view text, MessageSink* sink)
     : manager(manager)
     , cursor(text)
     , m_sink(sink)
-    , m_supportContact(std::move(supportContact))
 {
 }
 
@@ -29,11 +27,6 @@ void DbcReadContext::ShowMessage(const std::string& text) const
 {
     if (m_sink)
         m_sink->ShowMessage(text);
-}
-
-std::string DbcReadContext::SupportMessage() const
-{
-    return "请发送dbc到" + m_supportContact + "获得技术支持\n";
 }
 
 CNODEData* DbcReadContext::FindNode(std::string_view name) const

@@ -23,8 +23,7 @@ struct EnvVariable;
 // failure being reported.
 class DbcReadContext {
 public:
-    DbcReadContext(CDBCDataElementManager& manager, std::string_view text, MessageSink* sink,
-        std::string supportContact);
+    DbcReadContext(CDBCDataElementManager& manager, std::string_view text, MessageSink* sink);
 
     CDBCDataElementManager& manager;
     DbcCursor cursor;
@@ -35,8 +34,6 @@ public:
     // Records why the current statement failed; always returns false.
     bool Fail(std::string reason);
     void ShowMessage(const std::string& text) const;
-    // The message that asks the user to send the file to the support contact.
-    std::string SupportMessage() const;
 
     // First node of that name / first message with that identifier in writing order.
     CNODEData* FindNode(std::string_view name) const;
@@ -67,7 +64,6 @@ private:
     };
 
     MessageSink* m_sink;
-    std::string m_supportContact;
     std::unordered_map<std::string, std::vector<CNODEData*>, TextHash, std::equal_to<>> m_nodesByName;
     std::unordered_map<int64_t, std::vector<CMSGData*>> m_messagesById; // in file order
 };

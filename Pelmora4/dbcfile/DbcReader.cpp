@@ -8,17 +8,16 @@
 #include <cstring>
 #include <optional>
 
-DbcReader::DbcReader(CDBCDataElementManager& manager, MessageSink* sink, std::string supportContact)
+DbcReader::DbcReader(CDBCDataElementManager& manager, MessageSink* sink)
     : m_manager(manager)
     , m_sink(sink)
-    , m_supportContact(std::move(supportContact))
 {
 }
 
 bool DbcReader::Read(std::string_view text)
 {
     m_error = {};
-    DbcReadContext context(m_manager, text, m_sink, m_supportContact);
+    DbcReadContext context(m_manager, text, m_sink);
     if (!m_manager.m_bus)
         m_manager.CreateElement(CREATE_BUS);
 

@@ -13,7 +13,7 @@ class MessageSink;
 // expected to be empty; what was read before a failure stays in it.
 class DbcReader {
 public:
-    DbcReader(CDBCDataElementManager& manager, MessageSink* sink, std::string supportContact);
+    DbcReader(CDBCDataElementManager& manager, MessageSink* sink);
 
     // True on success; otherwise Error() tells where and why.
     bool Read(std::string_view text);
@@ -26,6 +26,5 @@ private:
 
     CDBCDataElementManager& m_manager;
     MessageSink* m_sink;
-    std::string m_supportContact;
     DbcReadError m_error;
 };

@@ -21,7 +21,6 @@ std::unique_ptr<TestModel> ReadRaw(std::string_view text)
 {
     auto model = std::make_unique<TestModel>();
     model->manager->m_fileOp->SetMessageSink(&model->sink);
-    model->manager->m_fileOp->SetSupportContact("support@example.com");
     model->result = model->manager->m_fileOp->ReadDbc(text);
     return model;
 }
