@@ -1,0 +1,92 @@
+// Every real database that reads goes through the program's own path: opened by the
+// document, its diagram rebuilt from the model, saved, and read again. The diagram's
+// rebuild docks one element per node and message and links them to the model as it
+// goes; a rebuild that changed the model (owners, senders, relations) would corrupt
+// the user's file on the next save, which this test catches on files written by others.
+#include "TestSupport.h"
+
+#include "app/CPelmora4Doc.h"
+#include "app/DocumentPanes.h"
+#include "app/TextCodec.h"
+#include "diagram/CPelmora4View.h"
+#include "support/ModelCompare.h"
+#include "support/TestModel.h"
+
+#include "dbcfile/AtomicFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class NoPanes : public DocumentPanes {
+public:
+    void ClearPanes() override { }
+    void* InsertTreeItem(CDBCElement* element) override { return element; }
+    void DeleteTreeItem(CDBCElement*) override { }
+    void SetAttrDefCounts(int, int, int, int) override { }
+};
+
+std::vector<fs::path> CorpusFiles()
+{
+    std::vector<fs::path> files;
+    const fs::path root = PELMORA_CORPUS_DIR;
+    if (!fs::is_directory(root))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+        if (entry.is_regular_file() && extension == ".dbc")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
+{
+    const std::vector<fs::path> files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << PELMORA_CORPUS_DIR;
+    MessageRecorder messages;
+    ScriptedFileDialogs dialogs;
+    TestWorkspace workspace;
+    TextCodec codec{QStringLiteral("UTF-8")};
+    NoPanes panes;
+    int opened = 0;
+    for (const fs::path& file : files) {
+        std::string contents;
+        std::string error;
+        ASSERT_TRUE(AtomicFile::ReadAll(file.string(), contents, &error)) << error;
+        auto original = ReadRaw(contents);
+        if (original->result != 0)
+            continue;
+        SCOPED_TRACE(file.string());
+
+        CPelmora4Doc document(codec, dialogs);
+        document.SetPanes(&panes);
+        CPelmora4View view;
+        view.SetDocument(&document);
+        ASSERT_TRUE(document.OnOpenDocument(QString::fromStdString(file.string())));
+        view.OnInitialUpdate();
+        EXPECT_FALSE(document.HasFloatingElements());
+        EXPECT_FALSE(document.IsModified());
+
+        const QString saved = workspace.Path(QStringLiteral("saved.dbc"));
+        ASSERT_TRUE(document.OnSaveDocument(saved));
+        std::string written;
+        ASSERT_TRUE(AtomicFile::ReadAll(saved.toStdString(), written, &error)) << error;
+        auto reread = ReadRaw(written);
+        ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().reason;
+        const std::vector<std::string> differences = CompareModels(*original->manager, *reread->manager);
+        EXPECT_TRUE(differences.empty()) << differences.front();
+        ++opened;
+    }
+    EXPECT_GT(opened, 100);
+}
+
+} // namespace
