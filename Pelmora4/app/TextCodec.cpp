@@ -137,6 +137,11 @@ QString TextCodec::ToUnicode(std::string_view bytes) const
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+QString TextCodec::UnrepresentableMessage() const
+{
+    return QStringLiteral("文本中有编码 %1 无法表示的字符，没有保存。").arg(m_name);
+}
+
 std::string TextCodec::FromUnicode(const QString& text, bool* lossless) const
 {
     if (lossless)

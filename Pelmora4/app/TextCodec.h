@@ -22,6 +22,9 @@ public:
     static bool IsKnown(const QString& encodingName);
 
     QString Name() const { return m_name; }
+    // Why an edit was refused: its text has characters this encoding cannot hold (the
+    // file would get '?' in their place).
+    QString UnrepresentableMessage() const;
     // Switches to another code page (an unknown name: the system encoding).
     void SetEncoding(const QString& encodingName);
 

@@ -1,5 +1,6 @@
 #include "CElementComments.h"
 
+#include "app/MessageBoxes.h"
 #include "app/TextCodec.h"
 #include "model/CDBCElement.h"
 
@@ -51,7 +52,13 @@ void CElementComments::OnSave()
     // filtered as it is typed).
     QString text = m_edit->toPlainText();
     text.remove(u'"');
-    const std::string narrow = m_codec.FromUnicode(text);
+    bool lossless = true;
+    const std::string narrow = m_codec.FromUnicode(text, &lossless);
+    if (!lossless) {
+        // The text stays in the box, so the user can change it and save again.
+        MessageBoxes::Show(m_codec.UnrepresentableMessage(), this);
+        return;
+    }
     if (narrow == m_element->m_comment)
         return;
     m_element->m_comment = narrow;

@@ -4,6 +4,7 @@
 #include "AttrDefsAccess.h"
 #include "AttrEditText.h"
 
+#include "app/MessageBoxes.h"
 #include "app/TextCodec.h"
 
 ElementValueModel::ElementValueModel(const TextCodec& codec, QObject* parent)
@@ -161,7 +162,12 @@ bool ElementValueModel::setData(const QModelIndex& index, const QVariant& value,
                 return false;
             m_element->RemoveAttrValue(row);
         } else {
-            const std::string narrow = m_codec.FromUnicode(text);
+            bool lossless = true;
+            const std::string narrow = m_codec.FromUnicode(text, &lossless);
+            if (!lossless) {
+                MessageBoxes::Show(m_codec.UnrepresentableMessage());
+                return false;
+            }
             switch (def->m_type) {
             case ATTR_INT:
                 record.m_value = AttrEditText::ToInt(narrow);

@@ -9,6 +9,8 @@
 #include "panes/AttrDefModel.h"
 #include "panes/CClassView.h"
 #include "panes/CElementComments.h"
+#include "model/CNODEData.h"
+#include "app/TextCodec.h"
 #include "panes/CExListCtrl.h"
 #include "panes/CFileView.h"
 #include "panes/CMyComboBox.h"
@@ -462,6 +464,30 @@ TEST_F(Panes, TheCommentPageSavesTheTextOnItsButton)
     EXPECT_EQ(manager->m_signals[0]->m_comment, "Shaft speed\nline two");
     EXPECT_TRUE(app->Document()->IsModified());
     EXPECT_TRUE(SaveAndReadBack().contains("CM_ SG_ 5 Speed \"Shaft speed\nline two\";"));
+}
+
+// A comment with characters the file's encoding cannot hold is refused with a reason
+// instead of being saved with '?' in their place; the text stays for the user to fix.
+TEST(CommentPage, TextTheEncodingCannotHoldIsNotSaved)
+{
+    MessageRecorder recorder;
+    TextCodec codec(QStringLiteral("WINDOWS-1252"));
+    CElementComments page(codec);
+    CNODEData node;
+    node.m_kind = KIND_NODE;
+    node.m_comment = "old";
+    page.SetElement(&node);
+    page.Edit()->setPlainText(QStringLiteral("Öltemperatur 温度"));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(node.m_comment, "old");
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("WINDOWS-1252")));
+    EXPECT_EQ(page.Edit()->toPlainText(), QStringLiteral("Öltemperatur 温度"));
+
+    page.Edit()->setPlainText(QStringLiteral("Öltemperatur"));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(node.m_comment, "\xD6ltemperatur");
+    EXPECT_EQ(recorder.messages.size(), 1);
 }
 
 TEST_F(Panes, InsertingAndDeletingDefinitionsRenumberEveryElementsValues)
