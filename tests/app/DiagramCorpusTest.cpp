@@ -9,6 +9,7 @@
 #include "app/DocumentPanes.h"
 #include "app/TextCodec.h"
 #include "diagram/CPelmora4View.h"
+#include "support/CorpusFiles.h"
 #include "support/ModelCompare.h"
 #include "support/TestModel.h"
 
@@ -31,25 +32,9 @@ public:
     void SetAttrDefCounts(int, int, int, int) override { }
 };
 
-std::vector<fs::path> CorpusFiles()
-{
-    std::vector<fs::path> files;
-    const fs::path root = PELMORA_CORPUS_DIR;
-    if (!fs::is_directory(root))
-        return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (entry.is_regular_file() && extension == ".dbc")
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
 {
-    const std::vector<fs::path> files = CorpusFiles();
+    const std::vector<fs::path> files = CorpusFiles(PELMORA_CORPUS_DIR);
     if (files.empty())
         GTEST_SKIP() << "no corpus at " << PELMORA_CORPUS_DIR;
     MessageRecorder messages;

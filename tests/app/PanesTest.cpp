@@ -9,6 +9,7 @@
 #include "panes/AttrDefModel.h"
 #include "panes/CClassView.h"
 #include "panes/CElementComments.h"
+#include "support/CorpusFiles.h"
 #include "model/CNODEData.h"
 #include "app/TextCodec.h"
 #include "panes/CExListCtrl.h"
@@ -19,8 +20,6 @@
 #include "panes/ElementValueModel.h"
 
 #include <QAction>
-#include <QDir>
-#include <QDirIterator>
 #include <QDockWidget>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -312,15 +311,11 @@ TEST_F(Panes, OpeningAnotherFileOrANewDocumentRefillsTheTreeAndEmptiesTheLists)
 // Every file of the corpus the reader takes shows a complete tree and complete lists.
 TEST_F(Panes, CorpusFilesShowCompleteTreesAndLists)
 {
-    const QDir corpus(QStringLiteral(PELMORA_EXAMPLES_DIR "/../../shared/corpus"));
-    if (!corpus.exists())
-        GTEST_SKIP() << "no corpus";
     QStringList files;
-    for (QDirIterator it(corpus.path(), {QStringLiteral("*.dbc"), QStringLiteral("*.DBC")}, QDir::Files,
-             QDirIterator::Subdirectories);
-         it.hasNext();)
-        files << it.next();
-    files.sort();
+    for (const std::filesystem::path& file : CorpusFiles(PELMORA_CORPUS_DIR))
+        files << QString::fromStdString(file.string());
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus at " << PELMORA_CORPUS_DIR;
     int opened = 0;
     for (const QString& file : files) {
         recorder.messages.clear();

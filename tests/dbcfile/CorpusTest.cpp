@@ -1,6 +1,7 @@
 // Reads every real-world DBC file of the shared corpus (written by others) and
 // checks that each either reads or fails with a reason, and that every file that
 // reads survives read -> write -> read with an equal model.
+#include "support/CorpusFiles.h"
 #include "support/ModelCompare.h"
 #include "support/TestModel.h"
 
@@ -17,25 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> CorpusFiles()
-{
-    std::vector<fs::path> files;
-    fs::path root = PELMORA_CORPUS_DIR;
-    if (!fs::is_directory(root))
-        return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string extension = entry.path().extension().string();
-        std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
-        if (entry.is_regular_file() && extension == ".dbc")
-            files.push_back(entry.path());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 TEST(CorpusTest, EveryFileReadsOrFailsWithAReasonAndSurvivesARoundTrip)
 {
-    std::vector<fs::path> files = CorpusFiles();
+    std::vector<fs::path> files = CorpusFiles(PELMORA_CORPUS_DIR);
     if (files.empty())
         GTEST_SKIP() << "no corpus at " << PELMORA_CORPUS_DIR;
 
