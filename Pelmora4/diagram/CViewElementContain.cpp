@@ -207,6 +207,13 @@ CDBCElementDrawBase* CViewElementContain::CreateDiagramElement(int code)
 
 CDBCElementDrawBase* CViewElementContain::FindElementAt(int x, int y)
 {
+    // Elements not docked anywhere lie on top of the others; found after the bus or a
+    // node under them, they could never be picked up again, and the document cannot be
+    // saved while they float.
+    for (auto it = m_floating.rbegin(); it != m_floating.rend(); ++it) {
+        if ((*it)->m_attached && (*it)->HitTest(x, y))
+            return *it;
+    }
     if (m_busElement && m_busElement->HitTest(x, y))
         return m_busElement;
     if (!m_manager)
