@@ -76,12 +76,17 @@ int CMSGViewElement::DlcFromX(int x) const
     if (!m_isFD) {
         if (x < l[0])
             return 1;
+        for (int k = 0; k < 7; ++k) {
+            // Exactly on the line after byte k + 1: that many bytes (not 0, which
+            // would leave every signal outside the message).
+            if (x == l[k])
+                return k + 1;
+        }
         if (l[0] < x && x < l[6]) {
             for (int k = 0; k < 6; ++k) {
                 if (l[k] < x && x < l[k + 1])
                     return k + 2;
             }
-            return 0; // exactly on a separator
         }
         return 8;
     }
@@ -100,8 +105,13 @@ void CMSGViewElement::DragEditPoint(int mode, int x, int, int)
     m_editMode = 1;
     const int byteWidth = (m_rect.right - m_rect.left) / 8;
     if (x < m_rect.right + 1 && x > m_rect.left + byteWidth / 2) {
+        const int dataLength = DlcFromX(x);
+        // The marker stops before it would cut a multiplexer switch signal.
+        const auto* message = dynamic_cast<const CMSGData*>(m_element);
+        if (message && !message->SwitchesFit(dataLength))
+            return;
         m_markerX = x;
-        m_dataLength = DlcFromX(x);
+        m_dataLength = dataLength;
     }
 }
 

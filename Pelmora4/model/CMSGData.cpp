@@ -104,3 +104,16 @@ const BitCell& CMSGData::GetBitCell(int index) const
         throw std::invalid_argument("bit cell index out of range");
     return static_cast<size_t>(index) < m_bitMap.size() ? m_bitMap[static_cast<size_t>(index)] : kEmpty;
 }
+
+bool CMSGData::SwitchesFit(int dlc) const
+{
+    const int row = GetIndex();
+    if (row < 0 || !m_manager)
+        return true;
+    for (const auto& cell : m_manager->m_relations->m_msgSignals.Row(row)) {
+        const CSIGData* signal = m_manager->m_signals[static_cast<size_t>(cell.index)];
+        if (signal->m_muxRole == MUX_SWITCH && !signal->IsInRange(dlc))
+            return false;
+    }
+    return true;
+}

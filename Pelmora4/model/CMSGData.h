@@ -31,6 +31,9 @@ public:
     CDBCElement* GetChild(int index) const override;
     CDBCElement* GetRelated(int index) const override { return GetChild(index); }
     int GetChildCount() const override;
+    // Whether every multiplexer switch signal of the message fits in `dlc` bytes. A
+    // switch that does not fit makes the file unreadable, so no edit may cut one.
+    bool SwitchesFit(int dlc) const;
 
     // Indices of the owner and the additional transmitters, in node order.
     int GetTransmitterIndices(std::vector<int>& indices) const;
