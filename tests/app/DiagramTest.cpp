@@ -282,8 +282,9 @@ TEST_F(Diagram, DataLengthFromMarkerPosition)
         int x;
         int dlc;
     } cases[] = {
-        {0, 10, 1}, {0, 57, 2}, {0, 112, 0}, {0, 300, 6}, {0, 335, 6}, {0, 337, 7}, {0, 391, 7}, {0, 400, 8},
-        {0, 448, 8},
+        {0, 10, 1}, {0, 57, 2}, {0, 300, 6}, {0, 335, 6}, {0, 337, 7}, {0, 391, 7}, {0, 400, 8}, {0, 448, 8},
+        // Exactly on a byte line: the bytes up to it (the line after byte 1 is at 56).
+        {0, 56, 1}, {0, 112, 2}, {0, 392, 7},
         {1, 10, 8}, {1, 56, 8}, {1, 224, 32}, {1, 447, 63}, {1, 448, 64},
     };
     for (const Case& c : cases) {
@@ -588,6 +589,26 @@ TEST_F(Diagram, DragMessageLengthMarker)
     EXPECT_TRUE(document.IsModified());
 }
 
+// A message whose multiplexer switch does not fit cannot be read again, so the length
+// marker stops before it would cut one.
+TEST_F(Diagram, LengthMarkerDoesNotCutAMultiplexerSwitch)
+{
+    OpenDemo();
+    CMSGData* model = Manager().FindMessageById(258);
+    model->m_manager->FindSignalInMessage(model, "DiagPage")->m_startBit = 40; // byte 6
+    CMSGViewElement* message = MessageView(258);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    Click(Centre(message->m_rect));
+    QTRY_COMPARE(message->m_displayState, int(DISPLAY_SELECTED));
+    const int mid = message->m_rect.y2 - 15;
+    // Dragged towards two bytes, the marker stays at six, the last that holds the switch.
+    Drag(Device(message->m_markerX, mid), Device(message->m_rect.left + 2 * 56 - 20, mid));
+    EXPECT_EQ(model->m_dlc, 6);
+    EXPECT_EQ(message->m_markerX, message->m_rect.left + 6 * 56);
+    Drag(Device(message->m_markerX, mid), Device(message->m_rect.left + 7 * 56 - 20, mid));
+    EXPECT_EQ(model->m_dlc, 7);
+}
+
 TEST_F(Diagram, PlacingANewNodeAndMessageWithTheMouse)
 {
     NewDiagram();
@@ -639,6 +660,28 @@ TEST_F(Diagram, DraggingANodeTakesItsMessagesAlong)
     CMSGViewElement* message = MessageView(512);
     EXPECT_EQ(message->m_parent, tcm);
     EXPECT_EQ(message->m_rect.left, tcm->m_rect.left + 21);
+    EXPECT_TRUE(Container().m_floating.empty());
+}
+
+// A node dropped onto the bus between its slots floats on top of it; the next press
+// there must take the node, not the bus under it.
+TEST_F(Diagram, AFloatingNodeOverTheBusCanBePickedUpAgain)
+{
+    OpenDemo();
+    CNODEViewElement* tcm = NodeView("TCM");
+    CBusViewElement* bus = Container().m_busElement;
+    const ChildElementsPos_t freeSlot = bus->m_childSlots.back();
+    for (int step = 0; step < 6; ++step)
+        Wheel(QPoint(400, 300), -120, Qt::ControlModifier);
+    Reveal((tcm->m_rect.left + freeSlot.anchorX) / 2, 100);
+    // Between two slots, on the bus: too far from either to snap.
+    const int between = freeSlot.anchorX - 300;
+    const int onBus = bus->m_rect.y1 + 5;
+    Drag(Device(tcm->m_rect.left + 2, tcm->m_rect.y1 + 2), Device(between, onBus));
+    ASSERT_EQ(tcm->m_parent, nullptr);
+    ASSERT_TRUE(bus->HitTest(tcm->m_rect.left + 10, tcm->m_rect.y1 + 10));
+    Drag(Device(tcm->m_rect.left + 10, tcm->m_rect.y1 + 10), Device(freeSlot.anchorX - 25 + 8, freeSlot.anchorY - 25 + 8));
+    EXPECT_EQ(tcm->m_parent, bus);
     EXPECT_TRUE(Container().m_floating.empty());
 }
 

@@ -1,0 +1,306 @@
+// Random editing through the diagram's state machine on real databases: moving nodes
+// and messages between nodes or into empty space, cancelling moves, deleting, placing
+// new elements and dragging length handles, in a repeatable order. Nothing may crash
+// (the sanitizer build runs this too), every event sequence must end idle, and
+// whenever nothing floats the saved text must read back and save identically.
+#include "TestSupport.h"
+
+#include "app/CPelmora4Doc.h"
+#include "app/DocumentPanes.h"
+#include "app/TextCodec.h"
+#include "dbcfile/AtomicFile.h"
+#include "diagram/CBusViewElement.h"
+#include "diagram/CDBCElementDrawBase.h"
+#include "diagram/CPelmora4View.h"
+#include "model/CDBCDataElementManager.h"
+#include "support/CorpusFiles.h"
+#include "support/TestModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+constexpr int kDeleteKey = 46;
+
+class NoPanes : public DocumentPanes {
+public:
+    void ClearPanes() override { }
+    void* InsertTreeItem(CDBCElement* element) override { return element; }
+    void DeleteTreeItem(CDBCElement*) override { }
+    void SetAttrDefCounts(int, int, int, int) override { }
+};
+
+class Monkey {
+public:
+    Monkey(CViewElementContain& container, CDBCDataElementManager& manager, unsigned seed)
+        : m_container(container)
+        , m_manager(manager)
+        , m_random(seed)
+    {
+    }
+
+    // One random operation, then back to idle with nothing selected.
+    void Step()
+    {
+        switch (Pick(6)) {
+        case 0:
+        case 1:
+            Move();
+            break;
+        case 2:
+            Delete();
+            break;
+        case 3:
+            Create();
+            break;
+        case 4:
+            DragLengthHandle();
+            break;
+        default:
+            Send(EV_CLICK, RandomPoint());
+            break;
+        }
+        if (m_container.m_state != STATE_IDLE)
+            Send(EV_CANCEL, RandomPoint());
+        ASSERT_EQ(m_container.m_state, STATE_IDLE);
+        Send(EV_CLICK, {-5000, -5000}); // deselect
+    }
+
+    // Drops every floating element onto a free slot of a fitting parent, as a user
+    // would before saving; true when nothing floats any more.
+    bool DockFloating()
+    {
+        for (int attempt = 0; attempt < 3 && !m_container.m_floating.empty(); ++attempt) {
+            const std::vector<CDBCElementDrawBase*> floating = m_container.m_floating;
+            for (CDBCElementDrawBase* element : floating) {
+                const bool isNode = element->m_element && element->m_element->GetKind() == KIND_NODE;
+                const Point from = Grip(*element);
+                const Point to = FreeAnchor(isNode);
+                Send(EV_DRAG, from);
+                Send(EV_DRAG, to);
+                Send(EV_DRAG_END, to);
+                if (m_container.m_state != STATE_IDLE)
+                    Send(EV_CANCEL, to);
+                Send(EV_CLICK, {-5000, -5000});
+            }
+        }
+        return m_container.m_floating.empty();
+    }
+
+private:
+    struct Point {
+        int x, y;
+    };
+
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
+    void Send(int event, Point at, int code = 0) { m_container.HandleEvent(event, at.x, at.y, code); }
+
+    std::vector<CDBCElementDrawBase*> Elements() const
+    {
+        std::vector<CDBCElementDrawBase*> elements;
+        for (CNODEData* node : m_manager.m_nodes)
+            elements.insert(elements.end(), node->m_views.begin(), node->m_views.end());
+        for (CMSGData* message : m_manager.m_messages)
+            elements.insert(elements.end(), message->m_views.begin(), message->m_views.end());
+        return elements;
+    }
+    CDBCElementDrawBase* RandomElement() const
+    {
+        std::vector<CDBCElementDrawBase*> elements = Elements();
+        if (elements.empty())
+            return nullptr;
+        return elements[size_t(const_cast<Monkey*>(this)->Pick(int(elements.size())))];
+    }
+    static Point Centre(const CDBCElementDrawBase& element)
+    {
+        const LRect& r = element.m_rect;
+        return {r.Left() + r.Width() / 2, r.Bottom() + r.Height() / 2};
+    }
+    // Where a press takes the element: its centre unless something else is found there.
+    Point Grip(CDBCElementDrawBase& element)
+    {
+        const LRect& r = element.m_rect;
+        const Point candidates[] = {Centre(element), {r.Left() + 2, r.Bottom() + 2}, {r.right - 2, r.Bottom() + 2}};
+        for (const Point& point : candidates) {
+            if (m_container.FindElementAt(point.x, point.y) == &element)
+                return point;
+        }
+        return Centre(element);
+    }
+    Point RandomPoint()
+    {
+        return {Pick(m_container.m_layout.width + 400) - 200, Pick(m_container.m_layout.height + 400) - 200};
+    }
+    // A slot anchor of a random node (for messages) or of the bus (for nodes), or anywhere.
+    Point RandomTarget(bool forNode)
+    {
+        std::vector<const ChildElementsPos_t*> anchors;
+        if (forNode && m_container.m_busElement) {
+            for (const ChildElementsPos_t& slot : m_container.m_busElement->m_childSlots)
+                anchors.push_back(&slot);
+        } else if (!forNode) {
+            for (CNODEData* node : m_manager.m_nodes) {
+                for (CDBCElementDrawBase* view : node->m_views) {
+                    for (const ChildElementsPos_t& slot : view->m_childSlots)
+                        anchors.push_back(&slot);
+                }
+            }
+        }
+        if (anchors.empty() || Pick(4) == 0)
+            return RandomPoint();
+        const ChildElementsPos_t& slot = *anchors[size_t(Pick(int(anchors.size())))];
+        const int shift = forNode ? 3 - kNodeSize / 2 : 3;
+        return {slot.anchorX + shift, slot.anchorY + shift};
+    }
+
+    Point FreeAnchor(bool forNode)
+    {
+        std::vector<Point> anchors;
+        // The pointer takes a dragged element's first corner; a node snaps by its centre.
+        const int shift = forNode ? 3 - kNodeSize / 2 : 3;
+        auto collect = [&anchors, shift](const CDBCElementDrawBase& parent) {
+            for (const ChildElementsPos_t& slot : parent.m_childSlots) {
+                if (!slot.occupied)
+                    anchors.push_back({slot.anchorX + shift, slot.anchorY + shift});
+            }
+        };
+        if (forNode && m_container.m_busElement) {
+            collect(*m_container.m_busElement);
+        } else if (!forNode) {
+            for (CNODEData* node : m_manager.m_nodes) {
+                for (CDBCElementDrawBase* view : node->m_views)
+                    collect(*view);
+            }
+        }
+        return anchors.empty() ? RandomPoint() : anchors[size_t(Pick(int(anchors.size())))];
+    }
+
+    void Move()
+    {
+        CDBCElementDrawBase* element = RandomElement();
+        if (!element)
+            return;
+        const bool isNode = element->m_element && element->m_element->GetKind() == KIND_NODE;
+        const Point from = Grip(*element);
+        const Point to = RandomTarget(isNode);
+        Send(EV_DRAG, from);
+        for (int i = 1; i <= 3; ++i)
+            Send(EV_DRAG, {from.x + (to.x - from.x) * i / 3, from.y + (to.y - from.y) * i / 3});
+        Send(Pick(5) == 0 ? EV_CANCEL : EV_DRAG_END, to);
+    }
+    void Delete()
+    {
+        CDBCElementDrawBase* element = RandomElement();
+        if (!element)
+            return;
+        Send(EV_CLICK, Centre(*element));
+        Send(EV_KEY_UP, Centre(*element), kDeleteKey);
+    }
+    void Create()
+    {
+        const int codes[] = {154, 151, 152};
+        const int code = codes[Pick(3)];
+        const Point at = RandomTarget(code == 154);
+        const size_t nodesBefore = m_manager.m_nodes.size();
+        Send(EV_CREATE, at, code);
+        Send(EV_HOVER, at);
+        Send(Pick(6) == 0 ? EV_CANCEL : EV_CLICK, at);
+        // A user renames a new node (the check reports repeated node names, which the
+        // DBC text cannot tell apart).
+        if (m_manager.m_nodes.size() > nodesBefore)
+            m_manager.m_nodes.back()->m_name = "Node" + std::to_string(++m_created);
+    }
+    void DragLengthHandle()
+    {
+        CDBCElementDrawBase* element = Pick(3) == 0 ? m_container.m_busElement : RandomElement();
+        if (!element)
+            return;
+        Send(EV_CLICK, Centre(*element));
+        const LRect& r = element->m_rect;
+        const Point handle{r.right, r.Bottom() + r.Height() / 2};
+        Send(EV_DRAG, handle);
+        const Point to{handle.x + Pick(1200) - 600, handle.y};
+        Send(EV_DRAG, to);
+        Send(EV_DRAG_END, to);
+    }
+
+    CViewElementContain& m_container;
+    CDBCDataElementManager& m_manager;
+    std::mt19937 m_random;
+    int m_created = 0;
+};
+
+void EditAtRandom(const QString& path, unsigned seed, int steps)
+{
+    SCOPED_TRACE(path.toStdString());
+    MessageRecorder messages;
+    ScriptedFileDialogs dialogs;
+    TextCodec codec{QStringLiteral("UTF-8")};
+    NoPanes panes;
+    CPelmora4Doc document(codec, dialogs);
+    document.SetPanes(&panes);
+    CPelmora4View view;
+    view.SetDocument(&document);
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    view.OnInitialUpdate();
+    Monkey monkey(view.m_container, document.m_dataManager, seed);
+    int checkedSaves = 0;
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_NO_FATAL_FAILURE(monkey.Step());
+        if (step % 25 != 24 || !monkey.DockFloating())
+            continue;
+        // The saved text reads back; saved again it is stable from then on (the first
+        // read may add the "Vector__XXX" node a user deleted, as every read does).
+        const std::string written = document.m_dataManager.m_fileOp->WriteDbc();
+        auto reread = ReadRaw(written);
+        ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().reason << "\n" << written;
+        const std::string rewritten = reread->Write();
+        auto again = ReadRaw(rewritten);
+        ASSERT_EQ(again->result, 0) << again->Error().reason;
+        ASSERT_EQ(again->Write(), rewritten);
+        ++checkedSaves;
+    }
+    std::printf("[ monkey   ] %s: %zu nodes, %zu messages, %zu floating, %d saves checked, modified %d\n",
+        qPrintable(path.section(QLatin1Char('/'), -1)), document.m_dataManager.m_nodes.size(),
+        document.m_dataManager.m_messages.size(), view.m_container.m_floating.size(), checkedSaves,
+        int(document.IsModified()));
+}
+
+// PELMORA_MONKEY_ROUNDS=N runs N times as many seeds (for a longer search by hand).
+unsigned Rounds()
+{
+    const char* text = std::getenv("PELMORA_MONKEY_ROUNDS");
+    return text && std::atoi(text) > 0 ? unsigned(std::atoi(text)) : 1u;
+}
+
+TEST(DiagramMonkey, RandomEditingOfTheExampleKeepsAReadableDatabase)
+{
+    for (unsigned seed = 1; seed <= 4 * Rounds(); ++seed)
+        EditAtRandom(DemoDbcPath(), seed, 300);
+}
+
+TEST(DiagramMonkey, RandomEditingOfCorpusDatabases)
+{
+    const std::vector<std::filesystem::path> files = CorpusFiles(PELMORA_CORPUS_DIR);
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << PELMORA_CORPUS_DIR;
+    // Every twelfth file that reads: a spread of sizes and writers, in bounded time.
+    int index = 0;
+    for (const std::filesystem::path& file : files) {
+        std::string contents;
+        if (!AtomicFile::ReadAll(file.string(), contents, nullptr))
+            continue;
+        auto model = ReadRaw(contents);
+        if (model->result != 0 || index++ % 12 != 0)
+            continue;
+        for (unsigned round = 0; round < Rounds(); ++round)
+            EditAtRandom(QString::fromStdString(file.string()), unsigned(index) + 1000 * round, 150);
+    }
+}
+
+} // namespace
