@@ -1,6 +1,7 @@
 // Random editing through the diagram's state machine on real databases: moving nodes
 // and messages between nodes or into empty space, cancelling moves, deleting, placing
-// new elements and dragging length handles, in a repeatable order. Nothing may crash
+// new elements, dragging length handles and changing a message's other senders, in a
+// repeatable order. Nothing may crash
 // (the sanitizer build runs this too), every event sequence must end idle, and
 // whenever nothing floats the saved text must read back and save identically.
 #include "TestSupport.h"
@@ -46,7 +47,10 @@ public:
     // One random operation, then back to idle with nothing selected.
     void Step()
     {
-        switch (Pick(6)) {
+        switch (Pick(7)) {
+        case 6:
+            ToggleSender();
+            break;
         case 0:
         case 1:
             Move();
@@ -213,6 +217,23 @@ private:
         // DBC text cannot tell apart).
         if (m_manager.m_nodes.size() > nodesBefore)
             m_manager.m_nodes.back()->m_name = "Node" + std::to_string(++m_created);
+    }
+    // What the other-senders dialog does: a node becomes an additional sender of a
+    // docked message or stops being one, and the message's elements follow.
+    void ToggleSender()
+    {
+        CDBCElementDrawBase* element = RandomElement();
+        if (!element || !element->m_parent || m_manager.m_nodes.empty())
+            return;
+        auto* message = dynamic_cast<CMSGData*>(element->m_element);
+        if (!message)
+            return;
+        CNODEData* node = m_manager.m_nodes[size_t(Pick(int(m_manager.m_nodes.size())))];
+        const int cell = m_manager.GetRelation(node, message);
+        if (cell == 1)
+            return;
+        m_manager.SetRelation(node, message, cell == 0 ? 2 : 0);
+        m_container.UpdateTransmitterElements(message, element->m_parent->m_element);
     }
     void DragLengthHandle()
     {
