@@ -112,12 +112,12 @@ private:
             elements.insert(elements.end(), message->m_views.begin(), message->m_views.end());
         return elements;
     }
-    CDBCElementDrawBase* RandomElement() const
+    CDBCElementDrawBase* RandomElement()
     {
         std::vector<CDBCElementDrawBase*> elements = Elements();
         if (elements.empty())
             return nullptr;
-        return elements[size_t(const_cast<Monkey*>(this)->Pick(int(elements.size())))];
+        return elements[size_t(Pick(int(elements.size())))];
     }
     static Point Centre(const CDBCElementDrawBase& element)
     {
