@@ -1,7 +1,7 @@
 // Random editing through the diagram's state machine on real databases: moving nodes
 // and messages between nodes or into empty space, cancelling moves, deleting, placing
-// new elements, dragging length handles and changing a message's other senders, in a
-// repeatable order. Nothing may crash
+// new elements, dragging length handles, changing a message's other senders, renaming
+// in place and switching between CAN 2.0 and CAN FD, in a repeatable order. Nothing may crash
 // (the sanitizer build runs this too), every event sequence must end idle, and
 // whenever nothing floats the saved text must read back and save identically.
 #include "TestSupport.h"
@@ -12,6 +12,8 @@
 #include "dbcfile/AtomicFile.h"
 #include "diagram/CBusViewElement.h"
 #include "diagram/CDBCElementDrawBase.h"
+#include "diagram/CMSGViewElement.h"
+#include "panes/CSupperEditBase.h"
 #include "diagram/CPelmora4View.h"
 #include "model/CDBCDataElementManager.h"
 #include "support/CorpusFiles.h"
@@ -37,8 +39,9 @@ public:
 
 class Monkey {
 public:
-    Monkey(CViewElementContain& container, CDBCDataElementManager& manager, unsigned seed)
-        : m_container(container)
+    Monkey(CPelmora4View& view, CDBCDataElementManager& manager, unsigned seed)
+        : m_view(view)
+        , m_container(view.m_container)
         , m_manager(manager)
         , m_random(seed)
     {
@@ -47,9 +50,15 @@ public:
     // One random operation, then back to idle with nothing selected.
     void Step()
     {
-        switch (Pick(7)) {
+        switch (Pick(9)) {
         case 6:
             ToggleSender();
+            break;
+        case 7:
+            RenameInPlace();
+            break;
+        case 8:
+            SwitchFormat();
             break;
         case 0:
         case 1:
@@ -235,6 +244,35 @@ private:
         m_manager.SetRelation(node, message, cell == 0 ? 2 : 0);
         m_container.UpdateTransmitterElements(message, element->m_parent->m_element);
     }
+    // Double-click on a node's box or a message's identifier or name, type (valid or
+    // not, as pasted text bypasses the key filter) and commit.
+    void RenameInPlace()
+    {
+        CDBCElementDrawBase* element = RandomElement();
+        if (!element || !element->m_parent)
+            return;
+        Point at = Centre(*element);
+        if (auto* message = dynamic_cast<CMSGViewElement*>(element)) {
+            const LRect& text = Pick(2) == 0 ? message->m_idTextRect : message->m_nameTextRect;
+            at = {text.Left() + text.Width() / 2, text.Bottom() + text.Height() / 2};
+        }
+        Send(EV_DOUBLE_CLICK, at);
+        if (m_container.m_state != STATE_EDITING)
+            return;
+        const QString texts[] = {QStringLiteral("Renamed%1").arg(++m_created), QString(), QStringLiteral("bad name"),
+            QStringLiteral("0x1A"), QStringLiteral("0x80000123"), QStringLiteral("99999999999"), QStringLiteral("温度")};
+        m_view.EditBox()->setText(texts[Pick(7)]);
+        Send(EV_EDIT_DONE, at);
+    }
+    // The CAN FD / CAN 2.0 commands on a selected message, as the corner menu gives them.
+    void SwitchFormat()
+    {
+        CDBCElementDrawBase* element = RandomElement();
+        if (!element || !dynamic_cast<CMSGViewElement*>(element))
+            return;
+        Send(EV_CLICK, Grip(*element));
+        m_view.OnCmdMsg(Pick(2) == 0 ? 32784 : 32785);
+    }
     void DragLengthHandle()
     {
         CDBCElementDrawBase* element = Pick(3) == 0 ? m_container.m_busElement : RandomElement();
@@ -249,6 +287,7 @@ private:
         Send(EV_DRAG_END, to);
     }
 
+    CPelmora4View& m_view;
     CViewElementContain& m_container;
     CDBCDataElementManager& m_manager;
     std::mt19937 m_random;
@@ -268,7 +307,7 @@ void EditAtRandom(const QString& path, unsigned seed, int steps)
     view.SetDocument(&document);
     ASSERT_TRUE(document.OnOpenDocument(path));
     view.OnInitialUpdate();
-    Monkey monkey(view.m_container, document.m_dataManager, seed);
+    Monkey monkey(view, document.m_dataManager, seed);
     int checkedSaves = 0;
     for (int step = 0; step < steps; ++step) {
         SCOPED_TRACE(step);
@@ -286,10 +325,14 @@ void EditAtRandom(const QString& path, unsigned seed, int steps)
         ASSERT_EQ(again->Write(), rewritten);
         ++checkedSaves;
     }
-    std::printf("[ monkey   ] %s: %zu nodes, %zu messages, %zu floating, %d saves checked, modified %d\n",
+    int renamed = 0;
+    for (const CDBCElement* node : document.m_dataManager.m_nodes)
+        renamed += node->m_name.rfind("Renamed", 0) == 0;
+    for (const CDBCElement* message : document.m_dataManager.m_messages)
+        renamed += message->m_name.rfind("Renamed", 0) == 0;
+    std::printf("[ monkey   ] %s: %zu nodes, %zu messages (%d renamed), %zu floating, %d saves checked\n",
         qPrintable(path.section(QLatin1Char('/'), -1)), document.m_dataManager.m_nodes.size(),
-        document.m_dataManager.m_messages.size(), view.m_container.m_floating.size(), checkedSaves,
-        int(document.IsModified()));
+        document.m_dataManager.m_messages.size(), renamed, view.m_container.m_floating.size(), checkedSaves);
 }
 
 // PELMORA_MONKEY_ROUNDS=N runs N times as many seeds (for a longer search by hand).
