@@ -11,7 +11,9 @@
 
 namespace {
 
-// Pairs i < j of equal keys, in the order of the nested loop over i and j.
+// Every element whose key an earlier element has, paired with the first element of
+// that key, in element order. (Every pair would mark the same elements but grow with
+// the square of a repeated key: 400 messages with one identifier gave 80,000 findings.)
 template <typename Element, typename Key>
 std::vector<std::pair<Element*, Element*>> EqualPairs(const std::vector<Element*>& elements, Key key)
 {
@@ -21,10 +23,8 @@ std::vector<std::pair<Element*, Element*>> EqualPairs(const std::vector<Element*
         groups[key(elements[i])].push_back(i);
     std::vector<std::pair<size_t, size_t>> indexPairs;
     for (const auto& [unused, members] : groups) {
-        for (size_t a = 0; a < members.size(); ++a) {
-            for (size_t b = a + 1; b < members.size(); ++b)
-                indexPairs.emplace_back(members[a], members[b]);
-        }
+        for (size_t b = 1; b < members.size(); ++b)
+            indexPairs.emplace_back(members[0], members[b]);
     }
     std::sort(indexPairs.begin(), indexPairs.end());
     std::vector<std::pair<Element*, Element*>> pairs;

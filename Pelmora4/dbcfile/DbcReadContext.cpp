@@ -54,28 +54,37 @@ CMSGData* DbcReadContext::FindMessage(int64_t id) const
 // messages (by owner in node order, then in message order), so that a file we wrote
 // reads back with every statement on the message it was written for. (The first
 // message in the file would not do: the writer regroups messages by owner.)
-std::vector<CMSGData*> DbcReadContext::MessagesWithId(int64_t id) const
+const std::vector<CMSGData*>& DbcReadContext::MessagesWithId(int64_t id) const
 {
+    static const std::vector<CMSGData*> kNone;
     auto it = m_messagesById.find(id);
     if (it == m_messagesById.end())
-        return {};
-    std::vector<CMSGData*> messages = it->second;
-    if (messages.size() > 1) {
-        const auto& nodeMessages = manager.m_relations->m_nodeMessages;
-        auto rank = [&nodeMessages](const CMSGData* message) {
-            int owner = std::numeric_limits<int>::max();
-            for (const auto& cell : nodeMessages.Column(message->GetIndex())) {
-                if (cell.value == 1) {
-                    owner = cell.index;
-                    break;
-                }
+        return kNone;
+    if (it->second.size() == 1)
+        return it->second;
+    // Sorted once per identifier (until another message takes it): files with
+    // hundreds of messages of one identifier would otherwise sort at every statement.
+    auto cached = m_writingOrderById.find(id);
+    if (cached != m_writingOrderById.end())
+        return cached->second;
+    const auto& nodeMessages = manager.m_relations->m_nodeMessages;
+    std::vector<std::pair<std::pair<int, int>, CMSGData*>> ranked;
+    for (CMSGData* message : it->second) {
+        int owner = std::numeric_limits<int>::max();
+        for (const auto& cell : nodeMessages.Column(message->GetIndex())) {
+            if (cell.value == 1) {
+                owner = cell.index;
+                break;
             }
-            return std::pair(owner, message->GetIndex());
-        };
-        std::stable_sort(messages.begin(), messages.end(),
-            [&rank](const CMSGData* a, const CMSGData* b) { return rank(a) < rank(b); });
+        }
+        ranked.emplace_back(std::pair(owner, message->GetIndex()), message);
     }
-    return messages;
+    std::stable_sort(ranked.begin(), ranked.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<CMSGData*>& order = m_writingOrderById[id];
+    for (const auto& entry : ranked)
+        order.push_back(entry.second);
+    return order;
 }
 
 CSIGData* DbcReadContext::FindSignal(const CMSGData* message, std::string_view name) const
@@ -134,4 +143,5 @@ void DbcReadContext::RegisterNode(CNODEData* node)
 void DbcReadContext::RegisterMessage(CMSGData* message)
 {
     m_messagesById[message->m_id].push_back(message);
+    m_writingOrderById.erase(message->m_id);
 }

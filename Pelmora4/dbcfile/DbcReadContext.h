@@ -43,7 +43,7 @@ public:
     // The signal of that name inside `message`.
     CSIGData* FindSignal(const CMSGData* message, std::string_view name) const;
     // The messages with that identifier, in the order the writer writes them.
-    std::vector<CMSGData*> MessagesWithId(int64_t id) const;
+    const std::vector<CMSGData*>& MessagesWithId(int64_t id) const;
     // The signal of that name in the first message with that identifier that has one.
     CSIGData* FindSignal(int64_t messageId, std::string_view name) const;
     // Reads "<message identifier> <signal name>" at the cursor and finds that signal
@@ -66,4 +66,5 @@ private:
     MessageSink* m_sink;
     std::unordered_map<std::string, std::vector<CNODEData*>, TextHash, std::equal_to<>> m_nodesByName;
     std::unordered_map<int64_t, std::vector<CMSGData*>> m_messagesById; // in file order
+    mutable std::unordered_map<int64_t, std::vector<CMSGData*>> m_writingOrderById; // repeated identifiers
 };

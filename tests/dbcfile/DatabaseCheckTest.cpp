@@ -22,6 +22,7 @@ TEST(DatabaseCheckTest, DuplicateNodesAndMessagesAndBadLengths)
         "BU_: ECU ecu ECU\n"
         "BO_ 100 A: 8 ECU\n"
         "BO_ 100 B: 8 ECU\n"
+        "BO_ 100 C: 8 ECU\n"
         "BO_ 101 Empty: 0 ECU\n"
         "BO_ 102 Huge: 65 ECU\n"
         "BO_ 103 Fd: 64 ECU\n");
@@ -30,12 +31,14 @@ TEST(DatabaseCheckTest, DuplicateNodesAndMessagesAndBadLengths)
     auto expected = std::vector<std::pair<Kind, std::string>>{
         {Kind::DuplicateNodeName, "ECU"},
         {Kind::DuplicateMessageId, "A"},
+        {Kind::DuplicateMessageId, "A"}, // C is paired with the first, A, not also with B
         {Kind::BadMessageLength, "Empty"},
         {Kind::BadMessageLength, "Huge"},
     };
     EXPECT_EQ(Summary(findings), expected);
     EXPECT_EQ(findings[0].other, model->manager->m_nodes[2]);
     EXPECT_EQ(findings[1].other->m_name, "B");
+    EXPECT_EQ(findings[2].other->m_name, "C");
 }
 
 struct OverlapCase {
