@@ -43,10 +43,8 @@ const std::vector<CNODEData*>* DbcReadContext::NodesNamed(std::string_view name)
 
 CMSGData* DbcReadContext::FindMessage(int64_t id) const
 {
-    auto it = m_messagesById.find(id);
-    if (it == m_messagesById.end())
-        return nullptr;
-    return it->second.size() == 1 ? it->second.front() : MessagesWithId(id).front();
+    const std::vector<CMSGData*>& messages = MessagesWithId(id);
+    return messages.empty() ? nullptr : messages.front();
 }
 
 // Identifiers may repeat (the check reports it). A statement that names a message by
@@ -121,11 +119,6 @@ CSIGData* DbcReadContext::ReadSignalReference(const std::string& what)
 
 CSIGData* DbcReadContext::FindSignal(int64_t messageId, std::string_view name) const
 {
-    auto it = m_messagesById.find(messageId);
-    if (it == m_messagesById.end())
-        return nullptr;
-    if (it->second.size() == 1)
-        return FindSignal(it->second.front(), name);
     // With a repeated identifier, the first message (in writing order) that has a
     // signal of that name.
     for (const CMSGData* message : MessagesWithId(messageId)) {

@@ -17,11 +17,9 @@ public:
     void SetRectFromLayout() { m_rect = BusRect(); }
     static ChildElementsPos_t NodeSlot(int index);
 
-    void SetState(int state) override { m_displayState = state; }
     void Layout() override;
     void BuildEditPoints() override;
     int HitEditPoint(int x, int y) override;
-    void BeginEditPointHover() override { m_editMode = 0; }
     void DragEditPoint(int mode, int x, int y, int radius) override;
     void EndEditPointDrag() override;
     // Handle 0 stretches the bus horizontally; handle 1, its middle, shows vertical.

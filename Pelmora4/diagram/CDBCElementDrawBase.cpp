@@ -218,6 +218,27 @@ void CDBCElementDrawBase::RemoveChild(CDBCElementDrawBase* child)
     m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
 }
 
+void CDBCElementDrawBase::FollowPointerUnlessSnapped(int x, int y)
+{
+    if (!m_snapped) {
+        m_dropTarget = nullptr;
+        MoveTo(x, y);
+    }
+    Layout();
+    LayoutChildren();
+}
+
+void CDBCElementDrawBase::LeaveParentForMove()
+{
+    if (m_parent) {
+        m_parent->FreeChildSlot(m_slotIndex);
+        m_parent->RemoveChild(this);
+        m_parent = nullptr;
+        m_owner->m_floating.push_back(this);
+    }
+    m_slotIndex = -1;
+}
+
 CDBCElementDrawBase* CDBCElementDrawBase::SearchDropTarget(int x, int y, int radius)
 {
     CDBCElementDrawBase* target = m_owner ? m_owner->FindTargetFor(this, x, y) : nullptr;

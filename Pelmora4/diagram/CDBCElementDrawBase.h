@@ -103,6 +103,11 @@ public:
 protected:
     // The base's drop-target search around the reference point (x, y).
     CDBCElementDrawBase* SearchDropTarget(int x, int y, int radius);
+    // While dragged: unless snapped to a target, the first corner follows the pointer;
+    // then the element and its children lay themselves out.
+    void FollowPointerUnlessSnapped(int x, int y);
+    // At the start of a move: leaves the parent's slot and floats.
+    void LeaveParentForMove();
     static EditPoint HandleAround(int x, int y);
     // Sets the relation cell (parent's model, this element's model); a node gets the
     // transmitter cell the message needs (owner or additional transmitter).

@@ -169,12 +169,7 @@ CDBCElementDrawBase* CMSGViewElement::FindDropTarget(int mode, int x, int y, int
     if (mode != STATE_PLACING && mode != STATE_MOVING)
         return nullptr;
     CDBCElementDrawBase* target = SearchDropTarget(x, y, radius);
-    if (!m_snapped) {
-        m_dropTarget = nullptr;
-        MoveTo(x, y);
-    }
-    Layout();
-    LayoutChildren();
+    FollowPointerUnlessSnapped(x, y);
     return target;
 }
 
@@ -205,16 +200,10 @@ void CMSGViewElement::FinishDrop()
 void CMSGViewElement::BeginMove()
 {
     CDBCElementDrawBase::BeginMove();
-    if (m_parent) {
-        CDBCElementDrawBase* node = m_parent;
-        node->FreeChildSlot(m_slotIndex);
-        node->RemoveChild(this);
-        if (node->m_element && m_element && node->m_element->m_manager)
-            node->m_element->m_manager->SetRelation(node->m_element, m_element, 0);
-        m_parent = nullptr;
-        m_owner->m_floating.push_back(this);
-    }
-    m_slotIndex = -1;
+    // The node no longer sends the message while it floats; docking links it again.
+    if (m_parent && m_parent->m_element && m_element && m_parent->m_element->m_manager)
+        m_parent->m_element->m_manager->SetRelation(m_parent->m_element, m_element, 0);
+    LeaveParentForMove();
 }
 
 void CMSGViewElement::OnChildLeft(int)

@@ -35,7 +35,6 @@ public:
     void Layout() override;
     void BuildEditPoints() override;
     int HitEditPoint(int x, int y) override;
-    void BeginEditPointHover() override { m_editMode = 0; }
     void DragEditPoint(int mode, int x, int y, int radius) override;
     void EndEditPointDrag() override;
     // The length handle and the marker line stretch horizontally.
@@ -53,7 +52,6 @@ public:
     void OnChildLeft(int) override;
     bool HitTest(int x, int y) override;
     bool AcceptsDropAt(int x, int y) override;
-    void SetState(int state) override { m_displayState = state; }
     void AttachModel(CDBCElement* model) override;
     // Refused while the message has signals, in the diagram or in the model.
     bool CanDelete() override;

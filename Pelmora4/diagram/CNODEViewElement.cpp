@@ -93,12 +93,7 @@ CDBCElementDrawBase* CNODEViewElement::FindDropTarget(int, int x, int y, int rad
 {
     const int w = m_rect.Width(), h = m_rect.Height();
     CDBCElementDrawBase* target = SearchDropTarget(x + w / 2, y + h / 2, radius);
-    if (!m_snapped) {
-        m_dropTarget = nullptr;
-        MoveTo(x, y);
-    }
-    Layout();
-    LayoutChildren();
+    FollowPointerUnlessSnapped(x, y);
     return target;
 }
 
@@ -119,13 +114,7 @@ void CNODEViewElement::FinishDrop()
 void CNODEViewElement::BeginMove()
 {
     CDBCElementDrawBase::BeginMove();
-    if (m_parent) {
-        m_parent->FreeChildSlot(m_slotIndex);
-        m_parent->RemoveChild(this);
-        m_parent = nullptr;
-        m_owner->m_floating.push_back(this);
-    }
-    m_slotIndex = -1;
+    LeaveParentForMove();
 }
 
 void CNODEViewElement::ReflowFrom(int slotIndex)

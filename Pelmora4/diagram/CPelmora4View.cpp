@@ -33,7 +33,6 @@
 #include <utility>
 
 namespace {
-constexpr int kDeleteKey = 46;
 constexpr float kZoomStep = 1.25f;
 } // namespace
 

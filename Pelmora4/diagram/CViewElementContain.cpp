@@ -31,8 +31,6 @@ QFont CourierNew()
     return font;
 }
 
-constexpr int kDeleteKey = 46; // the virtual-key code of Delete
-
 } // namespace
 
 DiagramResources::DiagramResources()
@@ -332,6 +330,13 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
         element->FinishDrop();
 }
 
+void CViewElementContain::BackToIdle()
+{
+    m_current = nullptr;
+    m_hotTarget = nullptr;
+    m_state = STATE_IDLE;
+}
+
 void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCElement* model)
 {
     switch (m_state) {
@@ -403,15 +408,11 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             break;
         case EV_CLICK:
             CommitPlacement(x, y, model);
-            m_current = nullptr;
-            m_hotTarget = nullptr;
-            m_state = STATE_IDLE;
+            BackToIdle();
             break;
         case EV_CANCEL:
             Destroy(m_current);
-            m_current = nullptr;
-            m_hotTarget = nullptr;
-            m_state = STATE_IDLE;
+            BackToIdle();
             break;
         default:
             break;
@@ -458,9 +459,7 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             moved->EndMove();
             if (moved != m_busElement)
                 NotifyModified();
-            m_current = nullptr;
-            m_hotTarget = nullptr;
-            m_state = STATE_IDLE;
+            BackToIdle();
             break;
         }
         case EV_CLICK:
@@ -471,9 +470,7 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             // document could not be saved until it is docked again.)
             m_current->ReturnToOldParent();
             m_current->EndMove();
-            m_current = nullptr;
-            m_hotTarget = nullptr;
-            m_state = STATE_IDLE;
+            BackToIdle();
             break;
         default:
             break;

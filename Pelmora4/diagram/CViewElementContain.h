@@ -103,6 +103,8 @@ public:
     // The state machine. x, y logical; code the kind code (EV_CREATE) or key (EV_KEY_UP);
     // model given with EV_CLICK while placing an element for an existing model element.
     void HandleEvent(int event, int x, int y, int code = 0, CDBCElement* model = nullptr);
+    // No current element, no drop target, idle.
+    void BackToIdle();
     // Builds a floating element of a creation code (32806 bus, 154 node, 151 and 152
     // messages); null for codes that have no element yet.
     CDBCElementDrawBase* CreateDiagramElement(int code);

@@ -88,6 +88,9 @@ enum DiagramEvent : int {
     EV_EDIT_DONE = 10,
 };
 
+// The key code EV_KEY_UP carries for Delete (its virtual-key code).
+constexpr int kDeleteKey = 46;
+
 enum DiagramState : int {
     STATE_IDLE = 0,
     STATE_PLACING = 1,

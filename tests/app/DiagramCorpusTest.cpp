@@ -24,14 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class NoPanes : public DocumentPanes {
-public:
-    void ClearPanes() override { }
-    void* InsertTreeItem(CDBCElement* element) override { return element; }
-    void DeleteTreeItem(CDBCElement*) override { }
-    void SetAttrDefCounts(int, int, int, int) override { }
-};
-
 TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
 {
     const std::vector<fs::path> files = CorpusFiles(PELMORA_CORPUS_DIR);

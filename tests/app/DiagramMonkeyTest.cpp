@@ -27,16 +27,6 @@
 
 namespace {
 
-constexpr int kDeleteKey = 46;
-
-class NoPanes : public DocumentPanes {
-public:
-    void ClearPanes() override { }
-    void* InsertTreeItem(CDBCElement* element) override { return element; }
-    void DeleteTreeItem(CDBCElement*) override { }
-    void SetAttrDefCounts(int, int, int, int) override { }
-};
-
 class Monkey {
 public:
     Monkey(CPelmora4View& view, CDBCDataElementManager& manager, unsigned seed)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CPelmora4App.h"
+#include "app/DocumentPanes.h"
 #include "app/FileDialogs.h"
 #include "app/MessageBoxes.h"
 
@@ -59,6 +60,15 @@ public:
 private:
     QTemporaryDir m_dir;
     ScriptedFileDialogs* m_dialogs = nullptr;
+};
+
+// A document's panes that show nothing (the diagram and save paths need none).
+class NoPanes : public DocumentPanes {
+public:
+    void ClearPanes() override { }
+    void* InsertTreeItem(CDBCElement* element) override { return element; }
+    void DeleteTreeItem(CDBCElement*) override { }
+    void SetAttrDefCounts(int, int, int, int) override { }
 };
 
 // The example database of the project.
