@@ -2,8 +2,8 @@
 // Opening (read + diagram rebuild) and repainting the visible area at several zoom
 // factors. Run offscreen: QT_QPA_PLATFORM=offscreen ./pelmora4-diagram-bench
 #include "app/CPelmora4Doc.h"
-#include "app/FileDialogs.h"
-#include "app/TextCodec.h"
+#include "common/FileDialogs.h"
+#include "common/TextCodec.h"
 #include "diagram/CPelmora4View.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "CPelmora4App.h"
 #include "CPelmora4Doc.h"
 #include "CQuorrelToolbar.h"
-#include "CommandIds.h"
-#include "CommandTexts.h"
+#include "common/CommandIds.h"
+#include "common/CommandTexts.h"
 #include "ElementSearch.h"
-#include "TextCodec.h"
+#include "common/TextCodec.h"
 #include "ToolbarCustomizeDialog.h"
 #include "ToolbarIcons.h"
 
@@ -77,6 +77,7 @@ CMainFrame::CMainFrame(CPelmora4App& app)
     CPelmora4Doc* document = m_app.Document();
     connect(document, &CPelmora4Doc::captionChanged, this, &QWidget::setWindowTitle);
     connect(document, &CPelmora4Doc::modifiedChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(document, &CPelmora4Doc::historyChanged, this, &CMainFrame::UpdateCommandUI);
     connect(&m_app, &CPelmora4App::recentFilesChanged, this, &CMainFrame::UpdateRecentFilesMenu);
     UpdateRecentFilesMenu();
     UpdateCommandUI();
@@ -134,6 +135,11 @@ void CMainFrame::UpdateAction(int id, QAction* action)
     }
     // A command nobody handles is disabled.
     action->setEnabled(handled && ui.enabled);
+    if (!ui.tooltip.isEmpty())
+        action->setToolTip(ui.tooltip);
+    else if (handled)
+        action->setToolTip(CommandTexts::For(id).tooltip.isEmpty() ? CommandTexts::For(id).menuText
+                                                                   : CommandTexts::For(id).tooltip);
     if (action->isCheckable())
         action->setChecked(ui.checked);
 }
@@ -184,11 +190,10 @@ void CMainFrame::CreateToolbar()
     m_toolbar->addWidget(
         MenuButton(Cmd::FilePrint, CommandMenu({Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePageSetup})));
     m_toolbar->addAction(Action(Cmd::CheckDbc));
-    // Undo and redo have no handler; their buttons stay hidden.
-    for (int id : {Cmd::EditUndo, Cmd::EditRedo}) {
+    // Undo and redo: enabled while there is a step to take back or do again, with the
+    // step's name in the tooltip.
+    for (int id : {Cmd::EditUndo, Cmd::EditRedo})
         m_toolbar->addAction(Action(id));
-        Action(id)->setVisible(false);
-    }
 
     m_searchBox = new CExMFCToolBarComboBoxButton(this);
     m_searchBox->setToolTip(QStringLiteral("0x1A：按标识符查找报文；其他文字：按名称查找"));
@@ -239,13 +244,14 @@ void CMainFrame::CreateDockingPanes()
     m_fileView = new CFileView(m_app.Codec());
     m_elementTreePane->setWidget(m_fileView);
     m_fileView->SetDiagramSelection([this](CDBCElement* element) { SelectInDiagram(element); });
-    // Every committed edit in the panes marks the document modified; the tree shows
-    // the changed values at once.
-    connect(m_fileView, &CFileView::edited, this, [this] { m_app.Document()->SetModifiedFlag(true); });
-    // Changes made elsewhere (diagram, editors) show in the tree at once.
+    // Every committed edit in the panes is a step of the document's edit layer; the
+    // tree and lists show the model anew after every step, undo and redo.
+    connect(m_fileView, &CFileView::edited, this,
+        [this] { m_app.Document()->CommitEdit(QStringLiteral("修改元素的注释或特征值")); });
     connect(m_app.Document(), &CPelmora4Doc::modifiedChanged, m_fileView, &CFileView::Refresh);
+    connect(m_app.Document(), &CPelmora4Doc::modelEdited, m_fileView, &CFileView::Refresh);
     connect(m_attrDefs, &CClassView::edited, this, [this] {
-        m_app.Document()->SetModifiedFlag(true);
+        m_app.Document()->CommitEdit(QStringLiteral("修改特征定义"));
         m_fileView->DefinitionsChanged();
     });
     m_operationPane = makePane(QStringLiteral("OPT"), QStringLiteral("OperationPane"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CCmdTarget.h"
+#include "common/CCmdTarget.h"
 #include "DocumentPanes.h"
 #include "VisualStyles.h"
 

@@ -4,9 +4,9 @@
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CPelmora4Doc.h"
-#include "CommandIds.h"
-#include "MessageBoxes.h"
-#include "TextCodec.h"
+#include "common/CommandIds.h"
+#include "common/MessageBoxes.h"
+#include "common/TextCodec.h"
 
 #include "diagram/CPelmora4View.h"
 

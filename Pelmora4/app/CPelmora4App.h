@@ -1,8 +1,8 @@
 #pragma once
 
 #include "AppSettings.h"
-#include "CCmdTarget.h"
-#include "FileDialogs.h"
+#include "common/CCmdTarget.h"
+#include "common/FileDialogs.h"
 #include "InstallSettings.h"
 #include "RecentFileList.h"
 #include "UpdateCheck.h"

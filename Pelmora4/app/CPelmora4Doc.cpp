@@ -1,14 +1,15 @@
 #include "CPelmora4Doc.h"
 
-#include "CommandIds.h"
+#include "common/CommandIds.h"
 #include "DocumentPanes.h"
-#include "FileDialogs.h"
-#include "MessageBoxes.h"
+#include "common/FileDialogs.h"
+#include "common/MessageBoxes.h"
 #include "PluginHandOff.h"
-#include "TextCodec.h"
+#include "common/TextCodec.h"
 
 #include "dbcfile/DBCFileOperation.h"
 #include "diagram/CViewElementContain.h"
+#include "diagram/DiagramPlacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,7 @@ void CPelmora4Doc::DeleteContents()
 bool CPelmora4Doc::OnNewDocument()
 {
     DeleteContents();
+    ResetHistory(QByteArray::fromStdString(m_dataManager.m_fileOp->WriteDbc()), true);
     SetPathName(QString());
     SetModifiedFlag(false);
     SetCaption(NewCaption());
@@ -124,6 +126,9 @@ bool CPelmora4Doc::OnOpenDocument(const QString& path)
     }
 
     m_openOutcome = OpenOutcome::Opened;
+    // The opened bytes are the first state of the history: read again they give this
+    // model, and the diagram is then laid out as opening lays it out.
+    ResetHistory(bytes, true);
     SetPathName(path);
     SetModifiedFlag(false);
     SetCaption(NativePath(path) + OpenCorrectSuffix());
@@ -143,6 +148,7 @@ bool CPelmora4Doc::RestoreFrom(const QString& recoveryFile, const QString& path)
         return false;
     SetPathName(path);
     SetCaption(path.isEmpty() ? NewCaption() : NativePath(path) + OpenCorrectSuffix());
+    m_history.ForgetSaved();
     SetModifiedFlag(true);
     return true;
 }
@@ -170,6 +176,7 @@ bool CPelmora4Doc::OnSaveDocument(const QString& path)
         return false;
     }
     SetPathName(path);
+    m_history.MarkSaved();
     SetModifiedFlag(false);
     SetCaption(NativePath(path) + SaveCorrectSuffix());
     emit pathUsed(m_pathName);
@@ -265,12 +272,129 @@ void CPelmora4Doc::OnLoadPlugin()
     const std::string before = m_dataManager.m_fileOp->WriteDbc();
     PluginHandOff::Run(m_dataManager, m_fileDialogs, m_dialogParent);
     if (m_dataManager.m_fileOp->WriteDbc() != before)
-        SetModifiedFlag(true);
+        CommitEdit(QStringLiteral("运行插件"));
+}
+
+void CPelmora4Doc::RemoveTreeItem(CDBCElement* element)
+{
+    if (m_panes)
+        m_panes->DeleteTreeItem(element);
+}
+
+void CPelmora4Doc::ResetHistory(QByteArray modelText, bool raw)
+{
+    EditState initial;
+    initial.dbc = raw ? std::move(modelText) : EditState::Compress(std::string_view(modelText.constData(), size_t(modelText.size())));
+    initial.raw = raw;
+    m_history.Reset(std::move(initial));
+    m_pendingStep.clear();
+    emit historyChanged();
+}
+
+void CPelmora4Doc::CommitEdit(const QString& text, EditEffect effect)
+{
+    if (m_history.IsEmpty())
+        ResetHistory(QByteArray::fromStdString(m_dataManager.m_fileOp->WriteDbc()), true);
+    if (HasFloatingElements()) {
+        // Not a state the history can hold; the step is recorded once everything is docked.
+        if (m_pendingStep.isEmpty())
+            m_pendingStep = text;
+        if (effect == EditEffect::Model)
+            SetModifiedFlag(true);
+        emit modelEdited();
+        emit historyChanged();
+        return;
+    }
+    EditState state;
+    state.stepText = m_pendingStep.isEmpty() ? text : m_pendingStep;
+    bool modelChanged = effect == EditEffect::Model || !m_pendingStep.isEmpty();
+    m_pendingStep.clear();
+    if (modelChanged) {
+        state.dbc = EditState::Compress(m_dataManager.m_fileOp->WriteDbc());
+        // A change that leaves the written text as it was (a message moved to another
+        // slot of its node) changes the picture only.
+        const EditState& current = m_history.Current();
+        if (!current.raw && state.dbc == current.dbc)
+            modelChanged = false;
+    }
+    if (m_dataManager.m_diagram)
+        state.placement = DiagramPlacement::Capture(*m_dataManager.m_diagram);
+    m_history.Push(std::move(state), modelChanged);
+    UpdateModifiedFromHistory();
+    emit modelEdited();
+    emit historyChanged();
+}
+
+void CPelmora4Doc::UpdateModifiedFromHistory()
+{
+    SetModifiedFlag(!m_history.ModelIsSaved());
+}
+
+bool CPelmora4Doc::CanUndo() const
+{
+    return m_history.CanUndo() && !HasFloatingElements();
+}
+
+bool CPelmora4Doc::CanRedo() const
+{
+    return m_history.CanRedo() && !HasFloatingElements();
+}
+
+void CPelmora4Doc::Undo()
+{
+    if (!CanUndo())
+        return;
+    const int before = m_history.Current().modelVersion;
+    const EditState& state = m_history.Undo();
+    ShowState(state, state.modelVersion != before);
+}
+
+void CPelmora4Doc::Redo()
+{
+    if (!CanRedo())
+        return;
+    const int before = m_history.Current().modelVersion;
+    const EditState& state = m_history.Redo();
+    ShowState(state, state.modelVersion != before);
+}
+
+void CPelmora4Doc::ShowState(const EditState& state, bool modelDiffers)
+{
+    CViewElementContain* diagram = m_dataManager.m_diagram;
+    if (modelDiffers) {
+        if (diagram)
+            diagram->ClearDiagram();
+        m_dataManager.Clear();
+        if (m_panes)
+            m_panes->ClearPanes();
+        // The text was written by this program (or opened without complaint): reading
+        // it again has nothing to tell the user.
+        m_dataManager.m_fileOp->SetMessageSink(nullptr);
+        m_dataManager.m_fileOp->ReadDbc(state.Text());
+        m_dataManager.m_fileOp->SetMessageSink(&m_sink);
+        if (m_panes) {
+            m_panes->SetAttrDefCounts(static_cast<int>(m_dataManager.m_busAttrDefs.size()),
+                static_cast<int>(m_dataManager.m_nodeAttrDefs.size()),
+                static_cast<int>(m_dataManager.m_msgAttrDefs.size()),
+                static_cast<int>(m_dataManager.m_sigAttrDefs.size()));
+        }
+    }
+    if (diagram)
+        diagram->RestoreDiagram(state.placement);
+    UpdateModifiedFromHistory();
+    emit modelEdited();
+    emit historyChanged();
 }
 
 bool CPelmora4Doc::OnCmdMsg(int id)
 {
     switch (id) {
+    case Cmd::EditUndo:
+        Undo();
+        return true;
+    case Cmd::EditRedo:
+        Redo();
+        return true;
     case Cmd::FileSave:
         DoFileSave();
         return true;
@@ -288,6 +412,14 @@ bool CPelmora4Doc::OnCmdMsg(int id)
 bool CPelmora4Doc::OnUpdateCmdUI(int id, CCmdUI& ui)
 {
     switch (id) {
+    case Cmd::EditUndo:
+        ui.enabled = CanUndo();
+        ui.tooltip = ui.enabled ? QStringLiteral("撤消 ") + m_history.UndoText() : QString();
+        return true;
+    case Cmd::EditRedo:
+        ui.enabled = CanRedo();
+        ui.tooltip = ui.enabled ? QStringLiteral("重做 ") + m_history.RedoText() : QString();
+        return true;
     case Cmd::FileSave:
     case Cmd::FileSaveAs:
     case Cmd::LoadPlugin:

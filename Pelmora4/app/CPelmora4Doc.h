@@ -1,7 +1,10 @@
 #pragma once
 
-#include "CCmdTarget.h"
+#include "EditHistory.h"
 #include "GuiMessageSink.h"
+
+#include "common/CCmdTarget.h"
+#include "common/DocumentEdits.h"
 
 #include "model/CDBCDataElementManager.h"
 
@@ -15,7 +18,7 @@ class QWidget;
 
 // The single document of Pelmora4: owns the model, ties new / open / save to the DBC
 // reader and writer, keeps the modified flag and reports outcomes in the caption.
-class CPelmora4Doc : public QObject, public CCmdTarget {
+class CPelmora4Doc : public QObject, public CCmdTarget, public DocumentEdits {
     Q_OBJECT
 
 public:
@@ -74,8 +77,22 @@ public:
     // Creates (or enters) a model element for the diagram and the editors and inserts
     // it into the element tree. Codes: 1 bus, 2 node, 3 message, 4 signal,
     // 5 switch signal, 6 multiplexed signal.
-    CDBCElement* AddElement(int code, CDBCElement* element);
-    const TextCodec& Codec() const { return m_codec; }
+    CDBCElement* AddElement(int code, CDBCElement* element) override;
+    const TextCodec& Codec() const override { return m_codec; }
+
+    // DocumentEdits
+    CDBCDataElementManager& Model() override { return m_dataManager; }
+    bool HoldsLoadedFile() const override { return m_loaded == 1; }
+    void RemoveTreeItem(CDBCElement* element) override;
+    void CommitEdit(const QString& text, EditEffect effect = EditEffect::Model) override;
+
+    // Undo and redo: the model, the diagram and the panes go back to the state before
+    // (after) the step. Refused while diagram elements float.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void Undo();
+    void Redo();
+    const EditHistory& History() const { return m_history; }
 
     // Whether the diagram holds elements that are not docked yet; then saving, the
     // check and the plug-in are refused with FloatingElementsMessage().
@@ -89,10 +106,20 @@ signals:
     void modifiedChanged(bool modified);
     // The document was saved under or opened from this path.
     void pathUsed(const QString& path);
+    // A step was committed, undone or redone: the panes show the model anew.
+    void modelEdited();
+    // What undo and redo can do changed.
+    void historyChanged();
 
 private:
     void SetCaption(const QString& caption);
     void OnLoadPlugin();
+    // The history starts anew with the model as this text (the opened file's bytes).
+    void ResetHistory(QByteArray modelText, bool raw);
+    // Shows a state of the history: the model read from its text (unless only the
+    // picture differs), the diagram placed as it was, the panes filled anew.
+    void ShowState(const EditState& state, bool modelDiffers);
+    void UpdateModifiedFromHistory();
 
     const TextCodec& m_codec;
     FileDialogs& m_fileDialogs;
@@ -103,4 +130,8 @@ private:
     QString m_caption;
     bool m_modified = false;
     OpenOutcome m_openOutcome = OpenOutcome::Opened;
+    EditHistory m_history;
+    // Name of a step committed while elements floated: it is recorded with the next step
+    // committed when nothing floats (a state with floating elements cannot be saved).
+    QString m_pendingStep;
 };

@@ -1,6 +1,6 @@
 #include "ElementSearch.h"
 
-#include "TextCodec.h"
+#include "common/TextCodec.h"
 
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CViewElementContain.h"

@@ -1,7 +1,7 @@
 #include "GuiMessageSink.h"
 
-#include "MessageBoxes.h"
-#include "TextCodec.h"
+#include "common/MessageBoxes.h"
+#include "common/TextCodec.h"
 
 void GuiMessageSink::ShowMessage(const std::string& text)
 {

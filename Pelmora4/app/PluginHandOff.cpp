@@ -1,7 +1,7 @@
 #include "PluginHandOff.h"
 
-#include "FileDialogs.h"
-#include "MessageBoxes.h"
+#include "common/FileDialogs.h"
+#include "common/MessageBoxes.h"
 #include "PluginApi.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "ToolbarIcons.h"
 
-#include "CommandIds.h"
+#include "common/CommandIds.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #include "VisualStyles.h"
 
-#include "CommandIds.h"
+#include "common/CommandIds.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -3,7 +3,7 @@
 #include "CViewElementContain.h"
 #include "DiagramPainter.h"
 
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 #include "model/CDBCElement.h"
 
 #include <cstdlib>
@@ -114,7 +114,7 @@ void CBusViewElement::EndEditPointDrag()
             SetRectFromLayout();
             Layout();
             m_owner->NotifySizeChanged();
-            m_owner->NotifyModified();
+            m_owner->NotifyModified(QStringLiteral("改变总线长度"), EditEffect::PictureOnly);
         }
     }
     m_activeEditPoint = -1;

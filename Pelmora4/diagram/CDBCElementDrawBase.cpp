@@ -3,7 +3,7 @@
 #include "CViewElementContain.h"
 #include "DiagramPainter.h"
 
-#include "app/MessageBoxes.h"
+#include "common/MessageBoxes.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CDBCElement.h"
 #include "model/ElementKind.h"

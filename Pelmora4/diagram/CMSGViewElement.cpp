@@ -5,8 +5,11 @@
 #include "DiagramPainter.h"
 
 #include "model/CDBCDataElementManager.h"
+#include "common/EditRefusalText.h"
 #include "model/CMSGData.h"
+#include "model/ModelEdits.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -34,6 +37,23 @@ void CMSGViewElement::UpdateMarker()
         m_markerX = m_rect.left + int((m_rect.right - m_rect.left) * m_dataLength * 0.015625);
     else if (m_dataLength >= 1 && m_dataLength <= 8)
         m_markerX = m_byteLineX[m_dataLength - 1];
+}
+
+void CMSGViewElement::SetFormat(bool fd)
+{
+    if (!fd)
+        ShowFormat(0, 8);
+    else
+        ShowFormat(1, std::max(m_dataLength, 9));
+}
+
+void CMSGViewElement::ShowFormat(int isFD, int dataLength)
+{
+    m_isFD = isFD;
+    m_dataLength = dataLength;
+    UpdateMarker();
+    m_usedRect = m_rect;
+    m_usedRect.right = m_markerX;
 }
 
 void CMSGViewElement::Layout()
@@ -119,10 +139,13 @@ void CMSGViewElement::EndEditPointDrag()
 {
     if (m_editMode == 1) {
         if (auto* message = dynamic_cast<CMSGData*>(m_element)) {
-            if (message->m_dlc != m_dataLength) {
-                message->m_dlc = m_dataLength;
-                m_owner->NotifyModified();
-            }
+            const ModelEdits::Refusal refusal = ModelEdits::SetMessageLength(*message, m_dataLength);
+            if (refusal == ModelEdits::Refusal::None)
+                m_owner->NotifyModified(QStringLiteral("修改消息 %1 的长度为 %2")
+                                            .arg(m_owner->ToText(message->m_name))
+                                            .arg(m_dataLength));
+            else
+                m_dataLength = message->m_dlc;
         }
     }
     BuildEditPoints();
@@ -488,27 +511,24 @@ void CMSGViewElement::CommitInPlaceEdit()
     const int part = m_editPart;
     m_editPart = -1;
     const QString text = m_owner->m_host->EndInPlaceEdit();
-    QString why;
+    const QString name = m_owner->ToText(message->m_name);
     if (part == 1) {
         int64_t id = 0;
+        QString why;
         if (!CViewElementContain::ParseMessageId(text, &id, &why)) {
             m_owner->m_host->ShowMessage(why);
             return;
         }
-        if (id != message->m_id) {
-            message->m_id = id;
-            m_owner->NotifyModified();
-        }
+        const ModelEdits::Refusal refusal = ModelEdits::SetMessageId(*message, id);
+        if (refusal == ModelEdits::Refusal::None)
+            m_owner->NotifyModified(QStringLiteral("修改消息 %1 的ID为 %2").arg(name, text.trimmed()));
+        else if (refusal != ModelEdits::Refusal::Unchanged)
+            m_owner->m_host->ShowMessage(EditRefusalText(refusal, text));
         return;
     }
-    why = CViewElementContain::CheckName(text);
-    if (!why.isEmpty()) {
-        m_owner->m_host->ShowMessage(why);
-        return;
-    }
-    const std::string name = m_owner->FromText(text);
-    if (name != message->m_name) {
-        message->m_name = name;
-        m_owner->NotifyModified();
-    }
+    const ModelEdits::Refusal refusal = ModelEdits::Rename(*m_owner->m_manager, *message, m_owner->FromText(text));
+    if (refusal == ModelEdits::Refusal::None)
+        m_owner->NotifyModified(QStringLiteral("重命名消息 %1 为 %2").arg(name, text));
+    else if (refusal != ModelEdits::Refusal::Unchanged)
+        m_owner->m_host->ShowMessage(EditRefusalText(refusal, text));
 }

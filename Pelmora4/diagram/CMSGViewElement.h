@@ -23,6 +23,10 @@ public:
     int m_rows = 2;
 
     virtual bool AcceptsSwitch() const { return true; }
+    // Draws the message as CAN FD (at least 9 bytes shown) or CAN 2.0 (8 bytes shown).
+    void SetFormat(bool fd);
+    // Draws the message in that format with that length (a restored picture).
+    void ShowFormat(int isFD, int dataLength);
     bool CanShowSignals(int rows) const;
     int ComputeRowCount() const;
     void SetRowCount(int rows);

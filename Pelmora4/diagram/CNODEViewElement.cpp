@@ -4,7 +4,9 @@
 #include "CViewElementContain.h"
 #include "DiagramPainter.h"
 
+#include "common/EditRefusalText.h"
 #include "model/CDBCElement.h"
+#include "model/ModelEdits.h"
 
 #include <QString>
 
@@ -218,14 +220,10 @@ void CNODEViewElement::CommitInPlaceEdit()
         return;
     m_editPart = -1;
     const QString text = m_owner->m_host->EndInPlaceEdit();
-    const QString why = CViewElementContain::CheckName(text);
-    if (!why.isEmpty()) {
-        m_owner->m_host->ShowMessage(why);
-        return;
-    }
-    const std::string name = m_owner->FromText(text);
-    if (name != m_element->m_name) {
-        m_element->m_name = name;
-        m_owner->NotifyModified();
-    }
+    const QString before = m_owner->ToText(m_element->m_name);
+    const ModelEdits::Refusal refusal = ModelEdits::Rename(*m_owner->m_manager, *m_element, m_owner->FromText(text));
+    if (refusal == ModelEdits::Refusal::None)
+        m_owner->NotifyModified(QStringLiteral("重命名节点 %1 为 %2").arg(before, text));
+    else if (refusal != ModelEdits::Refusal::Unchanged)
+        m_owner->m_host->ShowMessage(EditRefusalText(refusal, text));
 }

@@ -7,11 +7,11 @@
 #include "CTopoMaxLineSetting.h"
 #include "DiagramPainter.h"
 
-#include "app/CPelmora4Doc.h"
-#include "app/CommandIds.h"
-#include "app/DocumentPanes.h"
-#include "app/MessageBoxes.h"
-#include "panes/CSupperEditBase.h"
+#include "common/CommandIds.h"
+#include "common/DocumentEdits.h"
+#include "common/MessageBoxes.h"
+#include "common/CSupperEditBase.h"
+#include "model/CDBCDataElementManager.h"
 #include "model/CMSGData.h"
 #include "model/CNODEData.h"
 
@@ -94,8 +94,8 @@ bool CPelmora4View::eventFilter(QObject* watched, QEvent* event)
 CPelmora4View::~CPelmora4View()
 {
     // The model outlives the view only with the diagram detached.
-    if (m_document && m_document->m_dataManager.m_diagram == &m_container)
-        m_document->m_dataManager.m_diagram = nullptr;
+    if (m_document && m_document->Model().m_diagram == &m_container)
+        m_document->Model().m_diagram = nullptr;
     m_container.m_host = nullptr;
 }
 
@@ -103,7 +103,7 @@ void CPelmora4View::OnInitialUpdate()
 {
     if (!m_document)
         return;
-    CDBCDataElementManager& manager = m_document->m_dataManager;
+    CDBCDataElementManager& manager = m_document->Model();
     manager.m_diagram = &m_container;
     m_container.SetManager(&manager);
     m_container.m_codec = &m_document->Codec();
@@ -111,7 +111,7 @@ void CPelmora4View::OnInitialUpdate()
     m_container.m_layout.width = kInitialWidth;
     m_container.m_layout.height = kInitialHeight;
     SetZoomSizes(kInitialWidth, kInitialHeight);
-    const bool loaded = m_document->m_loaded == 1 && manager.m_bus;
+    const bool loaded = m_document->HoldsLoadedFile() && manager.m_bus;
     m_container.HandleEvent(EV_CREATE, 0, 0, Cmd::CreateBusElement);
     m_container.HandleEvent(EV_CLICK, 0, 0, 0, loaded ? manager.m_bus : nullptr);
     if (loaded)
@@ -140,10 +140,10 @@ CDBCElement* CPelmora4View::AddElement(int kind, CDBCElement* model)
     return m_document->AddElement(kind, model);
 }
 
-void CPelmora4View::SetModified()
+void CPelmora4View::SetModified(const QString& text, EditEffect effect)
 {
     if (m_document)
-        m_document->SetModifiedFlag(true);
+        m_document->CommitEdit(text, effect);
 }
 
 void CPelmora4View::DiagramSizeChanged()
@@ -153,8 +153,8 @@ void CPelmora4View::DiagramSizeChanged()
 
 void CPelmora4View::RemoveTreeItem(CDBCElement* element)
 {
-    if (m_document && m_document->Panes())
-        m_document->Panes()->DeleteTreeItem(element);
+    if (m_document)
+        m_document->RemoveTreeItem(element);
 }
 
 void CPelmora4View::BeginInPlaceEdit(int which, const LRect& rect, const QString& text)
@@ -335,7 +335,7 @@ void CPelmora4View::Send(int event, QPointF device, int code)
     m_container.HandleEvent(event, int(std::lround(logical.x())), int(std::lround(logical.y())), code);
     if (CMSGData* message = std::exchange(m_changedTransmitters, nullptr)) {
         m_container.UpdateTransmitterElements(message, m_changedFromNode);
-        SetModified();
+        SetModified(QStringLiteral("修改消息 %1 的发送节点").arg(m_container.ToText(message->m_name)), EditEffect::Model);
     }
     UpdateCursor();
 }
@@ -461,7 +461,7 @@ void CPelmora4View::SelectOtherTransmitters(CMSGViewElement* element)
 {
     if (!m_document || !element || !element->m_element)
         return;
-    CMulSendMsgSelNodes dialog(this, element, int(m_document->m_dataManager.m_nodes.size()));
+    CMulSendMsgSelNodes dialog(this, element, int(m_document->Model().m_nodes.size()));
     dialog.exec();
     if (dialog.Changed()) {
         m_changedTransmitters = static_cast<CMSGData*>(element->m_element);
@@ -515,14 +515,9 @@ void CPelmora4View::SetCanFd(bool fd)
     CMSGViewElement* message = CurrentMessage();
     if (!message)
         return;
-    message->m_isFD = fd ? 1 : 0;
-    if (!fd)
-        message->m_dataLength = 8;
-    else if (message->m_dataLength < 9)
-        message->m_dataLength = 9;
-    message->UpdateMarker();
-    message->m_usedRect = message->m_rect;
-    message->m_usedRect.right = message->m_markerX;
+    message->SetFormat(fd);
+    if (m_document)
+        m_document->CommitEdit(fd ? QStringLiteral("切换为 CAN FD") : QStringLiteral("切换为 CAN 2.0"), EditEffect::PictureOnly);
     viewport()->update();
 }
 
@@ -569,7 +564,7 @@ void CPelmora4View::OnMaxSignalRows()
     rows = dialog.Choice() == 1 ? -1 : dialog.Number() / 3 * 3;
     if (!m_container.m_busElement || !m_document)
         return;
-    for (CNODEData* node : m_document->m_dataManager.m_nodes) {
+    for (CNODEData* node : m_document->Model().m_nodes) {
         CDBCElementDrawBase* nodeView = node->GetFirstView();
         if (!nodeView)
             continue;

@@ -2,14 +2,14 @@
 
 #include "CViewElementContain.h"
 
-#include "app/CCmdTarget.h"
+#include "common/CCmdTarget.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QTransform>
 
-class CPelmora4Doc;
+class DocumentEdits;
 class CDBCElementDrawBase;
 class CSIGData;
 class CMSGData;
@@ -36,8 +36,8 @@ public:
     explicit CPelmora4View(QWidget* parent = nullptr);
     ~CPelmora4View() override;
 
-    void SetDocument(CPelmora4Doc* document) { m_document = document; }
-    CPelmora4Doc* GetDocument() const { return m_document; }
+    void SetDocument(DocumentEdits* document) { m_document = document; }
+    DocumentEdits* GetDocument() const { return m_document; }
 
     CViewElementContain m_container;
 
@@ -74,7 +74,7 @@ public:
 
     // DiagramHost
     CDBCElement* AddElement(int kind, CDBCElement* model) override;
-    void SetModified() override;
+    void SetModified(const QString& text, EditEffect effect) override;
     void DiagramSizeChanged() override;
     void RemoveTreeItem(CDBCElement* element) override;
     void BeginInPlaceEdit(int box, const LRect& rect, const QString& text) override;
@@ -120,7 +120,7 @@ private:
     void Print(bool preview);
     void PrintPages(QPrinter* printer);
 
-    CPelmora4Doc* m_document = nullptr;
+    DocumentEdits* m_document = nullptr;
     float m_zoomScale = 1.0f;
     QPrinter* m_printer = nullptr; // not owned; a printer of its own when none is set
     QPoint m_pressPoint;

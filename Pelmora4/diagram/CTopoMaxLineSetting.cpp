@@ -1,6 +1,6 @@
 #include "CTopoMaxLineSetting.h"
 
-#include "app/MessageBoxes.h"
+#include "common/MessageBoxes.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

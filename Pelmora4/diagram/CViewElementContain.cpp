@@ -5,9 +5,10 @@
 #include "CMSGViewElement.h"
 #include "CNODEViewElement.h"
 #include "DiagramPainter.h"
+#include "DiagramPlacement.h"
 
-#include "app/CommandIds.h"
-#include "app/TextCodec.h"
+#include "common/CommandIds.h"
+#include "common/TextCodec.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CMSGData.h"
 #include "model/CNODEData.h"
@@ -16,6 +17,14 @@
 #include <algorithm>
 
 namespace {
+
+// "移动消息 EngineData1": the action, the kind of element and its name.
+QString StepText(const QString& action, int drawKind, const QString& name)
+{
+    static const char* const kinds[] = {"总线", "节点", "消息", "信号", "开关信号", "多路信号", "信号组"};
+    const QString kind = drawKind >= 0 && drawKind < 7 ? QString::fromUtf8(kinds[drawKind]) : QString();
+    return name.isEmpty() ? action + kind : action + kind + u' ' + name;
+}
 
 QPen Cosmetic(const QColor& colour, Qt::PenStyle style = Qt::SolidLine, int width = 1)
 {
@@ -170,10 +179,15 @@ void CViewElementContain::NotifySizeChanged()
         m_host->DiagramSizeChanged();
 }
 
-void CViewElementContain::NotifyModified()
+void CViewElementContain::NotifyModified(const QString& text, EditEffect effect)
 {
     if (m_host)
-        m_host->SetModified();
+        m_host->SetModified(text, effect);
+}
+
+QString CViewElementContain::NameOf(const CDBCElementDrawBase* element) const
+{
+    return element && element->m_element ? ToText(element->m_element->m_name) : QString();
 }
 
 CDBCElementDrawBase* CViewElementContain::CreateDiagramElement(int code)
@@ -288,6 +302,7 @@ void CViewElementContain::TakeOut(CDBCElementDrawBase* element)
 
 void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, CDBCElementDrawBase* element)
 {
+    const int kind = element->GetDrawKind();
     TakeOut(element);
     CDBCElement* model = element->m_element;
     if (model && m_host)
@@ -304,8 +319,9 @@ void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, 
             TakeOut(other);
             Destroy(other);
         }
+        const QString text = StepText(QStringLiteral("删除"), kind, ToText(model->m_name));
         manager.DeleteElement(model);
-        NotifyModified();
+        NotifyModified(text);
     }
 }
 
@@ -328,6 +344,8 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
     element->PlaceAt(x, y);
     if (element->CommitDrop())
         element->FinishDrop();
+    if (isNew && element != m_busElement)
+        NotifyModified(StepText(QStringLiteral("新建"), element->GetDrawKind(), NameOf(element)));
 }
 
 void CViewElementContain::BackToIdle()
@@ -458,7 +476,8 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             }
             moved->EndMove();
             if (moved != m_busElement)
-                NotifyModified();
+                NotifyModified(StepText(QStringLiteral("移动"), moved->GetDrawKind(), NameOf(moved)),
+                    moved->GetDrawKind() == DRAW_NODE ? EditEffect::PictureOnly : EditEffect::Model);
             BackToIdle();
             break;
         }
@@ -526,6 +545,100 @@ void CViewElementContain::RebuildDiagram()
     m_hotTarget = nullptr;
     m_current = nullptr;
     m_state = STATE_IDLE;
+}
+
+void CViewElementContain::RestoreDiagram(const DiagramPlacement& placement)
+{
+    ClearDiagram();
+    if (!m_manager)
+        return;
+    HandleEvent(EV_CREATE, 0, 0, Cmd::CreateBusElement);
+    HandleEvent(EV_CLICK, 0, 0, 0, m_manager->m_bus);
+    if (!m_busElement)
+        return;
+    if (!placement.valid) {
+        RebuildDiagram();
+        NotifySizeChanged();
+        return;
+    }
+    m_maxSignalRows = placement.maxSignalRows;
+    m_layout.width = placement.width;
+    m_busElement->PlaceAt(0, 0);
+    std::vector<ChildElementsPos_t>& busSlots = m_busElement->m_childSlots;
+    while (int(busSlots.size()) < placement.busSlotCount)
+        busSlots.push_back(CBusViewElement::NodeSlot(int(busSlots.size())));
+    while (int(busSlots.size()) > placement.busSlotCount && placement.busSlotCount > 0)
+        busSlots.pop_back();
+
+    const PlacementKeys keys(*m_manager);
+    for (const DiagramPlacement::Node& placed : placement.nodes) {
+        CNODEData* node = keys.FindNode(placed.key);
+        if (!node || node->GetFirstView() || placed.busSlot < 0)
+            continue;
+        while (int(busSlots.size()) <= placed.busSlot)
+            m_busElement->AddChildSlot(0);
+        if (busSlots[size_t(placed.busSlot)].occupied)
+            continue;
+        CDBCElementDrawBase* view = PlaceInto(Cmd::AddNode, m_busElement, placed.busSlot, node);
+        while (view && int(view->m_childSlots.size()) < placed.slotCount)
+            view->AddChildSlot(0);
+    }
+    for (const DiagramPlacement::Message& placed : placement.messages) {
+        CMSGData* message = keys.FindMessage(placed.key);
+        CNODEData* node = keys.FindNode(placed.node);
+        CDBCElementDrawBase* nodeView = node ? node->GetFirstView() : nullptr;
+        if (!message || !nodeView || placed.slot < 0)
+            continue;
+        while (int(nodeView->m_childSlots.size()) <= placed.slot)
+            nodeView->AddChildSlot(0);
+        if (nodeView->m_childSlots[size_t(placed.slot)].occupied)
+            continue;
+        const int code = placed.multiSend ? Cmd::AddMultiSendMessage : Cmd::AddNormalMessage;
+        if (auto* element = dynamic_cast<CMSGViewElement*>(PlaceInto(code, nodeView, placed.slot, message)))
+            element->ShowFormat(placed.isFD, placed.dataLength);
+    }
+    PlaceUnplacedElements();
+    m_layout.width = std::max(m_layout.width, placement.width);
+    m_layout.height = placement.height;
+    m_busElement->SetRectFromLayout();
+    m_busElement->Layout();
+    BackToIdle();
+    NotifySizeChanged();
+}
+
+void CViewElementContain::PlaceUnplacedElements()
+{
+    // A placement always names every docked element; this only keeps a model element
+    // that it does not know from being left out of the picture.
+    for (CNODEData* node : m_manager->m_nodes) {
+        if (node->GetFirstView())
+            continue;
+        int slot = m_busElement->FirstFreeChildSlot();
+        if (slot < 0) {
+            m_busElement->AddChildSlot(0);
+            slot = int(m_busElement->m_childSlots.size()) - 1;
+        }
+        PlaceInto(Cmd::AddNode, m_busElement, slot, node);
+    }
+    std::vector<int> transmitters;
+    for (CMSGData* message : m_manager->m_messages) {
+        if (!message->m_views.empty())
+            continue;
+        transmitters.clear();
+        message->GetTransmitterIndices(transmitters);
+        const int code = transmitters.size() > 1 ? Cmd::AddMultiSendMessage : Cmd::AddNormalMessage;
+        for (int index : transmitters) {
+            CDBCElementDrawBase* nodeView = m_manager->m_nodes[size_t(index)]->GetFirstView();
+            if (!nodeView)
+                continue;
+            int slot = nodeView->FirstFreeChildSlot();
+            if (slot < 0) {
+                nodeView->AddChildSlot(0);
+                slot = int(nodeView->m_childSlots.size()) - 1;
+            }
+            PlaceInto(code, nodeView, slot, message);
+        }
+    }
 }
 
 void CViewElementContain::UpdateTransmitterElements(CMSGData* message, const CDBCElement* selectedNode)

@@ -2,6 +2,8 @@
 
 #include "DiagramLayout.h"
 
+#include "common/DocumentEdits.h"
+
 #include <QBrush>
 #include <QFont>
 #include <QPen>
@@ -20,6 +22,7 @@ class CDBCElementDrawBase;
 class CBusViewElement;
 class CMSGViewElement;
 class DiagramPainter;
+struct DiagramPlacement;
 class TextCodec;
 
 // The diagram's in-place edit boxes.
@@ -37,7 +40,8 @@ public:
     virtual ~DiagramHost() = default;
     // Creates (model absent) or enters a model element of the kind and returns it.
     virtual CDBCElement* AddElement(int kind, CDBCElement* model) = 0;
-    virtual void SetModified() = 0;
+    // The user's change just applied is one undo step named `text`.
+    virtual void SetModified(const QString& text, EditEffect effect) = 0;
     // The diagram's total size changed.
     virtual void DiagramSizeChanged() = 0;
     // The element's item leaves the element tree (before the element is deleted).
@@ -115,6 +119,10 @@ public:
     void DeleteDiagramElement(CDBCDataElementManager& manager, CDBCElementDrawBase* element);
     // Creates the diagram elements of every node and message of the model.
     void RebuildDiagram();
+    // Makes the diagram anew for the model: the bus element attached to the model's bus,
+    // then every node and message element where the placement puts it (laid out as a
+    // rebuild does when the placement is not valid). Used by undo and redo.
+    void RestoreDiagram(const DiagramPlacement& placement);
     // After the message's transmitters changed: one docked element under every node
     // that sends it (multi-send elements when more than one does); nodes that keep
     // sending it keep their slot. The element under `selectedNode` is selected.
@@ -132,7 +140,9 @@ public:
     // The pointer shape the state asks for (DiagramCursor).
     int CursorShape() const;
     void NotifySizeChanged();
-    void NotifyModified();
+    void NotifyModified(const QString& text, EditEffect effect = EditEffect::Model);
+    // The name of a diagram element's model element, for step texts.
+    QString NameOf(const CDBCElementDrawBase* element) const;
 
     size_t ElementCount() const { return m_elements.size(); }
 
@@ -143,6 +153,8 @@ private:
     void CommitPlacement(int x, int y, CDBCElement* model);
     // Creates an element for a model element straight into a parent's slot.
     CDBCElementDrawBase* PlaceInto(int code, CDBCElementDrawBase* parent, int slot, CDBCElement* model);
+    // Docks every node and message that has no element yet into a free slot.
+    void PlaceUnplacedElements();
 
     std::vector<std::unique_ptr<CDBCElementDrawBase>> m_elements;
 };

@@ -2,7 +2,7 @@
 
 #include "AttrCellRoles.h"
 #include "CMyComboBox.h"
-#include "CSupperEditBase.h"
+#include "common/CSupperEditBase.h"
 
 #include <QKeyEvent>
 

@@ -4,8 +4,8 @@
 #include "AttrDefsAccess.h"
 #include "AttrEditText.h"
 
-#include "app/MessageBoxes.h"
-#include "app/TextCodec.h"
+#include "common/MessageBoxes.h"
+#include "common/TextCodec.h"
 
 namespace {
 

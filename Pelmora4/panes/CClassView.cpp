@@ -4,9 +4,9 @@
 #include "AttrDefsAccess.h"
 #include "CExListCtrl.h"
 
-#include "app/CommandIds.h"
-#include "app/FileDialogs.h"
-#include "app/MessageBoxes.h"
+#include "common/CommandIds.h"
+#include "common/FileDialogs.h"
+#include "common/MessageBoxes.h"
 #include "dbcfile/DBCFileOperation.h"
 #include "model/CDBCDataElementManager.h"
 

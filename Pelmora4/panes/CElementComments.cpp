@@ -1,7 +1,7 @@
 #include "CElementComments.h"
 
-#include "app/MessageBoxes.h"
-#include "app/TextCodec.h"
+#include "common/MessageBoxes.h"
+#include "common/TextCodec.h"
 #include "model/CDBCElement.h"
 
 #include <QKeyEvent>

@@ -8,7 +8,7 @@
 
 #include "model/CDBCDataElementManager.h"
 
-#include "app/MessageBoxes.h"
+#include "common/MessageBoxes.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,5 +1,8 @@
 #pragma once
 
+// Complete, so that the signals carrying elements can be queued and spied on.
+#include "model/CDBCElement.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -8,7 +11,6 @@
 #include <functional>
 
 class CDBCDataElementManager;
-class CDBCElement;
 class CElementComments;
 class CExListCtrl;
 class ElementValueModel;

@@ -1,6 +1,6 @@
 #include "ElementTreeText.h"
 
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 #include "model/CMSGData.h"
 #include "model/CSIGData.h"
 

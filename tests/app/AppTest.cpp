@@ -6,8 +6,8 @@
 #include "app/CMainFrame.h"
 #include "app/CPelmora4Doc.h"
 #include "app/CQuorrelToolbar.h"
-#include "app/CommandIds.h"
-#include "app/TextCodec.h"
+#include "common/CommandIds.h"
+#include "common/TextCodec.h"
 
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
@@ -74,16 +74,16 @@ TEST_F(App, StartsWithAnEmptyNewDocumentInTheMainWindow)
     EXPECT_EQ(frame->IdleText()->text(), QStringLiteral("就绪"));
     EXPECT_EQ(frame->menuWidget(), nullptr);
 
-    // The labelled buttons, in order; undo and redo are there but hidden.
+    // The labelled buttons, in order; undo and redo are shown, disabled with nothing to undo.
     QStringList labels;
     for (QAction* action : frame->MainToolbar()->actions()) {
         QWidget* button = frame->MainToolbar()->widgetForAction(action);
         if (auto* tool = qobject_cast<QToolButton*>(button); tool && action->isVisible())
             labels << tool->text();
     }
-    EXPECT_EQ(labels, (QStringList{"新建", "打开", "保存", "打印", "检查"}));
-    EXPECT_FALSE(frame->Action(Cmd::EditUndo)->isVisible());
-    EXPECT_FALSE(frame->Action(Cmd::EditRedo)->isVisible());
+    EXPECT_EQ(labels, (QStringList{"新建", "打开", "保存", "打印", "检查", "撤消", "重做"}));
+    EXPECT_FALSE(frame->Action(Cmd::EditUndo)->isEnabled());
+    EXPECT_FALSE(frame->Action(Cmd::EditRedo)->isEnabled());
     EXPECT_EQ(frame->findChild<QToolButton*>(QStringLiteral("ToolButton57603"))->menu()->actions().size(), 2);
     EXPECT_EQ(frame->findChild<QToolButton*>(QStringLiteral("ToolButton57607"))->menu()->actions().size(), 3);
 

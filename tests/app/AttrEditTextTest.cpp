@@ -1,6 +1,6 @@
 // The text conversions and the input filters of the attribute lists' in-place editors.
 #include "panes/AttrEditText.h"
-#include "panes/CSupperEditBase.h"
+#include "common/CSupperEditBase.h"
 
 #include <QTest>
 

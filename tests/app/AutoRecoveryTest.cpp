@@ -3,7 +3,7 @@
 #include "app/AutoRecovery.h"
 #include "app/CMainFrame.h"
 #include "app/CPelmora4Doc.h"
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 
 #include "dbcfile/DBCFileOperation.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/CPelmora4Doc.h"
 #include "app/DocumentPanes.h"
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 #include "diagram/CPelmora4View.h"
 #include "support/CorpusFiles.h"
 #include "support/ModelCompare.h"

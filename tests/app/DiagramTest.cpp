@@ -4,7 +4,7 @@
 
 #include "app/CPelmora4Doc.h"
 #include "app/DocumentPanes.h"
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 
 #include "diagram/CBusViewElement.h"
 #include "diagram/CMSGViewElement.h"
@@ -19,7 +19,7 @@
 #include "model/CMSGData.h"
 #include "model/CNODEData.h"
 
-#include "panes/CSupperEditBase.h"
+#include "common/CSupperEditBase.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "app/CPelmora4Doc.h"
 #include "app/DocumentPanes.h"
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 
 #include "dbcfile/DBCFileOperation.h"
 

@@ -1,5 +1,5 @@
 #include "app/ElementSearch.h"
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CViewElementContain.h"

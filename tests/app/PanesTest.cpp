@@ -11,11 +11,11 @@
 #include "panes/CElementComments.h"
 #include "support/CorpusFiles.h"
 #include "model/CNODEData.h"
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 #include "panes/CExListCtrl.h"
 #include "panes/CFileView.h"
 #include "panes/CMyComboBox.h"
-#include "panes/CSupperEditBase.h"
+#include "common/CSupperEditBase.h"
 #include "panes/ElementTreeText.h"
 #include "panes/ElementValueModel.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CPelmora4Doc.h"
-#include "app/CommandIds.h"
+#include "common/CommandIds.h"
 #include "app/PluginHandOff.h"
 
 #include "diagram/CDBCElementDrawBase.h"

@@ -2,8 +2,8 @@
 
 #include "app/CPelmora4App.h"
 #include "app/DocumentPanes.h"
-#include "app/FileDialogs.h"
-#include "app/MessageBoxes.h"
+#include "common/FileDialogs.h"
+#include "common/MessageBoxes.h"
 
 #include <QStringList>
 #include <QTimer>

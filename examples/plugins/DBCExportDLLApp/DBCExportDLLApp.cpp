@@ -4,7 +4,7 @@
 #include "SignalTableModel.h"
 
 #include "app/PluginApi.h"
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 #include "dbcfile/AtomicFile.h"
 #include "model/CDBCDataElementManager.h"
 

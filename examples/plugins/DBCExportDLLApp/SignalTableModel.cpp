@@ -1,6 +1,6 @@
 #include "SignalTableModel.h"
 
-#include "app/TextCodec.h"
+#include "common/TextCodec.h"
 #include "model/CDBCDataElementManager.h"
 
 namespace {

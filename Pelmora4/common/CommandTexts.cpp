@@ -81,6 +81,8 @@ const Accelerator kAccelerators[] = {
     {Cmd::FilePrint, Qt::CTRL | Qt::Key_P},
     {Cmd::EditUndo, Qt::CTRL | Qt::Key_Z},
     {Cmd::EditUndo, Qt::ALT | Qt::Key_Backspace},
+    {Cmd::EditRedo, Qt::CTRL | Qt::Key_Y},
+    {Cmd::EditRedo, Qt::CTRL | Qt::SHIFT | Qt::Key_Z},
     {Cmd::EditCut, Qt::CTRL | Qt::Key_X},
     {Cmd::EditCut, Qt::SHIFT | Qt::Key_Delete},
     {Cmd::EditCopy, Qt::CTRL | Qt::Key_C},

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QString>
+
 // State a command's menu item or button should show.
 struct CCmdUI {
     bool enabled = true;
     bool checked = false;
+    QString tooltip; // empty: the command's own tooltip
 };
 
 // Something a numbered command can be routed to. The frame offers each command to the

@@ -1,0 +1,24 @@
+#include "EditRefusalText.h"
+
+QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
+{
+    using ModelEdits::Refusal;
+    switch (refusal) {
+    case Refusal::EmptyName:
+        return QStringLiteral("名称不能为空");
+    case Refusal::NotIdentifier:
+        return QStringLiteral("名称只能由字母、数字和下划线组成，且不能以数字开头: ") + subject;
+    case Refusal::NameTaken:
+        return QStringLiteral("名称已被使用，请换一个名称: ") + subject;
+    case Refusal::IdOutOfRange:
+        return QStringLiteral("消息ID无效或超出范围 (标准帧 0 到 0x7FF，扩展帧 0x80000000 到 0x9FFFFFFF): ") + subject;
+    case Refusal::LengthOutOfRange:
+        return QStringLiteral("数据长度超出范围 (0 到 64 字节): ") + subject;
+    case Refusal::CutsSwitch:
+        return QStringLiteral("数据长度会截断多路复用开关信号: ") + subject;
+    case Refusal::None:
+    case Refusal::Unchanged:
+        break;
+    }
+    return QString();
+}

@@ -1,0 +1,122 @@
+#include "ModelEdits.h"
+
+#include "CDBCDataElementManager.h"
+
+#include <vector>
+
+namespace ModelEdits {
+
+namespace {
+
+bool IsIdentifierStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsIdentifierChar(char c)
+{
+    return IsIdentifierStart(c) || (c >= '0' && c <= '9');
+}
+
+// Whether another element of the same kind that shares the name's scope has the name.
+bool NameTaken(const CDBCDataElementManager& manager, const CDBCElement& element, const std::string& name)
+{
+    auto takenIn = [&](const auto& elements) {
+        for (const CDBCElement* other : elements) {
+            if (other != &element && other->m_name == name)
+                return true;
+        }
+        return false;
+    };
+    switch (element.GetKind()) {
+    case KIND_NODE:
+        return takenIn(manager.m_nodes);
+    case KIND_MESSAGE:
+        return takenIn(manager.m_messages);
+    case KIND_SIGNAL: {
+        const CDBCElement* message = element.GetParent(1);
+        if (!message)
+            return false;
+        std::vector<int> indices;
+        message->GetRelatedIndices(indices);
+        for (int index : indices) {
+            const CSIGData* other = manager.m_signals[size_t(index)];
+            if (other != &element && other->m_name == name)
+                return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool IsIdentifier(std::string_view name)
+{
+    if (name.empty() || !IsIdentifierStart(name.front()))
+        return false;
+    for (char c : name) {
+        if (!IsIdentifierChar(c))
+            return false;
+    }
+    return true;
+}
+
+bool IsValidMessageId(int64_t id)
+{
+    constexpr int64_t kExtendedFlag = 0x80000000LL;
+    if (id < 0 || id > 0xFFFFFFFFLL)
+        return false;
+    return (id & kExtendedFlag) ? (id & ~kExtendedFlag) <= 0x1FFFFFFFLL : id <= 0x7FFLL;
+}
+
+Refusal Rename(CDBCDataElementManager& manager, CDBCElement& element, const std::string& name)
+{
+    if (name.empty())
+        return Refusal::EmptyName;
+    if (!IsIdentifier(name))
+        return Refusal::NotIdentifier;
+    if (name == element.m_name)
+        return Refusal::Unchanged;
+    if (NameTaken(manager, element, name))
+        return Refusal::NameTaken;
+    element.m_name = name;
+    return Refusal::None;
+}
+
+Refusal SetMessageId(CMSGData& message, int64_t id)
+{
+    if (!IsValidMessageId(id))
+        return Refusal::IdOutOfRange;
+    if (id == message.m_id)
+        return Refusal::Unchanged;
+    message.m_id = id;
+    return Refusal::None;
+}
+
+Refusal SetMessageLength(CMSGData& message, int dlc)
+{
+    if (dlc < 0 || dlc > 64)
+        return Refusal::LengthOutOfRange;
+    if (dlc == message.m_dlc)
+        return Refusal::Unchanged;
+    if (!message.SwitchesFit(dlc))
+        return Refusal::CutsSwitch;
+    message.m_dlc = dlc;
+    // Every signal's bits and fit follow the new payload, so that the check and the
+    // repair dialog see signals that no longer fit.
+    if (CDBCDataElementManager* manager = message.m_manager) {
+        std::vector<int> indices;
+        message.GetRelatedIndices(indices);
+        for (int index : indices) {
+            CSIGData* signal = manager->m_signals[size_t(index)];
+            signal->UpdateLayout(dlc);
+            signal->m_inRange = signal->IsInRange(dlc) ? 1 : 0;
+        }
+    }
+    return Refusal::None;
+}
+
+} // namespace ModelEdits

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class CDBCDataElementManager;
+class CDBCElement;
+class CMSGData;
+
+// The model's own edit operations: each checks the change against the rules of the
+// database and applies it only when it passes, so that every part of the program that
+// edits (the diagram, the panes, the editors) refuses the same things for the same
+// reasons. The GUI turns a refusal into its message.
+namespace ModelEdits {
+
+enum class Refusal {
+    None,         // applied
+    Unchanged,    // nothing to do: the value is already that
+    EmptyName,
+    NotIdentifier,   // a DBC name: a letter or '_' first, then letters, digits and '_'
+    NameTaken,       // a sibling already has the name (nodes and messages in the database,
+                     // signals in their message)
+    IdOutOfRange,    // standard 0..0x7FF, extended (bit 31) up to 0x1FFFFFFF
+    LengthOutOfRange, // 0..64 bytes
+    CutsSwitch,      // a shorter message would cut a multiplexer switch signal
+};
+
+// Whether the name is a DBC identifier.
+bool IsIdentifier(std::string_view name);
+// Whether an identifier (extended flag in bit 31) is in range.
+bool IsValidMessageId(int64_t id);
+
+// Renames a node, message or signal.
+Refusal Rename(CDBCDataElementManager& manager, CDBCElement& element, const std::string& name);
+Refusal SetMessageId(CMSGData& message, int64_t id);
+// Sets the payload length in bytes; the signals' fit follows the new length.
+Refusal SetMessageLength(CMSGData& message, int dlc);
+
+} // namespace ModelEdits
