@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::string_view kPlaceholderNode = "Vector__XXX";
+
 QString NativePath(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -319,6 +321,7 @@ void CPelmora4Doc::CommitEdit(const QString& text, EditEffect effect)
     }
     if (m_dataManager.m_diagram)
         state.placement = DiagramPlacement::Capture(*m_dataManager.m_diagram);
+    state.hasPlaceholderNode = m_dataManager.FindNodeByName(kPlaceholderNode) != nullptr;
     m_history.Push(std::move(state), modelChanged);
     UpdateModifiedFromHistory();
     emit modelEdited();
@@ -372,6 +375,10 @@ void CPelmora4Doc::ShowState(const EditState& state, bool modelDiffers)
         m_dataManager.m_fileOp->SetMessageSink(nullptr);
         m_dataManager.m_fileOp->ReadDbc(state.Text());
         m_dataManager.m_fileOp->SetMessageSink(&m_sink);
+        if (!state.hasPlaceholderNode) {
+            if (CNODEData* added = m_dataManager.FindNodeByName(kPlaceholderNode))
+                m_dataManager.DeleteElement(added);
+        }
         if (m_panes) {
             m_panes->SetAttrDefCounts(static_cast<int>(m_dataManager.m_busAttrDefs.size()),
                 static_cast<int>(m_dataManager.m_nodeAttrDefs.size()),

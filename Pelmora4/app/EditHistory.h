@@ -15,6 +15,9 @@ struct EditState {
     QByteArray dbc;       // the DBC text, compressed unless `raw`
     bool raw = false;     // the first state keeps the opened file's bytes as they were
     int modelVersion = 0; // equal versions hold equal model text
+    // Reading a node list always adds the placeholder node "Vector__XXX"; a model made in
+    // the program may have none, and then the one the reading added goes again.
+    bool hasPlaceholderNode = true;
     DiagramPlacement placement;
     QString stepText;
 

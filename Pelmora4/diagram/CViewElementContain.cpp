@@ -552,6 +552,8 @@ void CViewElementContain::RestoreDiagram(const DiagramPlacement& placement)
     ClearDiagram();
     if (!m_manager)
         return;
+    m_layout.width = kInitialDiagramWidth;
+    m_layout.height = kInitialDiagramHeight;
     HandleEvent(EV_CREATE, 0, 0, Cmd::CreateBusElement);
     HandleEvent(EV_CLICK, 0, 0, 0, m_manager->m_bus);
     if (!m_busElement)

@@ -7,7 +7,9 @@
 
 #include "model/CDBCDataElementManager.h"
 
+#include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 size_t DiagramPlacement::Bytes() const
@@ -88,5 +90,11 @@ DiagramPlacement DiagramPlacement::Capture(const CViewElementContain& container)
                 element->m_dataLength});
         }
     }
+    // In the order of the keys, not of the model's array: a model read back from its text
+    // lists its messages in writing order. Each message's elements keep their order (the
+    // first is the one drawn).
+    std::stable_sort(placement.messages.begin(), placement.messages.end(), [](const Message& a, const Message& b) {
+        return std::tie(a.key.id, a.key.name, a.key.occurrence) < std::tie(b.key.id, b.key.name, b.key.occurrence);
+    });
     return placement;
 }

@@ -1,6 +1,6 @@
 // The element tree pane, the property list, the comment page and the attribute
 // definition pane, driven as a user would in the running program.
-#include "TestSupport.h"
+#include "app/TestSupport.h"
 
 #include "app/CMainFrame.h"
 #include "app/CPelmora4Doc.h"

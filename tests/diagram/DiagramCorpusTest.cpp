@@ -3,7 +3,7 @@
 // rebuild docks one element per node and message and links them to the model as it
 // goes; a rebuild that changed the model (owners, senders, relations) would corrupt
 // the user's file on the next save, which this test catches on files written by others.
-#include "TestSupport.h"
+#include "app/TestSupport.h"
 
 #include "app/CPelmora4Doc.h"
 #include "app/DocumentPanes.h"

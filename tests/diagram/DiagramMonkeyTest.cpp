@@ -4,7 +4,7 @@
 // in place and switching between CAN 2.0 and CAN FD, in a repeatable order. Nothing may crash
 // (the sanitizer build runs this too), every event sequence must end idle, and
 // whenever nothing floats the saved text must read back and save identically.
-#include "TestSupport.h"
+#include "app/TestSupport.h"
 
 #include "app/CPelmora4Doc.h"
 #include "app/DocumentPanes.h"

@@ -1,0 +1,72 @@
+// The undo history as plain logic: moving along the states, the saved state, dropping
+// redo steps, and the bound on its size.
+#include "app/EditHistory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+EditState State(const std::string& text, const char* step = "")
+{
+    EditState state;
+    state.dbc = EditState::Compress(text);
+    state.stepText = QString::fromUtf8(step);
+    return state;
+}
+
+TEST(EditHistory, UndoRedoAndTheSavedState)
+{
+    EditHistory history;
+    history.Reset(State("A"));
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_TRUE(history.ModelIsSaved());
+    history.Push(State("B", "b"), true);
+    history.Push(State("B", "picture"), false); // the picture alone changed
+    EXPECT_EQ(history.Current().Text(), "B");
+    EXPECT_FALSE(history.ModelIsSaved());
+    EXPECT_EQ(history.UndoText(), QStringLiteral("picture"));
+    history.MarkSaved();
+    EXPECT_TRUE(history.ModelIsSaved());
+
+    EXPECT_EQ(history.Undo().Text(), "B"); // before the picture step: same model, still saved
+    EXPECT_TRUE(history.ModelIsSaved());
+    EXPECT_EQ(history.Undo().Text(), "A");
+    EXPECT_FALSE(history.ModelIsSaved());
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_EQ(history.RedoText(), QStringLiteral("b"));
+    EXPECT_EQ(history.Redo().Text(), "B");
+    EXPECT_TRUE(history.ModelIsSaved());
+
+    // A new step drops the picture step that could be redone.
+    history.Push(State("C", "c"), true);
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(history.StepCount(), 2);
+    EXPECT_FALSE(history.ModelIsSaved());
+    history.Reset(State("D"));
+    EXPECT_FALSE(history.CanUndo());
+    EXPECT_FALSE(history.CanRedo());
+}
+
+TEST(EditHistory, KeepsAtLeastTheMinimumOfStepsAndForgetsTheOldestBeyondTheBudget)
+{
+    EditHistory history;
+    history.Reset(State("start"));
+    // Incompressible texts of 2 MB: 100 of them are more than the budget.
+    std::string big(2 * 1024 * 1024, 'x');
+    unsigned seed = 1;
+    for (int step = 0; step < EditHistory::kMinSteps + 20; ++step) {
+        for (char& c : big)
+            c = char((seed = seed * 1103515245u + 12345u) >> 24);
+        history.Push(State(big), true);
+    }
+    EXPECT_EQ(history.StepCount(), EditHistory::kMinSteps);
+    EXPECT_GT(history.Bytes(), EditHistory::kMemoryBudget);
+    // Small steps are all kept, up to the hard limit.
+    history.Reset(State("start"));
+    for (int step = 0; step < EditHistory::kMaxSteps + 5; ++step)
+        history.Push(State("text " + std::to_string(step)), true);
+    EXPECT_EQ(history.StepCount(), EditHistory::kMaxSteps);
+    EXPECT_FALSE(history.ModelIsSaved()); // the saved state was forgotten, never matched again
+}
+
+} // namespace

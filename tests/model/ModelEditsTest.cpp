@@ -1,0 +1,88 @@
+// The model's checked edit operations, by tables.
+#include "model/ModelEdits.h"
+
+#include "support/TestModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ModelEdits::Refusal;
+
+const char* const kTwoMessages = R"(BU_: ECM TCM
+BO_ 256 EngineData: 8 ECM
+ SG_ Speed : 0|16@1+ (1,0) [0|0] "" TCM
+ SG_ Temp : 16|8@1+ (1,0) [0|0] "" TCM
+ SG_ Late : 48|16@1+ (1,0) [0|0] "" TCM
+BO_ 512 GearData: 8 TCM
+ SG_ Speed : 0|8@1+ (1,0) [0|0] "" ECM
+ SG_ Mode M : 56|8@1+ (1,0) [0|0] "" ECM
+)";
+
+TEST(ModelEdits, RenameChecksTheNameAndItsSiblings)
+{
+    struct Case {
+        const char* what;
+        const char* newName;
+        Refusal expected;
+    };
+    const Case nodeCases[] = {
+        {"ok", "Gearbox", Refusal::None},
+        {"same", "TCM", Refusal::Unchanged},
+        {"empty", "", Refusal::EmptyName},
+        {"digit first", "2nd", Refusal::NotIdentifier},
+        {"blank", "Gear box", Refusal::NotIdentifier},
+        {"not ASCII", "G\xC3\xA4r", Refusal::NotIdentifier},
+        {"another node's", "ECM", Refusal::NameTaken},
+    };
+    for (const Case& c : nodeCases) {
+        SCOPED_TRACE(c.what);
+        auto model = ReadModel(kTwoMessages);
+        CNODEData* tcm = model->Node("TCM");
+        EXPECT_EQ(ModelEdits::Rename(*model->manager, *tcm, c.newName), c.expected);
+        EXPECT_EQ(tcm->m_name, c.expected == Refusal::None ? c.newName : "TCM");
+    }
+    auto model = ReadModel(kTwoMessages);
+    // Messages are unique in the database; signals only within their message.
+    EXPECT_EQ(ModelEdits::Rename(*model->manager, *model->Message(512), "EngineData"), Refusal::NameTaken);
+    EXPECT_EQ(ModelEdits::Rename(*model->manager, *model->Signal(256, "Temp"), "Speed"), Refusal::NameTaken);
+    EXPECT_EQ(ModelEdits::Rename(*model->manager, *model->Signal(512, "Mode"), "Temp"), Refusal::None);
+    EXPECT_EQ(model->Signal(512, "Temp")->m_name, "Temp");
+}
+
+TEST(ModelEdits, MessageIdentifiersInTheirRange)
+{
+    const struct {
+        int64_t id;
+        Refusal expected;
+    } cases[] = {
+        {0, Refusal::None}, {0x7FF, Refusal::None}, {0x800, Refusal::IdOutOfRange},
+        {0x80000000LL, Refusal::None}, {0x9FFFFFFFLL, Refusal::None}, {0xA0000000LL, Refusal::IdOutOfRange},
+        {-1, Refusal::IdOutOfRange}, {256, Refusal::Unchanged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto model = ReadModel(kTwoMessages);
+        CMSGData* message = model->Message(256);
+        EXPECT_EQ(ModelEdits::SetMessageId(*message, c.id), c.expected);
+        EXPECT_EQ(message->m_id, c.expected == Refusal::None ? c.id : 256);
+    }
+}
+
+TEST(ModelEdits, ALengthChangeRecomputesEverySignalsFit)
+{
+    auto model = ReadModel(kTwoMessages);
+    CMSGData* engine = model->Message(256);
+    EXPECT_EQ(ModelEdits::SetMessageLength(*engine, 65), Refusal::LengthOutOfRange);
+    EXPECT_EQ(ModelEdits::SetMessageLength(*engine, 2), Refusal::None);
+    EXPECT_EQ(model->Signal(256, "Speed")->m_inRange, 1);
+    EXPECT_EQ(model->Signal(256, "Temp")->m_inRange, 0);
+    EXPECT_EQ(model->Signal(256, "Late")->m_inRange, 0);
+    EXPECT_EQ(ModelEdits::SetMessageLength(*engine, 8), Refusal::None);
+    EXPECT_EQ(model->Signal(256, "Late")->m_inRange, 1);
+    // A switch signal is never cut.
+    EXPECT_EQ(ModelEdits::SetMessageLength(*model->Message(512), 7), Refusal::CutsSwitch);
+    EXPECT_EQ(model->Message(512)->m_dlc, 8);
+}
+
+} // namespace
