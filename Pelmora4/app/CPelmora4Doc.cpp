@@ -32,15 +32,10 @@ CPelmora4Doc::CPelmora4Doc(const TextCodec& codec, FileDialogs& fileDialogs, QOb
     : QObject(parent)
     , m_codec(codec)
     , m_fileDialogs(fileDialogs)
-    , m_sink(codec)
 {
-    m_dataManager.m_fileOp->SetMessageSink(&m_sink);
 }
 
-CPelmora4Doc::~CPelmora4Doc()
-{
-    m_dataManager.m_fileOp->SetMessageSink(nullptr);
-}
+CPelmora4Doc::~CPelmora4Doc() = default;
 
 void CPelmora4Doc::SetCaption(const QString& caption)
 {

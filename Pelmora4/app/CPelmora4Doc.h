@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CCmdTarget.h"
-#include "GuiMessageSink.h"
 
 #include "model/CDBCDataElementManager.h"
 
@@ -96,7 +95,6 @@ private:
 
     const TextCodec& m_codec;
     FileDialogs& m_fileDialogs;
-    GuiMessageSink m_sink;
     DocumentPanes* m_panes = nullptr;
     QWidget* m_dialogParent = nullptr;
     QString m_pathName;

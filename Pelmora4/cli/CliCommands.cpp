@@ -5,7 +5,6 @@
 
 #include "dbcfile/DBCFileOperation.h"
 #include "dbcfile/DatabaseCheck.h"
-#include "dbcfile/MessageSink.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/TextNumbers.h"
 
@@ -19,29 +18,10 @@ constexpr int kExitUsage = 64;
 constexpr const char* kUsage =
     "usage: pelmora4-cli check FILE | dump [--encoding NAME] FILE | resave IN OUT";
 
-// Messages the reader would show in a box go to standard error.
-class StreamMessageSink : public MessageSink {
-public:
-    explicit StreamMessageSink(std::ostream& stream) : m_stream(stream) { }
-    void ShowMessage(const std::string& text) override
-    {
-        std::string line = text;
-        while (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        m_stream << "message: " << line << "\n";
-    }
-
-private:
-    std::ostream& m_stream;
-};
-
 // Reads `path` into `manager`; prints the reason and returns false on failure.
 bool ReadFile(CDBCDataElementManager& manager, const std::string& path, std::ostream& err)
 {
-    StreamMessageSink sink(err);
-    manager.m_fileOp->SetMessageSink(&sink);
     int result = manager.m_fileOp->ReadDbcFile(path);
-    manager.m_fileOp->SetMessageSink(nullptr);
     if (result == DBCFileOperation::kReadSuccess)
         return true;
     const DbcReadError& error = manager.m_fileOp->LastError();

@@ -144,8 +144,10 @@ ordered_json JsonBuilder::Definitions(const std::vector<AttrRecord>& list) const
         if (record.m_defaultSet) {
             switch (record.m_type) {
             case ATTR_INT:
-            case ATTR_HEX:
                 json["default"] = record.m_default;
+                break;
+            case ATTR_HEX:
+                json["default"] = static_cast<uint32_t>(record.m_default);
                 break;
             case ATTR_FLOAT:
                 json["default"] = record.m_defaultFloat;
@@ -164,8 +166,9 @@ ordered_json JsonBuilder::AttributeValue(const AttrRecord& record) const
 {
     switch (record.m_type) {
     case ATTR_INT:
-    case ATTR_HEX:
         return record.m_value;
+    case ATTR_HEX:
+        return static_cast<uint32_t>(record.m_value);
     case ATTR_FLOAT:
         return record.m_valueFloat;
     case ATTR_ENUM: {
