@@ -2,6 +2,7 @@
 
 #include "TextEncoding.h"
 
+#include "dbcfile/DBCFileOperation.h"
 #include "model/CDBCDataElementManager.h"
 
 using nlohmann::ordered_json;
@@ -240,6 +241,13 @@ ordered_json JsonBuilder::Build() const
         AppendValues(values, *signal, object);
     }
     root["attribute_values"] = std::move(values);
+
+    ordered_json notes = ordered_json::array();
+    for (const DbcReadNote& note : m_manager.m_fileOp->ReadNotes()) {
+        notes.push_back({{"line", note.line}, {"column", note.column}, {"code", DbcNoteCodeName(note.code)},
+            {"subject", Text(note.subject)}, {"text", DbcNoteText(note.code, Text(note.subject))}});
+    }
+    root["reading_notes"] = std::move(notes);
     return root;
 }
 
