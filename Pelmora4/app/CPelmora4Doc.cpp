@@ -77,6 +77,8 @@ bool CPelmora4Doc::OnNewDocument()
     SetModifiedFlag(false);
     SetCaption(NewCaption());
     m_loaded = 0;
+    m_readNotes.clear();
+    emit readNotesChanged();
     return true;
 }
 
@@ -128,6 +130,8 @@ bool CPelmora4Doc::OnOpenDocument(const QString& path)
             static_cast<int>(m_dataManager.m_sigAttrDefs.size()));
     }
     m_loaded = 1;
+    m_readNotes = reader.ReadNotes();
+    emit readNotesChanged();
     emit pathUsed(m_pathName);
     return true;
 }

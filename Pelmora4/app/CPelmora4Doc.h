@@ -2,6 +2,7 @@
 
 #include "CCmdTarget.h"
 
+#include "dbcfile/DbcReadNote.h"
 #include "model/CDBCDataElementManager.h"
 
 #include <QObject>
@@ -48,6 +49,8 @@ public:
     // Reads the file; on failure tells the user why (with the line for a rejected text).
     bool OnOpenDocument(const QString& path);
     OpenOutcome LastOpenOutcome() const { return m_openOutcome; }
+    // What reading the open file repaired or kept as written (empty for a new document).
+    const std::vector<DbcReadNote>& ReadNotes() const { return m_readNotes; }
     // Writes the model atomically; a failed save leaves the old file as it was.
     bool OnSaveDocument(const QString& path);
     // Reads a recovery copy: the model is filled and the document named `path`, but
@@ -88,6 +91,8 @@ signals:
     void modifiedChanged(bool modified);
     // The document was saved under or opened from this path.
     void pathUsed(const QString& path);
+    // ReadNotes() changed: a file was opened or a new document started.
+    void readNotesChanged();
 
 private:
     void SetCaption(const QString& caption);
@@ -101,4 +106,5 @@ private:
     QString m_caption;
     bool m_modified = false;
     OpenOutcome m_openOutcome = OpenOutcome::Opened;
+    std::vector<DbcReadNote> m_readNotes;
 };
