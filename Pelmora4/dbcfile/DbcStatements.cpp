@@ -106,11 +106,13 @@ bool ReadMessage(DbcReadContext& context)
     cursor.SkipLineBlanks();
     std::string_view dlc = cursor.ReadWord();
     cursor.SkipLineBlanks();
-    if (dlc.empty() || cursor.Position() >= lineEnd)
-        return context.Fail("message line needs a length and a transmitter");
+    if (dlc.empty())
+        return context.Fail("message line needs a length");
     std::string_view transmitter = TrimTrailingBlanks(cursor.ReadRestOfLine());
-
-    CNODEData* owner = context.TransmitterNode(transmitter);
+    if (transmitter.find_first_of(" \t") != std::string_view::npos)
+        return context.Fail("message " + std::string(*name) + " names more than one transmitter");
+    // No transmitter at all means none: the placeholder node.
+    CNODEData* owner = context.TransmitterNode(transmitter.empty() ? DbcReadContext::kPlaceholderNode : transmitter);
     CDBCDataElementManager& manager = context.manager;
     CMSGData* message = manager.CreateMessage();
     manager.SetRelation(owner, message, 1);
@@ -319,10 +321,12 @@ bool ReadTransmitters(DbcReadContext& context)
             cursor.SetPosition(*end + 1);
             break;
         }
-        std::string_view name = TrimTrailingBlanks(cursor.Text().substr(cursor.Position(), *end - cursor.Position()));
+        // Names between the commas; blanks separate names too.
+        DbcCursor names(cursor.Text().substr(0, *end));
+        names.SetPosition(cursor.Position());
         cursor.SetPosition(*end + 1);
-        if (message && !name.empty()) {
-            CNODEData* node = context.TransmitterNode(name);
+        for (names.SkipBlanks(); message && !names.AtEnd(); names.SkipBlanks()) {
+            CNODEData* node = context.TransmitterNode(names.ReadWord());
             context.manager.SetRelation(node, message, node == owner ? 1 : 2);
         }
         if (terminator == ';')

@@ -99,7 +99,7 @@ TEST_F(Document, OpeningAValidFileFillsTheModelAndReportsTheCounts)
 TEST_F(Document, ARejectedTextShowsTheReasonWithItsLineAndEmptiesTheModel)
 {
     ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("good.dbc"), SmallDbc())));
-    const QString bad = Write(QStringLiteral("bad.dbc"), "\n\nBO_ 1 X: 8 A\n");
+    const QString bad = Write(QStringLiteral("bad.dbc"), "\n\nBO_ 1 X 8 A\n");
     EXPECT_FALSE(document.OnOpenDocument(bad));
     EXPECT_EQ(document.Caption(), bad + QStringLiteral(":: OpenError"));
     EXPECT_EQ(document.LastOpenOutcome(), CPelmora4Doc::OpenOutcome::ReadFailed);
@@ -108,7 +108,7 @@ TEST_F(Document, ARejectedTextShowsTheReasonWithItsLineAndEmptiesTheModel)
     EXPECT_TRUE(document.GetPathName().isEmpty());
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("第 3 行"))) << recorder.messages[0].toStdString();
-    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("VERSION")));
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("followed by ':'")));
 }
 
 TEST_F(Document, AFileWithReadingNotesOpensWithoutAMessageBox)

@@ -319,6 +319,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderFailureTest,
     ::testing::Values(
         FailureCase{"TextWithoutStatements", "Dear reader,\nthis is a letter.\n", 1, "no DBC statement"},
         FailureCase{"UnquotedVersion", "VERSION 1\nNS_ :\n", 1, "double quotes"},
+        FailureCase{"TwoTransmitters", WithHeader("BU_: A B\nBO_ 1 M: 8 A B\n"), 9, "more than one transmitter"},
         FailureCase{"SignalBeforeMessage", WithHeader("BU_: A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"), 9, "before any message"},
         FailureCase{"BadMuxMark", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S x : 0|8@1+ (1,0) [0|0] \"\" A\n"), 10, "expected ':'"},
         FailureCase{"MissingPipe", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0@1+ (1,0) [0|0] \"\" A\nBO_ 2 N: 8 A\n"), 10, "'@'"},
