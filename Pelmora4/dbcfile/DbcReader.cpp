@@ -155,10 +155,8 @@ void DbcReader::ReadBusSpeed(DbcReadContext& context, std::string_view keyword)
 bool DbcReader::ReadStatement(DbcReadContext& context, std::string_view keyword)
 {
     using namespace DbcStatements;
-    // Other text is kept as it is (comment lines, unknown words).
-    if (!IsStatementKeyword(keyword))
-        return ReadKeptStatement(context, keyword);
-    m_sawStatement = true;
+    // Looked up until the first statement only: the lookup is a list search.
+    m_sawStatement = m_sawStatement || IsStatementKeyword(keyword);
     if (keyword == "VERSION")
         return ReadVersion(context);
     if (keyword == "NS_" || keyword == "NS_:") {
