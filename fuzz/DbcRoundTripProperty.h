@@ -10,7 +10,6 @@
 
 #include "dbcfile/DBCFileOperation.h"
 #include "dbcfile/DatabaseCheck.h"
-#include "dbcfile/MessageSink.h"
 #include "model/CDBCDataElementManager.h"
 
 #include <algorithm>
@@ -18,15 +17,6 @@
 #include <string_view>
 
 namespace DbcRoundTripProperty {
-
-// Takes the reader's messages without showing them, so their texts are built too.
-class DiscardingSink : public MessageSink {
-public:
-    void ShowMessage(const std::string& text) override { m_bytes += text.size(); }
-
-private:
-    size_t m_bytes = 0;
-};
 
 // Where the line on which two texts first differ starts.
 inline size_t DifferingLineStart(std::string_view a, std::string_view b)
@@ -77,13 +67,16 @@ struct ReadResult {
     std::string reason;             // why, without where
 };
 
-inline ReadResult ReadInto(CDBCDataElementManager& manager, DiscardingSink& sink, std::string_view text)
+inline ReadResult ReadInto(CDBCDataElementManager& manager, std::string_view text)
 {
-    manager.m_fileOp->SetMessageSink(&sink);
     int code = manager.m_fileOp->ReadDbc(text);
     ReadResult result;
     if (code == DBCFileOperation::kReadSuccess) {
-        result.read = true;
+        // The texts of the reading notes are built too, as a program would show them.
+        size_t noteBytes = 0;
+        for (const DbcReadNote& note : manager.m_fileOp->ReadNotes())
+            noteBytes += DbcNoteText(note.code, note.subject).size();
+        result.read = noteBytes > 0 || manager.m_fileOp->ReadNotes().empty();
         return result;
     }
     const DbcReadError& error = manager.m_fileOp->LastError();
@@ -136,9 +129,8 @@ struct Outcome {
 inline Outcome Check(std::string_view input)
 {
     Outcome outcome;
-    DiscardingSink sink;
     CDBCDataElementManager first;
-    ReadResult firstRead = ReadInto(first, sink, input);
+    ReadResult firstRead = ReadInto(first, input);
     if (!firstRead.read) {
         if (!firstRead.wellFormedFailure) {
             outcome.violation = "the input fails badly: " + firstRead.description;
@@ -151,7 +143,7 @@ inline Outcome Check(std::string_view input)
     std::string written = first.m_fileOp->WriteDbc();
 
     CDBCDataElementManager second;
-    ReadResult secondRead = ReadInto(second, sink, written);
+    ReadResult secondRead = ReadInto(second, written);
     if (!secondRead.read) {
         outcome.violation = "the written text does not read back: " + secondRead.description;
         outcome.signature = "does not read back: " + MaskedReason(secondRead.reason);

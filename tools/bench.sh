@@ -7,7 +7,27 @@ set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_UPDATER=OFF
-cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench -j "${BENCH_JOBS:-2}"
+cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench pelmora4-cli -j "${BENCH_JOBS:-2}"
 build-release/bench/pelmora4-bench "$@"
 # The diagram's benchmarks draw offscreen, so they run without a display.
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-diagram-bench "$@"
+
+# The whole process as a user runs it: "pelmora4-cli check" on the shared reference
+# file (3,000 messages, about 24,000 signals, 3.2 MB). CPU time (user + system) and
+# peak memory of the best of five runs.
+generator=../shared/tools/gen_big_dbc.py
+if [ -f "$generator" ]; then
+    big=build-release/big.dbc
+    [ -f "$big" ] || python3 "$generator" "$big" 3000 12
+    best=""
+    for run in 1 2 3 4 5; do
+        # check exits 1 when it has findings; only the measurement matters here.
+        /usr/bin/time -f "%U %S %M" -o build-release/check-time.txt build-release/Pelmora4/cli/pelmora4-cli check "$big" >/dev/null || true
+        line=$(awk '{ printf "%.3f %d", $1 + $2, $3 }' build-release/check-time.txt)
+        best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF' | sort -n | head -1)
+    done
+    size=$(wc -c < "$big")
+    echo "$best $size" | awk '{ printf "check of big.dbc (%.1f MB): %.3f s CPU, %.1f MB/s, peak memory %.1f MB (%.1fx the file)\n", $3 / 1e6, $1, $3 / 1e6 / ($1 > 0 ? $1 : 0.001), $2 / 1024, $2 * 1024 / $3 }'
+else
+    echo "no $generator: whole-process check benchmark skipped"
+fi

@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
+
+#include "ReadingNotesNotice.h"
 #include <QToolButton>
 #include <QUrl>
 
@@ -78,6 +80,8 @@ CMainFrame::CMainFrame(CPelmora4App& app)
     connect(document, &CPelmora4Doc::captionChanged, this, &QWidget::setWindowTitle);
     connect(document, &CPelmora4Doc::modifiedChanged, this, &CMainFrame::UpdateCommandUI);
     connect(document, &CPelmora4Doc::historyChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(document, &CPelmora4Doc::readNotesChanged, this,
+        [this, document] { m_readingNotes->SetNotes(document->ReadNotes(), document->Codec()); });
     connect(&m_app, &CPelmora4App::recentFilesChanged, this, &CMainFrame::UpdateRecentFilesMenu);
     UpdateRecentFilesMenu();
     UpdateCommandUI();
@@ -219,6 +223,8 @@ void CMainFrame::CreateStatusBar()
     m_idleText = new QLabel(QStringLiteral("就绪"), bar);
     m_idleText->setObjectName(QStringLiteral("IdleText"));
     bar->addWidget(m_idleText, 1);
+    m_readingNotes = new ReadingNotesNotice(bar);
+    bar->addPermanentWidget(m_readingNotes);
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* label = new QLabel(QString::fromLatin1(indicator), bar);
         label->setObjectName(QString::fromLatin1(indicator));

@@ -16,6 +16,7 @@ class CPelmora4App;
 class CPelmora4View;
 class CQuorrelToolbar;
 class QDockWidget;
+class ReadingNotesNotice;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -45,6 +46,7 @@ public:
     CFileView* FileView() const { return m_fileView; }
     CClassView* ClassView() const { return m_attrDefs; }
     QLabel* IdleText() const { return m_idleText; }
+    ReadingNotesNotice* ReadingNotes() const { return m_readingNotes; }
     QString SearchText() const { return m_searchText; }
     int ApplicationLook() const { return m_look; }
 
@@ -103,6 +105,7 @@ private:
     CExMFCToolBarComboBoxButton* m_searchBox = nullptr;
     CQuorrelToolbar* m_toolbar = nullptr;
     QLabel* m_idleText = nullptr;
+    ReadingNotesNotice* m_readingNotes = nullptr;
     QDockWidget* m_elementTreePane = nullptr;
     QDockWidget* m_attrDefPane = nullptr;
     QDockWidget* m_operationPane = nullptr;

@@ -35,15 +35,10 @@ CPelmora4Doc::CPelmora4Doc(const TextCodec& codec, FileDialogs& fileDialogs, QOb
     : QObject(parent)
     , m_codec(codec)
     , m_fileDialogs(fileDialogs)
-    , m_sink(codec)
 {
-    m_dataManager.m_fileOp->SetMessageSink(&m_sink);
 }
 
-CPelmora4Doc::~CPelmora4Doc()
-{
-    m_dataManager.m_fileOp->SetMessageSink(nullptr);
-}
+CPelmora4Doc::~CPelmora4Doc() = default;
 
 void CPelmora4Doc::SetCaption(const QString& caption)
 {
@@ -86,6 +81,8 @@ bool CPelmora4Doc::OnNewDocument()
     SetModifiedFlag(false);
     SetCaption(NewCaption());
     m_loaded = 0;
+    m_readNotes.clear();
+    emit readNotesChanged();
     return true;
 }
 
@@ -140,6 +137,8 @@ bool CPelmora4Doc::OnOpenDocument(const QString& path)
             static_cast<int>(m_dataManager.m_sigAttrDefs.size()));
     }
     m_loaded = 1;
+    m_readNotes = reader.ReadNotes();
+    emit readNotesChanged();
     emit pathUsed(m_pathName);
     return true;
 }
@@ -370,11 +369,9 @@ void CPelmora4Doc::ShowState(const EditState& state, bool modelDiffers)
         m_dataManager.Clear();
         if (m_panes)
             m_panes->ClearPanes();
-        // The text was written by this program (or opened without complaint): reading
-        // it again has nothing to tell the user.
-        m_dataManager.m_fileOp->SetMessageSink(nullptr);
+        // The reading notes stay those of the opened file: the text of a state was
+        // written by this program or is the opened file itself.
         m_dataManager.m_fileOp->ReadDbc(state.Text());
-        m_dataManager.m_fileOp->SetMessageSink(&m_sink);
         if (!state.hasPlaceholderNode) {
             if (CNODEData* added = m_dataManager.FindNodeByName(kPlaceholderNode))
                 m_dataManager.DeleteElement(added);

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "EditHistory.h"
-#include "GuiMessageSink.h"
 
 #include "common/CCmdTarget.h"
 #include "common/DocumentEdits.h"
+#include "dbcfile/DbcReadNote.h"
 
 #include "model/CDBCDataElementManager.h"
 
@@ -52,6 +52,8 @@ public:
     // Reads the file; on failure tells the user why (with the line for a rejected text).
     bool OnOpenDocument(const QString& path);
     OpenOutcome LastOpenOutcome() const { return m_openOutcome; }
+    // What reading the open file repaired or kept as written (empty for a new document).
+    const std::vector<DbcReadNote>& ReadNotes() const { return m_readNotes; }
     // Writes the model atomically; a failed save leaves the old file as it was.
     bool OnSaveDocument(const QString& path);
     // Reads a recovery copy: the model is filled and the document named `path`, but
@@ -110,6 +112,8 @@ signals:
     void modelEdited();
     // What undo and redo can do changed.
     void historyChanged();
+    // ReadNotes() changed: a file was opened or a new document started.
+    void readNotesChanged();
 
 private:
     void SetCaption(const QString& caption);
@@ -123,7 +127,6 @@ private:
 
     const TextCodec& m_codec;
     FileDialogs& m_fileDialogs;
-    GuiMessageSink m_sink;
     DocumentPanes* m_panes = nullptr;
     QWidget* m_dialogParent = nullptr;
     QString m_pathName;
@@ -134,4 +137,5 @@ private:
     // Name of a step committed while elements floated: it is recorded with the next step
     // committed when nothing floats (a state with floating elements cannot be saved).
     QString m_pendingStep;
+    std::vector<DbcReadNote> m_readNotes;
 };

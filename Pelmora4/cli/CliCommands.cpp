@@ -5,7 +5,6 @@
 
 #include "dbcfile/DBCFileOperation.h"
 #include "dbcfile/DatabaseCheck.h"
-#include "dbcfile/MessageSink.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/TextNumbers.h"
 
@@ -17,31 +16,12 @@ constexpr int kExitWriteFailure = 3;
 constexpr int kExitUsage = 64;
 
 constexpr const char* kUsage =
-    "usage: pelmora4-cli check FILE | dump [--encoding NAME] FILE | resave IN OUT";
-
-// Messages the reader would show in a box go to standard error.
-class StreamMessageSink : public MessageSink {
-public:
-    explicit StreamMessageSink(std::ostream& stream) : m_stream(stream) { }
-    void ShowMessage(const std::string& text) override
-    {
-        std::string line = text;
-        while (!line.empty() && line.back() == '\n')
-            line.pop_back();
-        m_stream << "message: " << line << "\n";
-    }
-
-private:
-    std::ostream& m_stream;
-};
+    "usage: pelmora4-cli check [--encoding NAME] FILE | dump [--encoding NAME] FILE | resave IN OUT";
 
 // Reads `path` into `manager`; prints the reason and returns false on failure.
 bool ReadFile(CDBCDataElementManager& manager, const std::string& path, std::ostream& err)
 {
-    StreamMessageSink sink(err);
-    manager.m_fileOp->SetMessageSink(&sink);
     int result = manager.m_fileOp->ReadDbcFile(path);
-    manager.m_fileOp->SetMessageSink(nullptr);
     if (result == DBCFileOperation::kReadSuccess)
         return true;
     const DbcReadError& error = manager.m_fileOp->LastError();
@@ -67,30 +47,32 @@ std::string ElementLabel(const CDBCElement* element)
     return element->m_name;
 }
 
-int Check(const std::string& path, std::ostream& out, std::ostream& err)
+// Reading notes first (where the file was repaired or kept as written), then the
+// check's findings; the names they quote are converted from the file's encoding.
+int Check(const std::string& path, const TextEncoding& encoding, std::ostream& out, std::ostream& err)
 {
     CDBCDataElementManager manager;
     if (!ReadFile(manager, path, err))
         return kExitReadFailure;
+    const std::vector<DbcReadNote>& notes = manager.m_fileOp->ReadNotes();
+    for (const DbcReadNote& note : notes) {
+        out << DbcNoteCodeName(note.code) << "\tline " << note.line << ", column " << note.column << "\t"
+            << DbcNoteText(note.code, encoding.ToUtf8(note.subject)) << "\n";
+    }
     std::vector<CheckFinding> findings = DatabaseCheck::Run(manager);
-    for (const CheckFinding& finding : findings)
-        out << DatabaseCheck::KindName(finding.kind) << "\t" << ElementLabel(finding.element) << "\t" << finding.detail
-            << "\n";
-    return findings.empty() ? 0 : kExitFindings;
+    for (const CheckFinding& finding : findings) {
+        out << DatabaseCheck::KindName(finding.kind) << "\t" << encoding.ToUtf8(ElementLabel(finding.element)) << "\t"
+            << encoding.ToUtf8(finding.detail) << "\n";
+    }
+    return findings.empty() && notes.empty() ? 0 : kExitFindings;
 }
 
-int Dump(const std::string& path, const std::string& encodingName, std::ostream& out, std::ostream& err)
+int Dump(const std::string& path, const TextEncoding& encoding, std::ostream& out, std::ostream& err)
 {
-    std::string error;
-    std::unique_ptr<TextEncoding> encoding = TextEncoding::Open(encodingName, &error);
-    if (!encoding) {
-        err << error << "\n";
-        return kExitUsage;
-    }
     CDBCDataElementManager manager;
     if (!ReadFile(manager, path, err))
         return kExitReadFailure;
-    out << ModelToJson(manager, *encoding).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+    out << ModelToJson(manager, encoding).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
         << "\n";
     return 0;
 }
@@ -122,30 +104,31 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         return Usage(err, "no command given");
     const std::string& command = arguments[0];
     std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (command == "check") {
-        if (rest.size() != 1)
-            return Usage(err, "check takes one file");
-        return Check(rest[0], out, err);
-    }
-    if (command == "dump") {
-        std::string encoding;
+    if (command == "check" || command == "dump") {
+        std::string encodingName;
         std::vector<std::string> files;
         for (size_t i = 0; i < rest.size(); ++i) {
             if (rest[i] == "--encoding") {
                 if (i + 1 >= rest.size())
                     return Usage(err, "--encoding needs a name");
-                encoding = rest[++i];
+                encodingName = rest[++i];
             } else if (rest[i].rfind("--encoding=", 0) == 0) {
-                encoding = rest[i].substr(11);
+                encodingName = rest[i].substr(11);
             } else {
                 files.push_back(rest[i]);
             }
         }
         if (files.size() != 1)
-            return Usage(err, "dump takes one file");
-        if (encoding.empty())
-            encoding = TextEncoding::SystemEncodingName();
-        return Dump(files[0], encoding, out, err);
+            return Usage(err, command + " takes one file");
+        if (encodingName.empty())
+            encodingName = TextEncoding::SystemEncodingName();
+        std::string error;
+        std::unique_ptr<TextEncoding> encoding = TextEncoding::Open(encodingName, &error);
+        if (!encoding) {
+            err << error << "\n";
+            return kExitUsage;
+        }
+        return command == "check" ? Check(files[0], *encoding, out, err) : Dump(files[0], *encoding, out, err);
     }
     if (command == "resave") {
         if (rest.size() != 2)

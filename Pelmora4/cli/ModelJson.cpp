@@ -2,6 +2,7 @@
 
 #include "TextEncoding.h"
 
+#include "dbcfile/DBCFileOperation.h"
 #include "model/CDBCDataElementManager.h"
 
 using nlohmann::ordered_json;
@@ -144,8 +145,10 @@ ordered_json JsonBuilder::Definitions(const std::vector<AttrRecord>& list) const
         if (record.m_defaultSet) {
             switch (record.m_type) {
             case ATTR_INT:
-            case ATTR_HEX:
                 json["default"] = record.m_default;
+                break;
+            case ATTR_HEX:
+                json["default"] = static_cast<uint32_t>(record.m_default);
                 break;
             case ATTR_FLOAT:
                 json["default"] = record.m_defaultFloat;
@@ -164,8 +167,9 @@ ordered_json JsonBuilder::AttributeValue(const AttrRecord& record) const
 {
     switch (record.m_type) {
     case ATTR_INT:
-    case ATTR_HEX:
         return record.m_value;
+    case ATTR_HEX:
+        return static_cast<uint32_t>(record.m_value);
     case ATTR_FLOAT:
         return record.m_valueFloat;
     case ATTR_ENUM: {
@@ -237,6 +241,13 @@ ordered_json JsonBuilder::Build() const
         AppendValues(values, *signal, object);
     }
     root["attribute_values"] = std::move(values);
+
+    ordered_json notes = ordered_json::array();
+    for (const DbcReadNote& note : m_manager.m_fileOp->ReadNotes()) {
+        notes.push_back({{"line", note.line}, {"column", note.column}, {"code", DbcNoteCodeName(note.code)},
+            {"subject", Text(note.subject)}, {"text", DbcNoteText(note.code, Text(note.subject))}});
+    }
+    root["reading_notes"] = std::move(notes);
     return root;
 }
 

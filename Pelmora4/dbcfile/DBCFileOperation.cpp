@@ -8,9 +8,10 @@
 
 int DBCFileOperation::ReadDbc(std::string_view text)
 {
-    DbcReader reader(*m_manager, m_sink);
+    DbcReader reader(*m_manager);
     bool ok = reader.Read(text);
     m_lastError = reader.Error();
+    m_readNotes = reader.Notes();
     return ok ? kReadSuccess : kReadFailure;
 }
 
@@ -20,6 +21,7 @@ int DBCFileOperation::ReadDbcFile(const std::string& path)
     std::string error;
     if (!AtomicFile::ReadAll(path, contents, &error)) {
         m_lastError = DbcReadError{0, 0, error};
+        m_readNotes.clear();
         return kReadFailure;
     }
     return ReadDbc(contents);

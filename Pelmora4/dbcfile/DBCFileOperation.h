@@ -1,15 +1,16 @@
 #pragma once
 
 #include "DbcReadError.h"
+#include "DbcReadNote.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDBCDataElementManager;
 class CMSGData;
 class CNODEData;
-class MessageSink;
 
 // Reads DBC text into the model of one document and writes the model back.
 class DBCFileOperation {
@@ -19,15 +20,14 @@ public:
 
     explicit DBCFileOperation(CDBCDataElementManager* manager) : m_manager(manager) { }
 
-    // Messages that reading can show (a null sink shows nothing).
-    void SetMessageSink(MessageSink* sink) { m_sink = sink; }
-
     // Reads DBC text into the (empty) model: kReadSuccess or kReadFailure, in which
     // case LastError() tells where and why.
     int ReadDbc(std::string_view text);
     // Reads a file; a file that cannot be opened fails with its reason.
     int ReadDbcFile(const std::string& path);
     const DbcReadError& LastError() const { return m_lastError; }
+    // What the last read repaired or kept as written, in line order.
+    const std::vector<DbcReadNote>& ReadNotes() const { return m_readNotes; }
 
     // The DBC text of the whole model.
     std::string WriteDbc() const;
@@ -40,6 +40,6 @@ public:
 
 private:
     CDBCDataElementManager* m_manager;
-    MessageSink* m_sink = nullptr;
     DbcReadError m_lastError;
+    std::vector<DbcReadNote> m_readNotes;
 };

@@ -156,8 +156,18 @@ bool ReadAttributeDefinition(DbcReadContext& context)
     case ATTR_STRING:
         cursor.SkipLine();
         break;
-    default:
-        return context.Fail("attribute " + record.m_name + " has the unknown type " + record.m_typeText);
+    default: {
+        // A type the model does not know (a converter's "BOOL", a typo): the
+        // definition, its default and its values are kept as written.
+        size_t end = DbcCursor::FindSemicolonOutsideQuotes(cursor.Text(), cursor.Position());
+        if (end == std::string_view::npos)
+            return context.Fail("attribute " + record.m_name + " has the unknown type " + record.m_typeText
+                + " and no ';'");
+        cursor.SetPosition(end + 1);
+        context.AddKeptAttribute(record.m_name);
+        context.KeepAsWritten(DbcSection::AfterAttributeDefinitions, DbcNoteCode::UnknownAttributeType, record.m_name);
+        return true;
+    }
     }
     DefinitionList(context.manager, kind).push_back(std::move(record));
     return true;
@@ -183,6 +193,10 @@ bool ReadAttributeDefault(DbcReadContext& context)
         return context.Fail("default of attribute " + std::string(*name) + " is not terminated");
     SkipPastSemicolon(cursor);
 
+    if (context.IsKeptAttribute(*name)) {
+        context.KeepAsWritten(DbcSection::AfterAttributeDefaults);
+        return true;
+    }
     CDBCDataElementManager& manager = context.manager;
     bool found = false;
     for (auto* list : {&manager.m_busAttrDefs, &manager.m_nodeAttrDefs, &manager.m_msgAttrDefs, &manager.m_sigAttrDefs,
@@ -194,36 +208,55 @@ bool ReadAttributeDefault(DbcReadContext& context)
         }
     }
     if (!found)
-        return context.Fail("default for attribute " + std::string(*name) + ", which is not defined");
+        context.KeepAsWritten(DbcSection::AfterAttributeDefaults, DbcNoteCode::UndefinedAttribute, *name);
     return true;
 }
 
 namespace {
 
-// Finds the element a "BA_" statement names; records the failure when there is none.
-CDBCElement* ReadAttributeTarget(DbcReadContext& context, ObjectKind kind)
+// Where a "BA_" statement puts its value: the value list of the object it names,
+// or null with the note to give when that object is not defined.
+struct AttributeTarget {
+    std::vector<AttrValueEntry>* values = nullptr;
+    DbcNoteCode missing = DbcNoteCode::UndefinedNode;
+    std::string_view missingName;
+};
+
+AttributeTarget ReadAttributeTarget(DbcReadContext& context, ObjectKind kind)
 {
     DbcCursor& cursor = context.cursor;
+    AttributeTarget target;
     switch (kind) {
-    case ObjectKind::Node: {
-        std::string_view name = cursor.ReadWord();
-        CDBCElement* node = context.FindNode(name);
-        if (!node)
-            context.Fail("attribute value for node " + std::string(name) + ", which is not defined");
-        return node;
+    case ObjectKind::Node:
+        target.missingName = cursor.ReadWord();
+        if (CDBCElement* node = context.FindNode(target.missingName))
+            target.values = &node->m_attrValues;
+        break;
+    case ObjectKind::Message:
+        target.missing = DbcNoteCode::UndefinedMessage;
+        target.missingName = cursor.ReadWord();
+        if (CDBCElement* message = context.FindMessage(ParseInt64(target.missingName)))
+            target.values = &message->m_attrValues;
+        break;
+    case ObjectKind::Signal: {
+        DbcReadContext::SignalReference reference = context.ReadSignalReference();
+        target.missing = reference.missing;
+        target.missingName = reference.missingName;
+        if (reference.signal)
+            target.values = &reference.signal->m_attrValues;
+        break;
     }
-    case ObjectKind::Message: {
-        std::string_view id = cursor.ReadWord();
-        CDBCElement* message = context.FindMessage(ParseInt64(id));
-        if (!message)
-            context.Fail("attribute value for message " + std::string(id) + ", which is not defined");
-        return message;
-    }
-    case ObjectKind::Signal:
-        return context.ReadSignalReference("attribute value");
+    case ObjectKind::EnvVariable:
+        target.missing = DbcNoteCode::UndefinedEnvVariable;
+        target.missingName = cursor.ReadWord();
+        if (EnvVariable* variable = context.FindEnvVariable(target.missingName))
+            target.values = &variable->m_attrValues;
+        break;
     default:
-        return context.manager.m_bus;
+        target.values = &context.manager.m_bus->m_attrValues;
+        break;
     }
+    return target;
 }
 
 } // namespace
@@ -238,10 +271,7 @@ bool ReadAttributeValue(DbcReadContext& context)
     ObjectKind kind = ObjectKind::Network;
     std::string_view rest = cursor.Text().substr(cursor.Position());
     if (cursor.Peek() != '"') {
-        if (rest.find(' ') == std::string_view::npos) {
-            if (rest.find(';') == std::string_view::npos)
-                context.ShowMessage("Attribute With not correct setting.");
-        } else {
+        if (rest.find(' ') != std::string_view::npos) {
             size_t wordStart = cursor.Position();
             bool recognised = false;
             kind = ClassifyObjectKeyword(cursor.ReadWord(), recognised);
@@ -252,24 +282,7 @@ bool ReadAttributeValue(DbcReadContext& context)
         }
     }
 
-    std::vector<AttrRecord>& list = DefinitionList(context.manager, kind);
-    int defIndex = FindDefinition(list, *name);
-    if (defIndex < 0)
-        return context.Fail("value for attribute " + std::string(*name) + ", which is not defined for this kind of object");
-    std::vector<AttrValueEntry>* values = nullptr;
-    if (kind == ObjectKind::EnvVariable) {
-        std::string_view variableName = cursor.ReadWord();
-        EnvVariable* variable = context.FindEnvVariable(variableName);
-        if (!variable)
-            return context.Fail("attribute value for environment variable " + std::string(variableName)
-                + ", which is not defined");
-        values = &variable->m_attrValues;
-    } else {
-        CDBCElement* target = ReadAttributeTarget(context, kind);
-        if (!target)
-            return false;
-        values = &target->m_attrValues;
-    }
+    AttributeTarget target = ReadAttributeTarget(context, kind);
 
     cursor.SkipBlanks();
     std::optional<std::string_view> value;
@@ -290,9 +303,24 @@ bool ReadAttributeValue(DbcReadContext& context)
     if (!value)
         return context.Fail("value of attribute " + std::string(*name) + " is not terminated by ';'");
 
+    // Statements the model cannot hold are kept as written.
+    if (context.IsKeptAttribute(*name)) {
+        context.KeepAsWritten(DbcSection::AfterAttributeValues);
+        return true;
+    }
+    std::vector<AttrRecord>& list = DefinitionList(context.manager, kind);
+    int defIndex = FindDefinition(list, *name);
+    if (defIndex < 0) {
+        context.KeepAsWritten(DbcSection::AfterAttributeValues, DbcNoteCode::UndefinedAttribute, *name);
+        return true;
+    }
+    if (!target.values) {
+        context.KeepAsWritten(DbcSection::AfterAttributeValues, target.missing, target.missingName);
+        return true;
+    }
     AttrRecord record = list[static_cast<size_t>(defIndex)];
     record.SetValueFromText(*value);
-    values->push_back(AttrValueEntry{defIndex, std::move(record)});
+    target.values->push_back(AttrValueEntry{defIndex, std::move(record)});
     return true;
 }
 

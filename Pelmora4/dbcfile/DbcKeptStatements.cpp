@@ -14,6 +14,8 @@
 namespace DbcStatements {
 namespace {
 
+const DbcSection* KeptSection(std::string_view keyword);
+
 // Statements of the DBC format that the model keeps verbatim, and where they go.
 constexpr std::array<std::pair<std::string_view, DbcSection>, 19> kKeptKeywords = {{
     {"BA_DEF_REL_", DbcSection::AfterAttributeDefinitions},
@@ -38,9 +40,8 @@ constexpr std::array<std::pair<std::string_view, DbcSection>, 19> kKeptKeywords 
 }};
 
 // Statements the model reads itself.
-constexpr std::array<std::string_view, 13> kReadKeywords = {
-    "BU_", "BU_:", "VAL_TABLE_", "BO_", "SG_", "BO_TX_BU_", "EV_", "CM_", "BA_DEF_", "BA_DEF_DEF_", "BA_", "VAL_",
-    "SIG_VALTYPE_"};
+constexpr std::array<std::string_view, 18> kReadKeywords = {"VERSION", "NS_", "NS_:", "BS_", "BS_:", "BU_", "BU_:",
+    "VAL_TABLE_", "BO_", "SG_", "BO_TX_BU_", "EV_", "CM_", "BA_DEF_", "BA_DEF_DEF_", "BA_", "VAL_", "SIG_VALTYPE_"};
 
 const DbcSection* KeptSection(std::string_view keyword)
 {
@@ -51,11 +52,15 @@ const DbcSection* KeptSection(std::string_view keyword)
     return nullptr;
 }
 
-bool IsStatementKeyword(std::string_view word)
+// Control characters other than blanks, page breaks and the old end-of-file mark
+// (Ctrl-Z) do not occur in text files.
+bool HasBinaryByte(std::string_view text)
 {
-    if (KeptSection(word))
-        return true;
-    return std::find(kReadKeywords.begin(), kReadKeywords.end(), word) != kReadKeywords.end();
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f' && byte != '\v'
+            && byte != 0x1A;
+    });
 }
 
 // The first word of the line starting at `position` (empty for a blank line).
@@ -163,6 +168,13 @@ private:
 
 } // namespace
 
+bool IsStatementKeyword(std::string_view word)
+{
+    if (KeptSection(word))
+        return true;
+    return std::find(kReadKeywords.begin(), kReadKeywords.end(), word) != kReadKeywords.end();
+}
+
 bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword)
 {
     DbcCursor& cursor = context.cursor;
@@ -181,6 +193,9 @@ bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword)
         }
     }
     std::string_view text = WithoutLineEnd(cursor.Text().substr(start, end - start));
+    // Lines that are no statement are kept as text, but binary data is no text.
+    if (!known && HasBinaryByte(text))
+        return context.Fail("the file contains binary data: it is not a DBC text file");
     cursor.SetPosition(end + 1);
 
     KeptStatement statement;

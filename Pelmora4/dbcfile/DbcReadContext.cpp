@@ -7,26 +7,71 @@
 #include <algorithm>
 #include <limits>
 
-DbcReadContext::DbcReadContext(CDBCDataElementManager& manager, std::string_view text, MessageSink* sink)
+namespace {
+
+constexpr size_t kNoNote = std::numeric_limits<size_t>::max();
+
+} // namespace
+
+DbcReadContext::DbcReadContext(CDBCDataElementManager& manager, std::string_view text)
     : manager(manager)
     , cursor(text)
-    , m_sink(sink)
 {
 }
 
 bool DbcReadContext::Fail(std::string reason)
 {
     if (!error.IsSet()) {
-        cursor.LineAndColumn(statementStart, error.line, error.column);
+        LineAndColumn(statementStart, error.line, error.column);
         error.reason = std::move(reason);
     }
     return false;
 }
 
-void DbcReadContext::ShowMessage(const std::string& text) const
+void DbcReadContext::Note(DbcNoteCode code, std::string_view subject)
 {
-    if (m_sink)
-        m_sink->ShowMessage(text);
+    DbcReadNote note;
+    LineAndColumn(statementStart, note.line, note.column);
+    note.code = code;
+    note.subject = std::string(subject);
+    notes.push_back(std::move(note));
+}
+
+void DbcReadContext::KeepAsWritten(DbcSection section)
+{
+    std::string_view text = cursor.Text().substr(statementStart, cursor.Position() - statementStart);
+    while (!text.empty() && DbcCursor::IsBlank(text.back()))
+        text.remove_suffix(1);
+    KeptStatement statement;
+    statement.m_section = section;
+    statement.m_text = std::string(text);
+    manager.m_keptStatements.push_back(std::move(statement));
+}
+
+void DbcReadContext::KeepAsWritten(DbcSection section, DbcNoteCode code, std::string_view subject)
+{
+    KeepAsWritten(section);
+    Note(code, subject);
+}
+
+void DbcReadContext::LineAndColumn(size_t position, int& line, int& column)
+{
+    std::string_view text = cursor.Text();
+    position = std::min(position, text.size());
+    if (position < m_countedTo) {
+        m_countedTo = 0;
+        m_countedLine = 1;
+        m_countedLineStart = 0;
+    }
+    for (size_t i = m_countedTo; i < position; ++i) {
+        if (text[i] == '\n') {
+            ++m_countedLine;
+            m_countedLineStart = i + 1;
+        }
+    }
+    m_countedTo = position;
+    line = m_countedLine;
+    column = static_cast<int>(position - m_countedLineStart) + 1;
 }
 
 CNODEData* DbcReadContext::FindNode(std::string_view name) const
@@ -99,22 +144,65 @@ EnvVariable* DbcReadContext::FindEnvVariable(std::string_view name) const
     return nullptr;
 }
 
-CSIGData* DbcReadContext::ReadSignalReference(const std::string& what)
+DbcReadContext::SignalReference DbcReadContext::ReadSignalReference()
 {
     cursor.SkipBlanks();
     std::string_view id = cursor.ReadWord();
-    const int64_t messageId = TextNumbers::ParseInt64(id);
-    CMSGData* message = FindMessage(messageId);
-    if (!message) {
-        Fail(what + " for a signal of message " + std::string(id) + ", which is not defined");
-        return nullptr;
-    }
     cursor.SkipBlanks();
     std::string_view name = cursor.ReadWord();
-    CSIGData* signal = FindSignal(messageId, name);
-    if (!signal)
-        Fail(what + " for signal " + std::string(name) + ", which message " + message->m_name + " does not have");
-    return signal;
+    const int64_t messageId = TextNumbers::ParseInt64(id);
+    SignalReference reference;
+    if (!FindMessage(messageId)) {
+        reference.missingName = id;
+        return reference;
+    }
+    reference.signal = FindSignal(messageId, name);
+    reference.missing = DbcNoteCode::UndefinedSignal;
+    reference.missingName = name;
+    return reference;
+}
+
+CNODEData* DbcReadContext::TransmitterNode(std::string_view name)
+{
+    if (CNODEData* node = FindNode(name))
+        return node;
+    CNODEData* node = manager.CreateNode();
+    node->m_name = std::string(name);
+    RegisterNode(node);
+    // The placeholder "no transmitter" needs no note: every node list adds it.
+    if (name == kPlaceholderNode) {
+        m_addedNodes.emplace(std::string(name), kNoNote);
+    } else {
+        m_addedNodes.emplace(std::string(name), notes.size());
+        Note(DbcNoteCode::TransmitterAddedAsNode, name);
+    }
+    return node;
+}
+
+CNODEData* DbcReadContext::TakeAddedNode(std::string_view name)
+{
+    auto it = m_addedNodes.find(name);
+    if (it == m_addedNodes.end())
+        return nullptr;
+    if (it->second != kNoNote) {
+        notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(it->second));
+        for (auto& [unused, index] : m_addedNodes) {
+            if (index != kNoNote && index > it->second)
+                --index;
+        }
+    }
+    m_addedNodes.erase(it);
+    return FindNode(name);
+}
+
+bool DbcReadContext::IsKeptAttribute(std::string_view name) const
+{
+    return m_keptAttributes.find(name) != m_keptAttributes.end();
+}
+
+void DbcReadContext::AddKeptAttribute(std::string_view name)
+{
+    m_keptAttributes.emplace(name);
 }
 
 CSIGData* DbcReadContext::FindSignal(int64_t messageId, std::string_view name) const

@@ -2,7 +2,7 @@
 
 #include "DbcCursor.h"
 #include "DbcReadError.h"
-#include "MessageSink.h"
+#include "DbcReadNote.h"
 
 #include "../model/KeptStatement.h"
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CDBCDataElementManager;
@@ -23,17 +24,27 @@ struct EnvVariable;
 // failure being reported.
 class DbcReadContext {
 public:
-    DbcReadContext(CDBCDataElementManager& manager, std::string_view text, MessageSink* sink);
+    // The node DBC files name where a message has no transmitter or a signal no receiver.
+    static constexpr std::string_view kPlaceholderNode = "Vector__XXX";
+
+    DbcReadContext(CDBCDataElementManager& manager, std::string_view text);
 
     CDBCDataElementManager& manager;
     DbcCursor cursor;
     CMSGData* currentMessage = nullptr; // the message of the latest "BO_"
     size_t statementStart = 0;
     DbcReadError error;
+    std::vector<DbcReadNote> notes;
 
     // Records why the current statement failed; always returns false.
     bool Fail(std::string reason);
-    void ShowMessage(const std::string& text) const;
+    // Adds a reading note about the current statement.
+    void Note(DbcNoteCode code, std::string_view subject);
+    // Keeps the current statement (up to the cursor) as written, in `section`, and
+    // notes why. Used for statements naming what the file does not define.
+    void KeepAsWritten(DbcSection section, DbcNoteCode code, std::string_view subject);
+    // Keeps the current statement as written without a note of its own.
+    void KeepAsWritten(DbcSection section);
 
     // First node of that name / first message with that identifier in writing order.
     CNODEData* FindNode(std::string_view name) const;
@@ -46,10 +57,27 @@ public:
     const std::vector<CMSGData*>& MessagesWithId(int64_t id) const;
     // The signal of that name in the first message with that identifier that has one.
     CSIGData* FindSignal(int64_t messageId, std::string_view name) const;
-    // Reads "<message identifier> <signal name>" at the cursor and finds that signal
-    // in that message; records why `what` fails (e.g. "comment") and returns null
-    // when either is missing.
-    CSIGData* ReadSignalReference(const std::string& what);
+    // What "<message identifier> <signal name>" at the cursor names: the signal, or
+    // which of the two is not defined (the note to give) and its name.
+    struct SignalReference {
+        CSIGData* signal = nullptr;
+        DbcNoteCode missing = DbcNoteCode::UndefinedMessage;
+        std::string_view missingName;
+    };
+    SignalReference ReadSignalReference();
+
+    // The node a BO_ or BO_TX_BU_ names as transmitter; a name missing from the node
+    // list is added to it (with a note), so the message keeps its transmitter and the
+    // saved file reads back everywhere.
+    CNODEData* TransmitterNode(std::string_view name);
+    // A node a node list names: a node added for a transmitter before the list is
+    // that node (its note is withdrawn); otherwise null.
+    CNODEData* TakeAddedNode(std::string_view name);
+
+    // Attributes whose definition was kept as written (a type the model does not
+    // know): their defaults and values are kept as written too.
+    bool IsKeptAttribute(std::string_view name) const;
+    void AddKeptAttribute(std::string_view name);
 
     // The first environment variable of that name, or null.
     EnvVariable* FindEnvVariable(std::string_view name) const;
@@ -63,8 +91,16 @@ private:
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
     };
 
-    MessageSink* m_sink;
+    // 1-based line and column of a position; counts on from the last position asked
+    // for, so notes on every statement keep the read linear.
+    void LineAndColumn(size_t position, int& line, int& column);
+
+    size_t m_countedTo = 0;
+    int m_countedLine = 1;
+    size_t m_countedLineStart = 0;
     std::unordered_map<std::string, std::vector<CNODEData*>, TextHash, std::equal_to<>> m_nodesByName;
+    std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> m_addedNodes; // name -> index of its note
+    std::unordered_set<std::string, TextHash, std::equal_to<>> m_keptAttributes;
     std::unordered_map<int64_t, std::vector<CMSGData*>> m_messagesById; // in file order
     mutable std::unordered_map<int64_t, std::vector<CMSGData*>> m_writingOrderById; // repeated identifiers
 };

@@ -5,19 +5,23 @@
 
 #include "../model/CDBCDataElementManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
-DbcReader::DbcReader(CDBCDataElementManager& manager, MessageSink* sink)
+DbcReader::DbcReader(CDBCDataElementManager& manager)
     : m_manager(manager)
-    , m_sink(sink)
 {
 }
 
 bool DbcReader::Read(std::string_view text)
 {
     m_error = {};
-    DbcReadContext context(m_manager, text, m_sink);
+    m_notes.clear();
+    m_sawVersion = false;
+    m_sawNewSymbols = false;
+    m_sawStatement = false;
+    DbcReadContext context(m_manager, text);
     if (!m_manager.m_bus)
         m_manager.CreateElement(CREATE_BUS);
 
@@ -30,8 +34,11 @@ bool DbcReader::Read(std::string_view text)
         return false;
     }
 
-    bool ok = ReadHeader(context);
     DbcCursor& cursor = context.cursor;
+    // A UTF-8 byte order mark is no statement.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        cursor.SetPosition(3);
+    bool ok = true;
     while (ok) {
         cursor.SkipBlanks();
         if (cursor.AtEnd())
@@ -40,15 +47,38 @@ bool DbcReader::Read(std::string_view text)
         std::string_view keyword = cursor.ReadWord();
         ok = ReadStatement(context, keyword);
     }
-    if (ok)
-        BindLateNodes(context);
+    // Text without a single DBC statement (a text file of another kind) is no DBC
+    // file, even though each line could be kept. An empty file is an empty database.
+    if (ok && !m_sawStatement && !m_manager.m_keptStatements.empty()) {
+        context.statementStart = 0;
+        ok = context.Fail("the file contains no DBC statement: it is not a DBC file");
+    }
+    if (ok) {
+        AddPlaceholderNode(context);
+        BindLateReceivers(context);
+        NoteMissingHeader(context);
+    }
     m_error = context.error;
+    m_notes = std::move(context.notes);
+    std::stable_sort(m_notes.begin(), m_notes.end(),
+        [](const DbcReadNote& a, const DbcReadNote& b) { return a.line < b.line; });
     return ok;
 }
 
-// Receivers and transmitters named before their node list (or in a later one) are
-// nodes after all: bind them, so the model does not depend on where BU_ stood.
-void DbcReader::BindLateNodes(DbcReadContext& context)
+// Nodes added for transmitters in a file without a node list: the saved file has
+// one, and every node list brings the placeholder node, so the model has it now.
+void DbcReader::AddPlaceholderNode(DbcReadContext& context)
+{
+    if (m_manager.m_nodes.empty() || context.FindNode(DbcReadContext::kPlaceholderNode))
+        return;
+    CNODEData* node = m_manager.CreateNode();
+    node->m_name = std::string(DbcReadContext::kPlaceholderNode);
+    context.RegisterNode(node);
+}
+
+// Receivers named before their node list (or in a later one) are nodes after all:
+// bind them, so the model does not depend on where BU_ stood.
+void DbcReader::BindLateReceivers(DbcReadContext& context)
 {
     for (CSIGData* signal : m_manager.m_signals) {
         std::erase_if(signal->m_extraReceivers, [&](const std::string& name) {
@@ -60,63 +90,83 @@ void DbcReader::BindLateNodes(DbcReadContext& context)
             return true;
         });
     }
-    for (CMSGData* message : m_manager.m_messages) {
-        std::erase_if(message->m_extraTransmitters, [&](const std::string& name) {
-            CNODEData* node = context.FindNode(name);
-            if (!node)
-                return false;
-            if (m_manager.GetRelation(node, message) == 0)
-                m_manager.SetRelation(node, message, 2);
-            return true;
-        });
-    }
 }
 
-bool DbcReader::ReadHeader(DbcReadContext& context)
+// The DBC grammar makes VERSION and NS_ optional; a file without them is read, and
+// the notes (first, as they concern the whole file) say that saving adds them.
+void DbcReader::NoteMissingHeader(DbcReadContext& context)
+{
+    std::vector<DbcReadNote> others = std::move(context.notes);
+    context.notes.clear();
+    context.statementStart = 0;
+    if (!m_sawVersion)
+        context.Note(DbcNoteCode::NoVersion, {});
+    if (!m_sawNewSymbols)
+        context.Note(DbcNoteCode::NoNewSymbols, {});
+    context.notes.insert(context.notes.end(), others.begin(), others.end());
+}
+
+bool DbcReader::ReadVersion(DbcReadContext& context)
 {
     DbcCursor& cursor = context.cursor;
-    cursor.SkipBlanks();
-    context.statementStart = cursor.Position();
-    if (cursor.ReadWord() != "VERSION")
-        return context.Fail("the file does not start with VERSION");
     cursor.SkipBlanks();
     std::optional<std::string_view> version = cursor.ReadQuoted();
     if (!version)
         return context.Fail("VERSION must be followed by a version text in double quotes");
     m_manager.m_versionText = std::string(*version);
-    cursor.SkipBlanks();
-    context.statementStart = cursor.Position();
-    std::string_view newSymbols = cursor.ReadWord();
-    if (newSymbols != "NS_" && newSymbols != "NS_:")
-        return context.Fail("the VERSION line must be followed by NS_");
+    m_sawVersion = true;
+    return true;
+}
 
-    size_t afterNs = cursor.Position();
-    cursor.SkipBlanks();
-    std::string_view rest = cursor.Text().substr(cursor.Position());
-    size_t busSpeed = rest.find("BS_:");
+// The new-symbol list names keywords; they must not be read as statements. It ends
+// at "BS_:"; without one, at the first line that is not indented.
+void DbcReader::ReadNewSymbols(DbcReadContext& context)
+{
+    m_sawNewSymbols = true;
+    DbcCursor& cursor = context.cursor;
+    size_t busSpeed = cursor.Text().find("BS_:", cursor.Position());
     if (busSpeed != std::string_view::npos) {
-        cursor.SetPosition(cursor.Position() + busSpeed + 4);
-        // The bus speed is the rest of that line (often empty).
-        std::string_view speed = cursor.ReadRestOfLine();
+        cursor.SetPosition(busSpeed);
+        return;
+    }
+    cursor.SkipLine();
+    while (!cursor.AtEnd() && DbcCursor::IsBlank(cursor.Peek()))
+        cursor.SkipLine();
+}
+
+// The bus speed is the rest of the line (often empty).
+void DbcReader::ReadBusSpeed(DbcReadContext& context, std::string_view keyword)
+{
+    std::string_view speed = context.cursor.ReadRestOfLine();
+    auto trim = [&speed] {
         while (!speed.empty() && DbcCursor::IsBlank(speed.front()))
             speed.remove_prefix(1);
         while (!speed.empty() && DbcCursor::IsBlank(speed.back()))
             speed.remove_suffix(1);
-        m_manager.m_busSpeedText = std::string(speed);
-        return true;
+    };
+    trim();
+    if (keyword == "BS_" && !speed.empty() && speed.front() == ':') {
+        speed.remove_prefix(1);
+        trim();
     }
-    // Without a BS_: line the new-symbol list ends at the first line that is not
-    // indented; its entries are keywords and must not be read as statements.
-    cursor.SetPosition(afterNs);
-    cursor.SkipLine();
-    while (!cursor.AtEnd() && (DbcCursor::IsBlank(cursor.Peek())))
-        cursor.SkipLine();
-    return true;
+    m_manager.m_busSpeedText = std::string(speed);
 }
 
 bool DbcReader::ReadStatement(DbcReadContext& context, std::string_view keyword)
 {
     using namespace DbcStatements;
+    // Looked up until the first statement only: the lookup is a list search.
+    m_sawStatement = m_sawStatement || IsStatementKeyword(keyword);
+    if (keyword == "VERSION")
+        return ReadVersion(context);
+    if (keyword == "NS_" || keyword == "NS_:") {
+        ReadNewSymbols(context);
+        return true;
+    }
+    if (keyword == "BS_:" || keyword == "BS_") {
+        ReadBusSpeed(context, keyword);
+        return true;
+    }
     if (keyword == "BU_:" || keyword == "BU_")
         return ReadNodeList(context);
     if (keyword == "BO_")

@@ -1,30 +1,45 @@
 #pragma once
 
 #include "DbcReadError.h"
+#include "DbcReadNote.h"
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDBCDataElementManager;
 class DbcReadContext;
-class MessageSink;
 
 // Reads DBC text into a model, statement by statement, in one pass. The model is
 // expected to be empty; what was read before a failure stays in it.
+//
+// Only text the reader cannot understand fails the read (a zero byte, a statement
+// whose syntax is broken). Faults real files have whose meaning is clear are read
+// and reported as notes: a missing header, transmitters missing from the node list,
+// statements naming what the file does not define (kept as written), ...
 class DbcReader {
 public:
-    DbcReader(CDBCDataElementManager& manager, MessageSink* sink);
+    explicit DbcReader(CDBCDataElementManager& manager);
 
     // True on success; otherwise Error() tells where and why.
     bool Read(std::string_view text);
     const DbcReadError& Error() const { return m_error; }
+    // What was repaired or kept as written, in line order.
+    const std::vector<DbcReadNote>& Notes() const { return m_notes; }
 
 private:
-    bool ReadHeader(DbcReadContext& context);
     bool ReadStatement(DbcReadContext& context, std::string_view keyword);
-    void BindLateNodes(DbcReadContext& context);
+    bool ReadVersion(DbcReadContext& context);
+    void ReadNewSymbols(DbcReadContext& context);
+    void ReadBusSpeed(DbcReadContext& context, std::string_view keyword);
+    void NoteMissingHeader(DbcReadContext& context);
+    void AddPlaceholderNode(DbcReadContext& context);
+    void BindLateReceivers(DbcReadContext& context);
 
     CDBCDataElementManager& m_manager;
-    MessageSink* m_sink;
     DbcReadError m_error;
+    std::vector<DbcReadNote> m_notes;
+    bool m_sawVersion = false;
+    bool m_sawNewSymbols = false;
+    bool m_sawStatement = false; // a DBC statement, not just lines of other text
 };

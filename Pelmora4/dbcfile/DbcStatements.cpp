@@ -12,8 +12,6 @@ using namespace TextNumbers;
 namespace DbcStatements {
 namespace {
 
-constexpr std::string_view kVectorNode = "Vector__XXX";
-
 // A word that must end at a space or tab on the same line (not at ';' or a line end).
 std::optional<std::string_view> ReadWordOnLine(DbcCursor& cursor)
 {
@@ -73,20 +71,22 @@ bool ReadNodeList(DbcReadContext& context)
     DbcCursor& cursor = context.cursor;
     CDBCDataElementManager& manager = context.manager;
     size_t lineEnd = cursor.LineEnd();
-    bool hasVectorNode = false;
+    bool hasPlaceholder = false;
     for (;;) {
         cursor.SkipLineBlanks();
         if (cursor.Position() >= lineEnd || cursor.Peek() == '\r')
             break;
         std::string_view name = cursor.ReadWord();
+        hasPlaceholder = hasPlaceholder || name == DbcReadContext::kPlaceholderNode;
+        if (context.TakeAddedNode(name))
+            continue; // added for a transmitter named before this list
         CNODEData* node = manager.CreateNode();
         node->m_name = std::string(name);
         context.RegisterNode(node);
-        hasVectorNode = hasVectorNode || name == kVectorNode;
     }
-    if (!hasVectorNode) {
+    if (!hasPlaceholder && !context.FindNode(DbcReadContext::kPlaceholderNode)) {
         CNODEData* node = manager.CreateNode();
-        node->m_name = std::string(kVectorNode);
+        node->m_name = std::string(DbcReadContext::kPlaceholderNode);
         context.RegisterNode(node);
     }
     cursor.SetPosition(lineEnd + 1);
@@ -106,14 +106,13 @@ bool ReadMessage(DbcReadContext& context)
     cursor.SkipLineBlanks();
     std::string_view dlc = cursor.ReadWord();
     cursor.SkipLineBlanks();
-    if (dlc.empty() || cursor.Position() >= lineEnd)
-        return context.Fail("message line needs a length and a transmitter");
+    if (dlc.empty())
+        return context.Fail("message line needs a length");
     std::string_view transmitter = TrimTrailingBlanks(cursor.ReadRestOfLine());
-
-    CNODEData* owner = context.FindNode(transmitter);
-    if (!owner)
-        return context.Fail("transmitter " + std::string(transmitter) + " of message " + std::string(*name)
-            + " is not a node of the BU_ list");
+    if (transmitter.find_first_of(" \t") != std::string_view::npos)
+        return context.Fail("message " + std::string(*name) + " names more than one transmitter");
+    // No transmitter at all means none: the placeholder node.
+    CNODEData* owner = context.TransmitterNode(transmitter.empty() ? DbcReadContext::kPlaceholderNode : transmitter);
     CDBCDataElementManager& manager = context.manager;
     CMSGData* message = manager.CreateMessage();
     manager.SetRelation(owner, message, 1);
@@ -183,13 +182,23 @@ bool ReadSignalFields(DbcReadContext& context, SignalFields& fields)
     if (mark == 'M' || mark == 'm') {
         fields.role = mark == 'M' ? MUX_SWITCH : MUX_MULTIPLEXED;
         cursor.Advance();
+        bool colonRead = false;
         if (mark == 'm') {
             std::string_view word = cursor.ReadWord();
+            // "m1:" (no blank before the colon): the colon is the separator.
+            if (word.size() > 1 && word.back() == ':') {
+                size_t colons = 0;
+                while (colons + 1 < word.size() && word[word.size() - 1 - colons] == ':')
+                    ++colons;
+                word.remove_suffix(colons);
+                colonRead = true;
+                context.Note(DbcNoteCode::MultiplexerColon, fields.name);
+            }
             fields.muxValue = ParseInt(word);
             // "m3M": multiplexed and itself a switch (extended multiplexing).
             fields.nestedSwitch = !word.empty() && word.back() == 'M';
         }
-        if (!cursor.ReadUntil(':', lineEnd))
+        if (!colonRead && !cursor.ReadUntil(':', lineEnd))
             return context.Fail("signal " + std::string(fields.name) + ": missing ':'");
     } else if (mark == ':') {
         while (cursor.Peek() == ':')
@@ -279,12 +288,11 @@ bool ReadSignal(DbcReadContext& context)
         signal->UpdateLayout(message->m_dlc);
         return true;
     }
+    // Kept and marked, like any signal that does not fit: the repair dialog offers to
+    // fix it. Only a switch gets a note, since the check reports the others.
     signal->m_inRange = 0;
-    if (fields.role == MUX_SWITCH) {
-        context.ShowMessage(signal->m_name + "超过了message的size");
-        return context.Fail("multiplexer switch " + signal->m_name + " does not fit in message "
-            + message->m_name);
-    }
+    if (fields.role == MUX_SWITCH)
+        context.Note(DbcNoteCode::SwitchDoesNotFit, fields.name);
     return true;
 }
 
@@ -298,33 +306,35 @@ bool ReadTransmitters(DbcReadContext& context)
     std::string_view idText = cursor.Text().substr(cursor.Position(), *colon - cursor.Position());
     cursor.SetPosition(*colon + 1);
     CMSGData* message = context.FindMessage(ParseInt64(idText));
-    if (!message)
-        return context.Fail("BO_TX_BU_ names message " + std::string(TrimTrailingBlanks(idText))
-            + ", which is not defined");
 
-    CDBCElement* owner = message->GetParent(1);
+    CDBCElement* owner = message ? message->GetParent(1) : nullptr;
     for (;;) {
         cursor.SkipBlanks();
         std::optional<size_t> end = cursor.Find(",;\n", cursor.Text().size());
         if (!end) {
             cursor.SetPosition(cursor.Text().size());
-            return true;
+            break;
         }
         char terminator = cursor.Text()[*end];
         if (terminator == '\n') {
             // A list cut off at the line end: the text after the last comma is not used.
             cursor.SetPosition(*end + 1);
-            return true;
+            break;
         }
-        std::string_view name = TrimTrailingBlanks(cursor.Text().substr(cursor.Position(), *end - cursor.Position()));
+        // Names between the commas; blanks separate names too.
+        DbcCursor names(cursor.Text().substr(0, *end));
+        names.SetPosition(cursor.Position());
         cursor.SetPosition(*end + 1);
-        if (CNODEData* node = context.FindNode(name))
+        for (names.SkipBlanks(); message && !names.AtEnd(); names.SkipBlanks()) {
+            CNODEData* node = context.TransmitterNode(names.ReadWord());
             context.manager.SetRelation(node, message, node == owner ? 1 : 2);
-        else if (!name.empty())
-            message->m_extraTransmitters.emplace_back(name); // kept so that saving loses nothing
+        }
         if (terminator == ';')
-            return true;
+            break;
     }
+    if (!message)
+        context.KeepAsWritten(DbcSection::AfterTransmitters, DbcNoteCode::UndefinedMessage, TrimTrailingBlanks(idText));
+    return true;
 }
 
 bool ReadComment(DbcReadContext& context)
@@ -333,29 +343,34 @@ bool ReadComment(DbcReadContext& context)
     CDBCDataElementManager& manager = context.manager;
     cursor.SkipBlanks();
     std::string* target = nullptr;
+    DbcNoteCode missing = DbcNoteCode::UndefinedNode;
+    std::string_view missingName;
     if (cursor.Peek() != '"') {
         std::string_view keyword = cursor.ReadWord();
         cursor.SkipBlanks();
         if (keyword == "BU_" || keyword == "BU_:") {
-            std::string_view name = cursor.ReadWord();
-            if (CNODEData* node = context.FindNode(name))
+            missingName = cursor.ReadWord();
+            if (CNODEData* node = context.FindNode(missingName))
                 target = &node->m_comment;
         } else if (keyword == "BO_") {
-            std::string_view id = cursor.ReadWord();
-            if (CMSGData* message = context.FindMessage(ParseInt64(id)))
+            missing = DbcNoteCode::UndefinedMessage;
+            missingName = cursor.ReadWord();
+            if (CMSGData* message = context.FindMessage(ParseInt64(missingName)))
                 target = &message->m_comment;
         } else if (keyword == "SG_") {
-            CSIGData* signal = context.ReadSignalReference("comment");
-            if (!signal)
-                return false;
-            target = &signal->m_comment;
+            DbcReadContext::SignalReference reference = context.ReadSignalReference();
+            missing = reference.missing;
+            missingName = reference.missingName;
+            if (reference.signal)
+                target = &reference.signal->m_comment;
         } else if (keyword == "EV_") {
-            std::string_view name = cursor.ReadWord();
-            if (EnvVariable* variable = context.FindEnvVariable(name))
+            missing = DbcNoteCode::UndefinedEnvVariable;
+            missingName = cursor.ReadWord();
+            if (EnvVariable* variable = context.FindEnvVariable(missingName))
                 target = &variable->m_comment;
         } else {
-            context.ShowMessage("注释设置错误");
-            return context.Fail("comment on an unknown kind of object: " + std::string(keyword));
+            missing = DbcNoteCode::UnknownObjectKind; // e.g. "CM_ 145 ..." without BO_
+            missingName = keyword;
         }
     } else {
         target = &manager.m_bus->m_comment;
@@ -363,12 +378,22 @@ bool ReadComment(DbcReadContext& context)
     std::optional<std::string_view> text = cursor.ReadNextQuoted(cursor.Text().size());
     if (!text)
         return context.Fail("comment without a text in double quotes");
+    // The statement ends at the next ';' on the line of the closing quote, or at a
+    // ';' that starts the next line; a comment without one ends at the line end
+    // instead of swallowing the statements that follow.
+    if (!cursor.ReadUntil(';', cursor.LineEnd())) {
+        cursor.SkipLine();
+        size_t nextLine = cursor.Position();
+        cursor.SkipBlanks();
+        if (cursor.Peek() == ';')
+            cursor.Advance();
+        else
+            cursor.SetPosition(nextLine);
+    }
     if (target)
         *target = std::string(*text);
-    // The statement ends at the next ';' on the line of the closing quote; a comment
-    // without one ends there too instead of swallowing the statements that follow.
-    if (!cursor.ReadUntil(';', cursor.LineEnd()))
-        cursor.SkipLine();
+    else
+        context.KeepAsWritten(DbcSection::AfterComments, missing, missingName);
     return true;
 }
 
@@ -406,31 +431,29 @@ bool ReadValueTable(DbcReadContext& context)
 bool ReadValueDescriptions(DbcReadContext& context)
 {
     DbcCursor& cursor = context.cursor;
-    CDBCDataElementManager& manager = context.manager;
     cursor.SkipBlanks();
     std::vector<ValueDescription>* target = nullptr;
+    DbcNoteCode missing = DbcNoteCode::UndefinedEnvVariable;
+    std::string_view missingName;
     char first = cursor.Peek();
     if (first < '0' || first > '9') {
-        std::string_view name = cursor.ReadWord();
-        for (EnvVariable& variable : manager.m_envVars) {
-            if (variable.m_name == name) {
-                target = &variable.m_valueDescs;
-                break;
-            }
-        }
-        if (!target)
-            return context.Fail("value descriptions for " + std::string(name)
-                + ", which is neither a message identifier nor an environment variable");
+        missingName = cursor.ReadWord();
+        if (EnvVariable* variable = context.FindEnvVariable(missingName))
+            target = &variable->m_valueDescs;
     } else {
-        CSIGData* signal = context.ReadSignalReference("value descriptions");
-        if (!signal)
-            return false;
-        target = &signal->m_valueDescs;
+        DbcReadContext::SignalReference reference = context.ReadSignalReference();
+        missing = reference.missing;
+        missingName = reference.missingName;
+        if (reference.signal)
+            target = &reference.signal->m_valueDescs;
     }
     std::vector<ValueDescription> pairs;
     if (!ReadValuePairs(context, pairs))
         return false;
-    target->insert(target->end(), pairs.begin(), pairs.end());
+    if (target)
+        target->insert(target->end(), pairs.begin(), pairs.end());
+    else
+        context.KeepAsWritten(DbcSection::AfterValueDescriptions, missing, missingName);
     return true;
 }
 
@@ -451,10 +474,13 @@ bool ReadSignalValueType(DbcReadContext& context)
     std::string_view typeText = cursor.Text().substr(cursor.Position(), stop - cursor.Position());
     cursor.SetPosition(stop + 1);
 
-    // Value types naming a message or signal that does not exist are ignored.
     if (CSIGData* signal = context.FindSignal(ParseInt64(*id), *name)) {
         signal->m_valueType = ParseInt(typeText);
         signal->m_ieeeDouble = signal->m_valueType == 2;
+    } else if (context.FindMessage(ParseInt64(*id))) {
+        context.KeepAsWritten(DbcSection::AfterValueTypes, DbcNoteCode::UndefinedSignal, *name);
+    } else {
+        context.KeepAsWritten(DbcSection::AfterValueTypes, DbcNoteCode::UndefinedMessage, *id);
     }
     return true;
 }

@@ -24,6 +24,8 @@ bool ReadSignalGroup(DbcReadContext& context);
 // Statements the model keeps verbatim (relation attributes, extended multiplexing,
 // comment lines, anything unknown).
 bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword);
+// Whether `word` starts a DBC statement (one the reader interprets or keeps).
+bool IsStatementKeyword(std::string_view word);
 
 // Attribute statements.
 bool ReadAttributeDefinition(DbcReadContext& context);

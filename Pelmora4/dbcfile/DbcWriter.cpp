@@ -450,12 +450,19 @@ std::string DefinitionTypePart(const AttrRecord& record)
     }
 }
 
+// HEX numbers are 32 bits without a sign; the model holds them in an int32.
+int64_t HexBits(int32_t value)
+{
+    return static_cast<uint32_t>(value);
+}
+
 std::string DefaultPart(const AttrRecord& record)
 {
     switch (record.m_type) {
     case ATTR_INT:
-    case ATTR_HEX:
         return FormatInt(record.m_default) + " ;";
+    case ATTR_HEX:
+        return FormatInt(HexBits(record.m_default)) + " ;";
     case ATTR_FLOAT:
         return FloatOrExact(record.m_defaultFloat) + " ;";
     case ATTR_ENUM: {
@@ -473,8 +480,9 @@ std::string ValuePart(const AttrRecord& record)
 {
     switch (record.m_type) {
     case ATTR_INT:
-    case ATTR_HEX:
         return FormatInt(record.m_value);
+    case ATTR_HEX:
+        return FormatInt(HexBits(record.m_value));
     case ATTR_FLOAT:
         return FloatOrExact(record.m_valueFloat);
     case ATTR_ENUM:

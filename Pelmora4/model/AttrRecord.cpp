@@ -55,8 +55,11 @@ void AttrRecord::SetValueFromText(std::string_view text)
 {
     switch (m_type) {
     case ATTR_INT:
-    case ATTR_HEX:
         m_value = ParseInt(text);
+        break;
+    case ATTR_HEX:
+        // Like the default: the low 32 bits, so 0xFFFFFFFF does not saturate.
+        m_value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ParseInt64(text))));
         break;
     case ATTR_FLOAT:
         m_valueFloat = static_cast<float>(ParseReal(text));

@@ -7,6 +7,7 @@
 #include "app/CPelmora4Doc.h"
 #include "app/CQuorrelToolbar.h"
 #include "common/CommandIds.h"
+#include "app/ReadingNotesNotice.h"
 #include "common/TextCodec.h"
 
 #include "diagram/CDBCElementDrawBase.h"
@@ -110,6 +111,35 @@ TEST_F(App, AFileOnTheCommandLineIsOpened)
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_EQ(app->RecentFiles().Files(), QStringList{path});
     Close(*app);
+}
+
+TEST_F(App, ReadingNotesAreCountedInTheStatusBarAndListedOnRequest)
+{
+    // A GBK node name the file does not list (发动机), and a comment on a missing message.
+    const QString path = Dbc(QStringLiteral("notes.dbc"),
+        "BU_: A\nBO_ 1 M: 8 \xB7\xA2\xB6\xAF\xBB\xFA\nCM_ BO_ 7 \"x\";\n");
+    auto started = Start();
+    started->SetDbcEncoding(QStringLiteral("GBK"));
+    ASSERT_TRUE(started->Document()->OnOpenDocument(path));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    ReadingNotesNotice* notice = started->MainFrame()->ReadingNotes();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->findChild<QLabel*>(QStringLiteral("ReadingNotesCount"))->text(),
+        QStringLiteral("读取文件时有 4 条提示"));
+    ASSERT_EQ(notice->Lines().size(), 4);
+    EXPECT_EQ(notice->Lines()[2],
+        QStringLiteral("第 2 行，第 1 列：transmitter 发动机 is not in the node list (BU_): added to it as a node"));
+
+    QTest::mouseClick(notice->findChild<QToolButton*>(QStringLiteral("ShowReadingNotes")), Qt::LeftButton);
+    auto* list = started->MainFrame()->findChild<QWidget*>(QStringLiteral("ReadingNotesList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(list->isModal());
+    EXPECT_TRUE(list->findChild<QPlainTextEdit*>()->toPlainText().contains(QStringLiteral("names message 7")));
+
+    started->Document()->OnNewDocument();
+    EXPECT_FALSE(notice->isVisible());
+    Close(*started);
 }
 
 TEST_F(App, ACommandLineFileThatFailsLeavesTheProgramRunningWithAnEmptyDocument)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST_F(Document, OpeningAValidFileFillsTheModelAndReportsTheCounts)
 TEST_F(Document, ARejectedTextShowsTheReasonWithItsLineAndEmptiesTheModel)
 {
     ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("good.dbc"), SmallDbc())));
-    const QString bad = Write(QStringLiteral("bad.dbc"), "\n\nBO_ 1 X: 8 A\n");
+    const QString bad = Write(QStringLiteral("bad.dbc"), "\n\nBO_ 1 X 8 A\n");
     EXPECT_FALSE(document.OnOpenDocument(bad));
     EXPECT_EQ(document.Caption(), bad + QStringLiteral(":: OpenError"));
     EXPECT_EQ(document.LastOpenOutcome(), CPelmora4Doc::OpenOutcome::ReadFailed);
@@ -107,15 +108,28 @@ TEST_F(Document, ARejectedTextShowsTheReasonWithItsLineAndEmptiesTheModel)
     EXPECT_TRUE(document.GetPathName().isEmpty());
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("第 3 行"))) << recorder.messages[0].toStdString();
-    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("VERSION")));
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("followed by ':'")));
 }
 
-TEST_F(Document, TheReadersMessagesReachTheMessageBoxes)
+TEST_F(Document, AFileWithReadingNotesOpensWithoutAMessageBox)
 {
     const QString path = Write(QStringLiteral("switch.dbc"),
         "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 1 A\n SG_ Sw M : 8|8@1+ (1,0) [0|255] \"\" A\n");
-    document.OnOpenDocument(path);
-    EXPECT_TRUE(recorder.messages.contains(QStringLiteral("Sw超过了message的size"))) << recorder.messages.join('|').toStdString();
+    QSignalSpy changed(&document, &CPelmora4Doc::readNotesChanged);
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('|').toStdString();
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(document.ReadNotes().size(), 1u);
+    EXPECT_EQ(document.ReadNotes()[0].code, DbcNoteCode::SwitchDoesNotFit);
+    EXPECT_EQ(document.ReadNotes()[0].line, 10);
+    // The signal stays, marked as not fitting, for the repair dialog.
+    const CSIGData* sw = document.m_dataManager.FindSignalInMessage(document.m_dataManager.FindMessageById(1), "Sw");
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(sw->m_inRange, 0);
+
+    document.OnNewDocument();
+    EXPECT_TRUE(document.ReadNotes().empty());
+    EXPECT_EQ(changed.count(), 2);
 }
 
 TEST_F(Document, AFileThatCannotBeOpenedLeavesTheDocumentAsItWas)

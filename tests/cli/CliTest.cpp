@@ -67,10 +67,19 @@ TEST_F(CliTest, CheckReportsFindingsAndExitCodes)
         "signal-overlap\tA.X\tin message A (100) shares bits with Y\n"
         "signal-overlap\tA.Y\tin message A (100) shares bits with X\n");
 
-    std::string broken = WriteFile("broken.dbc", std::string(kHeader) + "BU_: A\nBO_ 1 M: 8 Nobody\n");
+    // Reading notes come before the findings and count as findings; names in the
+    // file's encoding are converted.
+    std::string repaired = WriteFile("repaired.dbc", std::string(kHeader) + "BU_: A\nBO_ 1 M: 8 N\xE9\n");
+    CliRun notes = RunTool({"check", "--encoding", "WINDOWS-1252", repaired});
+    EXPECT_EQ(notes.exitCode, 1) << notes.err;
+    EXPECT_EQ(notes.out,
+        "transmitter-added-as-node\tline 5, column 1\ttransmitter N\u00e9 is not in the node list (BU_): added to it "
+        "as a node\n");
+
+    std::string broken = WriteFile("broken.dbc", std::string(kHeader) + "BU_: A\nBO_ 1 M 8 A\n");
     CliRun failed = RunTool({"check", broken});
     EXPECT_EQ(failed.exitCode, 2);
-    EXPECT_EQ(failed.err, broken + ":5: transmitter Nobody of message M is not a node of the BU_ list\n");
+    EXPECT_EQ(failed.err, broken + ":5: message line needs an identifier and a name followed by ':'\n");
 }
 
 TEST_F(CliTest, ErrorsGiveOneLineAndNonZeroExit)
@@ -153,6 +162,17 @@ TEST_F(CliTest, DumpConvertsTextsToUtf8)
     CliRun gbk = RunTool({"dump", "--encoding=GBK", chinese});
     ASSERT_EQ(gbk.exitCode, 0) << gbk.err;
     EXPECT_NE(gbk.out.find("\xE5\x8F\x91\xE5\x8A\xA8\xE6\x9C\xBA"), std::string::npos) << gbk.out;
+
+    // Reading notes are in the dump, their names converted like every other text.
+    std::string noted = WriteFile("noted.dbc", std::string(kHeader) + "BU_: ECU\nBO_ 1 M: 8 \xB7\xA2\xB6\xAF\xBB\xFA\n");
+    CliRun withNotes = RunTool({"dump", "--encoding=GBK", noted});
+    ASSERT_EQ(withNotes.exitCode, 0) << withNotes.err;
+    nlohmann::json notes = nlohmann::json::parse(withNotes.out)["reading_notes"];
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]["line"], 5);
+    EXPECT_EQ(notes[0]["code"], "transmitter-added-as-node");
+    EXPECT_EQ(notes[0]["subject"], "\xE5\x8F\x91\xE5\x8A\xA8\xE6\x9C\xBA");
+    EXPECT_NE(notes[0]["text"].get<std::string>().find("\xE5\x8F\x91\xE5\x8A\xA8\xE6\x9C\xBA"), std::string::npos);
 
     // Bytes that are not UTF-8 never produce invalid JSON.
     CliRun invalid = RunTool({"dump", "--encoding", "UTF-8", latin});

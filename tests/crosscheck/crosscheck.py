@@ -10,8 +10,8 @@ are brought to one convention (see `theirs_model` and `ours_model`).
 
 Each difference is either explained by an entry of KNOWN_DIFFERENCES (a canmatrix
 convention, a deliberate behaviour of our reader, or a reader fault the lead has been
-told about) or printed as unexplained. Exit codes: 0 when every difference is known,
-1 otherwise, 77 when the corpus folder or canmatrix is missing (CTest skips).
+told about) or printed as unexplained. Exit codes: 0 when every difference is known
+and every file canmatrix reads is read here too (see REFUSED_ON_PURPOSE), 1 otherwise, 77 when the corpus folder or canmatrix is missing (CTest skips).
 
 Run with the system interpreter, which has the Debian package python3-canmatrix:
     /usr/bin/python3 tests/crosscheck/crosscheck.py --cli BUILD/Pelmora4/cli/pelmora4-cli
@@ -116,6 +116,13 @@ def identifier_defined_twice(diff, context):
     return context.id_count[diff.message["id"]] > 1
 
 
+def multiplexer_mark_without_value(diff, context):
+    """The SG_ line of the signal marks it "m" without a value, and canmatrix skipped it."""
+    return diff.ours == "present" and diff.theirs == "absent" and any(
+        context.skipped(number) and re.match(r"\s*SG_\s+\S+\s+m\s*:", context.lines[number - 1])
+        for number in context.signal_line_numbers(diff.message["id"], diff.signal_in_file))
+
+
 def extended_multiplexing(diff, context):
     return diff.ours[0] == "multiplexed" and diff.theirs == ("multiplexed+switch", diff.ours[1])
 
@@ -138,6 +145,10 @@ KNOWN_DIFFERENCES = [
           "canmatrix reads VAL_ line by line and ignores a statement whose ';' is missing or on a later line; "
           "our reader takes the pairs up to the ';' or the next statement.",
           value_statement_not_on_one_line),
+    Known("canmatrix", ["*"], ["signal.missing"],
+          "canmatrix skips an SG_ line whose multiplexer mark is a bare 'm' without a value; our reader keeps the "
+          "signal (as multiplexed with value 0), so nothing of the file is lost on saving.",
+          multiplexer_mark_without_value),
     Known("canmatrix", ["*"], ["message.comment", "signal.comment", "signal.value_descriptions"],
           "When two messages share an identifier, canmatrix gives comments and value descriptions to the last "
           "of them and our reader to the first (the check reports the duplicate identifier).",
@@ -151,25 +162,14 @@ KNOWN_DIFFERENCES = [
 ]
 
 
-# Why our reader refuses a file that canmatrix reads. canmatrix reads nearly every
-# file (it skips what it cannot parse, line by line); our reader fails the read on
-# purpose, with a line-numbered reason, for these cases of its design. Files in this
-# category are reported, not counted as failures.
-REFUSALS = [
-    (r"does not start with VERSION", "no VERSION at the start (fragments, comment lines before it, empty files)"),
-    (r"must be followed by NS_", "no NS_ statement after VERSION"),
-    (r"transmitter .* is not a node of the BU_ list", "a BO_ transmitter that is not a node of BU_"),
-    (r"environment variable|SystemEnvVarLongSymbol", "comments and attributes on environment variables"),
-    (r"which is not defined|does not have|neither a message", "CM_ or VAL_ naming a message or signal not defined"),
-    (r"attribute .* unknown type", "an attribute definition with an unknown type"),
-]
-
-
-def refusal_category(reason):
-    for pattern, label in REFUSALS:
-        if re.search(pattern, reason):
-            return label
-    return "other: " + reason
+# Every file canmatrix reads must read here too: our reader refuses only text it
+# cannot understand (binary data, a statement whose syntax is broken) and reads the
+# rest with reading notes. A corpus file canmatrix reads and we refuse on purpose is
+# listed here, by its path relative to the corpus folder, with the reason; any other
+# such file fails the cross-check.
+REFUSED_ON_PURPOSE = {
+    # "owner+repo/path/file.dbc": "why our reader refuses it",
+}
 
 
 # ---------------------------------------------------------------------------
@@ -622,9 +622,10 @@ def main():
     print("Files only canmatrix reads: %d" % len(only_theirs))
     for relative, reason in only_theirs:
         print("    %s: ours: %s" % (relative, reason))
-    by_refusal = collections.Counter(refusal_category(reason) for relative, reason in only_theirs)
-    for label, count in sorted(by_refusal.items(), key=lambda item: (-item[1], item[0])):
-        print("      %3d  %s" % (count, label))
+    unexpected_refusals = [(relative, reason) for relative, reason in only_theirs
+                           if relative not in REFUSED_ON_PURPOSE]
+    for relative, reason in unexpected_refusals:
+        print("REFUSED BUT CANMATRIX READS IT: %s: %s" % (relative, reason))
     print("Files neither reads: %d" % len(neither))
     for relative, our_reason, their_reason in neither:
         print("    %s: ours: %s; canmatrix: %s" % (relative, our_reason, their_reason))
@@ -644,7 +645,7 @@ def main():
         print("Known-difference entries that matched nothing in this corpus: %d" % len(unused))
         for known in unused:
             print("    %s %s: %s" % (known.files, known.fields, known.why))
-    return 1 if unexplained or faults else 0
+    return 1 if unexplained or faults or unexpected_refusals else 0
 
 
 if __name__ == "__main__":

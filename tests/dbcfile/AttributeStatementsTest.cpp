@@ -46,14 +46,18 @@ TEST(AttributeDefinitionTest, DefinitionsGoToTheListOfTheirObjectType)
     EXPECT_EQ(m.m_sigAttrDefs[0].m_floatMax, 1000.0);
 }
 
-TEST(AttributeDefinitionTest, UnknownTypeFails)
+TEST(AttributeDefinitionTest, UnknownTypesAreKeptAsWritten)
 {
-    auto boolean = ReadWithNetwork("BA_DEF_ BO_ \"Flag\" BOOL 0 1;\n");
-    EXPECT_EQ(boolean->result, 3);
-    EXPECT_NE(boolean->Error().reason.find("BOOL"), std::string::npos);
-
-    auto truncated = ReadWithNetwork("BA_DEF_ BO_ \"GenMsgSendType\" ENU;\n");
-    EXPECT_EQ(truncated->result, 3);
+    for (const char* statement : {"BA_DEF_ BO_ \"Flag\" BOOL 0 1;", "BA_DEF_ BO_ \"GenMsgSendType\" ENU;"}) {
+        SCOPED_TRACE(statement);
+        auto model = ReadWithNetwork(std::string(statement) + "\n");
+        ASSERT_EQ(model->result, 0) << model->Error().reason;
+        EXPECT_TRUE(model->manager->m_msgAttrDefs.empty());
+        ASSERT_EQ(model->manager->m_keptStatements.size(), 1u);
+        EXPECT_EQ(model->manager->m_keptStatements[0].m_text, statement);
+        ASSERT_EQ(model->Notes().size(), 1u);
+        EXPECT_EQ(model->Notes()[0].code, DbcNoteCode::UnknownAttributeType);
+    }
 }
 
 TEST(AttributeDefinitionTest, EnvironmentVariableAttributesAreReadAndWritten)
@@ -61,12 +65,14 @@ TEST(AttributeDefinitionTest, EnvironmentVariableAttributesAreReadAndWritten)
     auto model = ReadWithNetwork(
         "EV_ Mode: 0 [0|3] \"\" 0 1 DUMMY_NODE_VECTOR0 Vector__XXX;\n"
         "CM_ EV_ Mode \"Driving mode\";\n"
-        "CM_ EV_ Unknown \"ignored\";\n"
+        "CM_ EV_ Unknown \"kept as written\";\n"
         "BA_DEF_ EV_ \"EnvAttr\" INT 0 10;\n"
         "BA_DEF_DEF_ \"EnvAttr\" 2;\n"
         "BA_ \"EnvAttr\" EV_ Mode 7;\n");
     ASSERT_EQ(model->result, 0) << model->Error().reason;
-    EXPECT_TRUE(model->sink.messages.empty());
+    ASSERT_EQ(model->Notes().size(), 1u);
+    EXPECT_EQ(model->Notes()[0].code, DbcNoteCode::UndefinedEnvVariable);
+    EXPECT_EQ(model->Notes()[0].subject, "Unknown");
     const CDBCDataElementManager& m = *model->manager;
     ASSERT_EQ(m.m_envAttrDefs.size(), 1u);
     EXPECT_EQ(m.m_envAttrDefs[0].m_default, 2);
@@ -104,7 +110,9 @@ TEST(AttributeDefaultTest, DefaultAppliesToEveryListHoldingTheName)
     EXPECT_EQ(m.m_busAttrDefs[0].m_defaultString, "padded"); // blanks inside the quotes are skipped
 
     auto undefined = ReadWithNetwork("BA_DEF_DEF_ \"Nothing\" 1;\n");
-    EXPECT_EQ(undefined->result, 3);
+    EXPECT_EQ(undefined->result, 0);
+    ASSERT_EQ(undefined->Notes().size(), 1u);
+    EXPECT_EQ(undefined->Notes()[0].code, DbcNoteCode::UndefinedAttribute);
     auto unnamed = ReadWithNetwork("BA_DEF_DEF_ \"\" 1;\n");
     EXPECT_EQ(unnamed->result, 3);
 }
@@ -137,27 +145,33 @@ TEST(AttributeValueTest, ValuesLandOnTheirElements)
     EXPECT_EQ(model->Signal(2, "Speed")->m_attrValues.at(0).m_record.m_valueFloat, 12.5f);
 }
 
-TEST(AttributeValueTest, ValuesForMissingTargetsOrDefinitionsFail)
+TEST(AttributeValueTest, ValuesForMissingTargetsOrDefinitionsAreKeptAsWritten)
 {
     const std::string definitions =
-        "BA_DEF_ BU_ \"Address\" INT 0 255;\nBA_DEF_ BO_ \"Cycle\" INT 0 255;\nBA_DEF_ SG_ \"Start\" INT 0 255;\n";
-    for (const char* statement : {
-             "BA_ \"Cycle\" BO_ 99 10;\n",
-             "BA_ \"Address\" BU_ Nobody 1;\n",
-             "BA_ \"Start\" SG_ 1 Nope 1;\n",
-             "BA_ \"Start\" SG_ 99 Speed 1;\n",
-             "BA_ \"Cycle\" BU_ ECU 1;\n", // defined for messages only
-             "BA_ \"Undefined\" 1;\n",
+        "BA_DEF_ BU_ \"Address\" INT 0 255;\nBA_DEF_ BO_ \"Cycle\" INT 0 255;\nBA_DEF_ SG_ \"Start\" INT 0 255;\n"
+        "BA_DEF_ EV_ \"Any\" INT 0 1;\n";
+    struct Case {
+        const char* statement;
+        DbcNoteCode code;
+        const char* subject;
+    };
+    for (const Case& c : {
+             Case{"BA_ \"Cycle\" BO_ 99 10;", DbcNoteCode::UndefinedMessage, "99"},
+             Case{"BA_ \"Address\" BU_ Nobody 1;", DbcNoteCode::UndefinedNode, "Nobody"},
+             Case{"BA_ \"Start\" SG_ 1 Nope 1;", DbcNoteCode::UndefinedSignal, "Nope"},
+             Case{"BA_ \"Start\" SG_ 99 Speed 1;", DbcNoteCode::UndefinedMessage, "99"},
+             Case{"BA_ \"Cycle\" BU_ ECU 1;", DbcNoteCode::UndefinedAttribute, "Cycle"}, // defined for messages only
+             Case{"BA_ \"Undefined\" 1;", DbcNoteCode::UndefinedAttribute, "Undefined"},
+             Case{"BA_ \"Any\" EV_ Missing 1;", DbcNoteCode::UndefinedEnvVariable, "Missing"},
          }) {
-        SCOPED_TRACE(statement);
-        auto model = ReadWithNetwork(definitions + statement);
-        EXPECT_EQ(model->result, 3);
-        EXPECT_EQ(model->Error().line, 16);
+        SCOPED_TRACE(c.statement);
+        auto model = ReadWithNetwork(definitions + c.statement + "\n");
+        ASSERT_EQ(model->result, 0) << model->Error().reason;
+        EXPECT_EQ(model->Notes(), (std::vector<DbcReadNote>{{17, 1, c.code, c.subject}}));
+        ASSERT_EQ(model->manager->m_keptStatements.size(), 1u);
+        EXPECT_EQ(model->manager->m_keptStatements[0].m_text, c.statement);
+        EXPECT_NE(model->Write().find(std::string(c.statement) + "\r\n"), std::string::npos);
     }
-
-    auto env = ReadWithNetwork("BA_DEF_ EV_ \"Any\" INT 0 1;\nBA_ \"Any\" EV_ Missing 1;\n");
-    EXPECT_EQ(env->result, 3);
-    EXPECT_NE(env->Error().reason.find("Missing"), std::string::npos);
 }
 
 } // namespace

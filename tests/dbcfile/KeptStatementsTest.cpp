@@ -40,7 +40,10 @@ TEST(KeptStatementsTest, EverythingTheFileHoldsIsWrittenBack)
     EXPECT_EQ(model->manager->m_versionText, "2.7 build 13");
     EXPECT_EQ(model->manager->m_busSpeedText, "500 : 12,34");
     EXPECT_EQ(model->Signal(100, "Low")->m_extraReceivers, (std::vector<std::string>{"Tester"}));
-    EXPECT_EQ(model->Message(200)->m_extraTransmitters, (std::vector<std::string>{"OffboardTool"}));
+    // A sender missing from the node list becomes a node, with a note.
+    ASSERT_NE(model->Node("OffboardTool"), nullptr);
+    EXPECT_EQ(model->manager->GetRelation(model->Node("OffboardTool"), model->Message(200)), 2);
+    EXPECT_EQ(model->Notes(), (std::vector<DbcReadNote>{{16, 1, DbcNoteCode::TransmitterAddedAsNode, "OffboardTool"}}));
 
     std::string text = model->Write();
     for (const char* statement : {

@@ -99,16 +99,17 @@ TEST(ReaderSignalTest, ReadsRolesByteOrderSignAndValueType)
     EXPECT_EQ(big->m_factor, 1e-7);
 }
 
-TEST(ReaderSignalTest, OutOfRangeSignalStaysButSwitchFailsTheRead)
+TEST(ReaderSignalTest, OutOfRangeSignalsStayMarkedEvenASwitch)
 {
     auto plain = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n SG_ Far : 60|8@1+ (1,0) [0|0] \"\" ECU\n");
     ASSERT_EQ(plain->result, 0);
     EXPECT_EQ(plain->Signal(1, "Far")->m_inRange, 0);
 
     auto muxSwitch = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n SG_ Sel M : 60|8@1+ (1,0) [0|0] \"\" ECU\n");
-    EXPECT_EQ(muxSwitch->result, 3);
-    EXPECT_EQ(muxSwitch->sink.messages, (std::vector<std::string>{"Sel超过了message的size"}));
-    EXPECT_EQ(muxSwitch->Error().line, 10);
+    ASSERT_EQ(muxSwitch->result, 0);
+    EXPECT_EQ(muxSwitch->Signal(1, "Sel")->m_inRange, 0);
+    ASSERT_EQ(muxSwitch->Notes().size(), 1u);
+    EXPECT_EQ(muxSwitch->Notes()[0], (DbcReadNote{10, 2, DbcNoteCode::SwitchDoesNotFit, "Sel"}));
 }
 
 TEST(ReaderSignalTest, ReceiversMatchWholeNames)
@@ -316,24 +317,21 @@ std::string WithHeader(const std::string& body)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderFailureTest,
     ::testing::Values(
-        FailureCase{"EmptyFile", "", 1, "VERSION"},
-        FailureCase{"NoVersion", "BU_: A\n", 1, "VERSION"},
-        FailureCase{"NoNewSymbols", "VERSION \"\"\nBU_: A\n", 2, "NS_"},
+        FailureCase{"TextWithoutStatements", "Dear reader,\nthis is a letter.\n", 1, "no DBC statement"},
         FailureCase{"UnquotedVersion", "VERSION 1\nNS_ :\n", 1, "double quotes"},
-        FailureCase{"UnknownTransmitter", WithHeader("BU_: A\nBO_ 1 M: 8 B\n"), 9, "transmitter B"},
+        FailureCase{"TwoTransmitters", WithHeader("BU_: A B\nBO_ 1 M: 8 A B\n"), 9, "more than one transmitter"},
         FailureCase{"SignalBeforeMessage", WithHeader("BU_: A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"), 9, "before any message"},
         FailureCase{"BadMuxMark", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S x : 0|8@1+ (1,0) [0|0] \"\" A\n"), 10, "expected ':'"},
         FailureCase{"MissingPipe", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0@1+ (1,0) [0|0] \"\" A\nBO_ 2 N: 8 A\n"), 10, "'@'"},
         FailureCase{"TruncatedSignal", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,"), 10, "')'"},
-        FailureCase{"CommentOnUnknownKind", WithHeader("CM_ XX_ 1 \"x\";\n"), 8, "unknown kind"},
-        FailureCase{"CommentOnMissingSignal", WithHeader("BU_: A\nBO_ 1 M: 8 A\nCM_ SG_ 1 Nope \"x\";\n"), 10, "Nope"},
-        FailureCase{"ValuesForMissingMessage", WithHeader("VAL_ 80 NON_EXISTENT 1 \"x\";\n"), 8, "message 80"},
-        FailureCase{"ValuesForMissingVariable", WithHeader("VAL_ Env 1 \"x\";\n"), 8, "Env"},
+        FailureCase{"CommentWithoutText", WithHeader("CM_ BO_ 1 ;\n"), 8, "double quotes"},
         FailureCase{"EnvVariableSpaceBeforeColon", WithHeader("EV_ Env : 0 [0|1] \"\" 0 1 A B;\n"), 8, "directly followed"},
         FailureCase{"ValueTypeWithoutColon", WithHeader("SIG_VALTYPE_ 1 S 1;\n"), 8, "':'"},
         FailureCase{"SignalGroupWithoutColon", WithHeader("SIG_GROUP_ 1 G 1 S;\n"), 8, "SIG_GROUP_"},
         FailureCase{"ZeroByte", std::string("VERSION \"\"\nNS_ :\nBS_:\nBU_: A\0B\n", 31), 4, "zero byte"},
-        FailureCase{"BinaryGarbage", std::string("\x89PNG\r\n\x1a\n\xff\xfe\x01", 11), 1, "VERSION"}),
+        FailureCase{"BinaryGarbage", std::string("\x89PNG\r\n\x1a\n\xff\xfe\x01", 11), 3, "binary data"},
+        FailureCase{"BinaryAfterStatements", WithHeader("BU_: A\n\x01\x02\x03\n"), 9, "binary data"},
+        FailureCase{"UnknownAttributeTypeWithoutEnd", WithHeader("BA_DEF_ BO_ \"B\" BOOL 0 1\n"), 8, "BOOL"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(ReaderRobustnessTest, LongAndTruncatedInputNeverCrashes)

@@ -119,16 +119,31 @@ void CompareDefinitions(Comparer& c, const std::string& where, const std::vector
         CompareRecords(c, where + "[" + std::to_string(i) + "]", a[i], b[i], true);
 }
 
+void CompareAttributeValues(Comparer& c, const std::string& where, const std::vector<AttrValueEntry>& a,
+    const std::vector<AttrValueEntry>& b)
+{
+    c.Same(where + " attribute count", a.size(), b.size());
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        std::string entry = where + " attribute[" + std::to_string(i) + "]";
+        c.Same(entry + " index", a[i].m_defIndex, b[i].m_defIndex);
+        CompareRecords(c, entry, a[i].m_record, b[i].m_record, false);
+    }
+}
+
 void CompareElementBase(Comparer& c, const std::string& where, const CDBCElement& a, const CDBCElement& b)
 {
     c.Same(where + " name", a.m_name, b.m_name);
     c.Same(where + " comment", a.m_comment, b.m_comment);
-    c.Same(where + " attribute count", a.m_attrValues.size(), b.m_attrValues.size());
-    for (size_t i = 0; i < std::min(a.m_attrValues.size(), b.m_attrValues.size()); ++i) {
-        std::string entry = where + " attribute[" + std::to_string(i) + "]";
-        c.Same(entry + " index", a.m_attrValues[i].m_defIndex, b.m_attrValues[i].m_defIndex);
-        CompareRecords(c, entry, a.m_attrValues[i].m_record, b.m_attrValues[i].m_record, false);
-    }
+    CompareAttributeValues(c, where, a.m_attrValues, b.m_attrValues);
+}
+
+// Everything but the attribute values, which CompareAttributeValues compares (their
+// copies of the definition may differ in the implicit default only).
+bool SameWithoutAttributes(EnvVariable a, EnvVariable b)
+{
+    a.m_attrValues.clear();
+    b.m_attrValues.clear();
+    return a == b;
 }
 
 void CompareDescriptions(Comparer& c, const std::string& where, const std::vector<ValueDescription>& a,
@@ -222,7 +237,10 @@ std::vector<std::string> CompareModels(const CDBCDataElementManager& a, const CD
     c.Same("kept statements", KeptInWritingOrder(a), KeptInWritingOrder(b));
     c.Same("value tables", a.m_valueTables == b.m_valueTables, true);
     c.Same("environment variable count", a.m_envVars.size(), b.m_envVars.size());
-    for (size_t i = 0; i < std::min(a.m_envVars.size(), b.m_envVars.size()); ++i)
-        c.Same("environment variable " + a.m_envVars[i].m_name, a.m_envVars[i] == b.m_envVars[i], true);
+    for (size_t i = 0; i < std::min(a.m_envVars.size(), b.m_envVars.size()); ++i) {
+        const std::string where = "environment variable " + a.m_envVars[i].m_name;
+        c.Same(where, SameWithoutAttributes(a.m_envVars[i], b.m_envVars[i]), true);
+        CompareAttributeValues(c, where, a.m_envVars[i].m_attrValues, b.m_envVars[i].m_attrValues);
+    }
     return c.differences;
 }

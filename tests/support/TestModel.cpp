@@ -20,7 +20,6 @@ std::vector<std::string> TestModel::RelatedNames(const CDBCElement* element) con
 std::unique_ptr<TestModel> ReadRaw(std::string_view text)
 {
     auto model = std::make_unique<TestModel>();
-    model->manager->m_fileOp->SetMessageSink(&model->sink);
     model->result = model->manager->m_fileOp->ReadDbc(text);
     return model;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dbcfile/DBCFileOperation.h"
-#include "dbcfile/MessageSink.h"
 #include "model/CDBCDataElementManager.h"
 
 #include <memory>
@@ -9,20 +8,13 @@
 #include <string_view>
 #include <vector>
 
-// Records the messages the reader would show in a box.
-class RecordingSink : public MessageSink {
-public:
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
-    std::vector<std::string> messages;
-};
-
 // A model read from DBC text in a test, with what the reader reported.
 struct TestModel {
     std::unique_ptr<CDBCDataElementManager> manager = std::make_unique<CDBCDataElementManager>();
-    RecordingSink sink;
     int result = -1;
 
     DbcReadError Error() const { return manager->m_fileOp->LastError(); }
+    const std::vector<DbcReadNote>& Notes() const { return manager->m_fileOp->ReadNotes(); }
     CNODEData* Node(std::string_view name) const { return manager->FindNodeByName(name); }
     CMSGData* Message(int64_t id) const { return manager->FindMessageById(id); }
     // The signal of that name in the message with that identifier.
