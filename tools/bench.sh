@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_UPDATER=OFF
-cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench pelmora4-cli -j "${BENCH_JOBS:-2}"
+cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench pelmora4-undo-bench pelmora4-cli -j "${BENCH_JOBS:-2}"
 build-release/bench/pelmora4-bench "$@"
 # The diagram's benchmarks draw offscreen, so they run without a display.
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-diagram-bench "$@"
@@ -27,6 +27,8 @@ if [ -f "$generator" ]; then
         best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF' | sort -n | head -1)
     done
     size=$(wc -c < "$big")
+    # Undo and redo on the same file, with the diagram and the element tree.
+    PELMORA_BIG_DBC="$big" QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-undo-bench "$@"
     echo "$best $size" | awk '{ printf "check of big.dbc (%.1f MB): %.3f s CPU, %.1f MB/s, peak memory %.1f MB (%.1fx the file)\n", $3 / 1e6, $1, $3 / 1e6 / ($1 > 0 ? $1 : 0.001), $2 / 1024, $2 * 1024 / $3 }'
 else
     echo "no $generator: whole-process check benchmark skipped"

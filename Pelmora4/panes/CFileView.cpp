@@ -190,14 +190,28 @@ void CFileView::EnterLoadedElements(CDBCDataElementManager* manager)
 {
     if (!manager)
         return;
-    auto enter = [this](auto& elements) {
-        for (CDBCElement* element : elements)
-            if (element && !m_items.contains(element))
-                element->m_treeItem = InsertElement(element);
+    // Items are added to each group in one go: one by one, every addition would update
+    // the expanded tree, which takes most of the time of opening a large database.
+    auto enter = [this](auto& elements, QTreeWidgetItem* group) {
+        if (!group)
+            return;
+        QList<QTreeWidgetItem*> items;
+        items.reserve(qsizetype(elements.size()));
+        for (CDBCElement* element : elements) {
+            if (!element || m_items.contains(element))
+                continue;
+            auto* item = new ElementTreeItem(element, m_codec, m_images);
+            m_items.insert(element, item);
+            element->m_treeItem = item;
+            items.append(item);
+        }
+        group->addChildren(items);
+        if (!items.isEmpty())
+            group->setExpanded(true);
     };
-    enter(manager->m_nodes);
-    enter(manager->m_messages);
-    enter(manager->m_signals);
+    enter(manager->m_nodes, m_nodeGroupItem);
+    enter(manager->m_messages, m_msgGroupItem);
+    enter(manager->m_signals, m_sigGroupItem);
 }
 
 void CFileView::DeleteItem(CDBCElement* element)
