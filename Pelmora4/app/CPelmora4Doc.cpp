@@ -285,7 +285,10 @@ void CPelmora4Doc::RemoveTreeItem(CDBCElement* element)
 void CPelmora4Doc::ResetHistory(QByteArray modelText, bool raw)
 {
     EditState initial;
-    initial.dbc = raw ? std::move(modelText) : EditState::Compress(std::string_view(modelText.constData(), size_t(modelText.size())));
+    if (raw)
+        initial.rawText = std::move(modelText);
+    else
+        initial.dbc = m_history.StoreText(std::string_view(modelText.constData(), size_t(modelText.size())));
     initial.raw = raw;
     m_history.Reset(std::move(initial));
     m_pendingStep.clear();
@@ -311,15 +314,15 @@ void CPelmora4Doc::CommitEdit(const QString& text, EditEffect effect)
     bool modelChanged = effect == EditEffect::Model || !m_pendingStep.isEmpty();
     m_pendingStep.clear();
     if (modelChanged) {
-        state.dbc = EditState::Compress(m_dataManager.m_fileOp->WriteDbc());
+        state.dbc = m_history.StoreText(m_dataManager.m_fileOp->WriteDbc());
         // A change that leaves the written text as it was (a message moved to another
-        // slot of its node) changes the picture only.
+        // slot of its node) changes the picture only: the same pieces.
         const EditState& current = m_history.Current();
         if (!current.raw && state.dbc == current.dbc)
             modelChanged = false;
     }
     if (m_dataManager.m_diagram)
-        state.placement = DiagramPlacement::Capture(*m_dataManager.m_diagram);
+        state.placement = m_history.StoreText(DiagramPlacement::Capture(*m_dataManager.m_diagram).ToText());
     state.hasPlaceholderNode = m_dataManager.FindNodeByName(kPlaceholderNode) != nullptr;
     m_history.Push(std::move(state), modelChanged);
     UpdateModifiedFromHistory();
@@ -384,7 +387,7 @@ void CPelmora4Doc::ShowState(const EditState& state, bool modelDiffers)
         }
     }
     if (diagram)
-        diagram->RestoreDiagram(state.placement);
+        diagram->RestoreDiagram(state.Placement());
     UpdateModifiedFromHistory();
     emit modelEdited();
     emit historyChanged();

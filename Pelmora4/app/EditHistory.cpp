@@ -1,32 +1,24 @@
 #include "EditHistory.h"
 
-namespace {
-// Fast compression: a step on a large database must stay quick, and DBC text shrinks
-// about tenfold even so.
-constexpr int kCompressionLevel = 1;
-} // namespace
+#include <unordered_set>
 
 std::string EditState::Text() const
 {
     if (raw)
-        return std::string(dbc.constData(), size_t(dbc.size()));
-    const QByteArray text = qUncompress(dbc);
-    return std::string(text.constData(), size_t(text.size()));
+        return std::string(rawText.constData(), size_t(rawText.size()));
+    return TextChunks::Join(dbc);
 }
 
-size_t EditState::Bytes() const
+size_t EditState::OwnBytes() const
 {
-    return sizeof(*this) + size_t(dbc.capacity()) + placement.Bytes() + size_t(stepText.capacity()) * 2;
-}
-
-QByteArray EditState::Compress(std::string_view text)
-{
-    return qCompress(reinterpret_cast<const uchar*>(text.data()), qsizetype(text.size()), kCompressionLevel);
+    return sizeof(*this) + dbc.capacity() * sizeof(TextChunks::Chunk) + size_t(rawText.capacity())
+        + placement.capacity() * sizeof(TextChunks::Chunk) + size_t(stepText.capacity()) * 2;
 }
 
 void EditHistory::Reset(EditState initial)
 {
     m_states.clear();
+    m_chunks.Prune();
     initial.modelVersion = 0;
     m_states.push_back(std::move(initial));
     m_current = 0;
@@ -45,6 +37,7 @@ void EditHistory::Push(EditState state, bool modelChanged)
     } else {
         state.modelVersion = previous.modelVersion;
         state.dbc = previous.dbc; // shared, not copied
+        state.rawText = previous.rawText;
         state.raw = previous.raw;
     }
     m_states.push_back(std::move(state));
@@ -54,12 +47,14 @@ void EditHistory::Push(EditState state, bool modelChanged)
 
 void EditHistory::Trim()
 {
-    // Bytes() walks the history; shared texts are counted once per state, which only
-    // makes the estimate cautious.
+    bool dropped = false;
     while (StepCount() > kMaxSteps || (StepCount() > kMinSteps && Bytes() > kMemoryBudget)) {
         m_states.pop_front();
         --m_current;
+        dropped = true;
     }
+    if (dropped)
+        m_chunks.Prune();
 }
 
 QString EditHistory::UndoText() const
@@ -99,8 +94,17 @@ bool EditHistory::ModelIsSaved() const
 
 size_t EditHistory::Bytes() const
 {
+    // Every piece once, however many states share it.
+    std::unordered_set<const QByteArray*> counted;
     size_t bytes = 0;
-    for (const EditState& state : m_states)
-        bytes += state.Bytes();
+    for (const EditState& state : m_states) {
+        bytes += state.OwnBytes();
+        for (const TextChunks::Chunks* pieces : {&state.dbc, &state.placement}) {
+            for (const TextChunks::Chunk& chunk : *pieces) {
+                if (counted.insert(chunk.get()).second)
+                    bytes += sizeof(QByteArray) + size_t(chunk->capacity());
+            }
+        }
+    }
     return bytes;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextChunks.h"
+
 #include "diagram/DiagramPlacement.h"
 
 #include <QByteArray>
@@ -8,22 +10,24 @@
 #include <deque>
 #include <string_view>
 
-// One state of the document in the undo history: the model as DBC text (compressed;
-// the writer and reader give back an equal model), the diagram's placement, and the name
-// of the step that led to it. States of picture-only steps share the previous text.
+// One state of the document in the undo history: the model as DBC text (the writer and
+// reader give back an equal model), the diagram's placement, and the name of the step that
+// led to it. The text is kept in pieces shared with the other states.
 struct EditState {
-    QByteArray dbc;       // the DBC text, compressed unless `raw`
-    bool raw = false;     // the first state keeps the opened file's bytes as they were
+    TextChunks::Chunks dbc; // the DBC text in pieces, unless `raw`
+    QByteArray rawText;     // the first state keeps the opened file's bytes as they were
+    bool raw = false;
     int modelVersion = 0; // equal versions hold equal model text
     // Reading a node list always adds the placeholder node "Vector__XXX"; a model made in
     // the program may have none, and then the one the reading added goes again.
     bool hasPlaceholderNode = true;
-    DiagramPlacement placement;
+    TextChunks::Chunks placement; // DiagramPlacement::ToText, in pieces
     QString stepText;
 
     std::string Text() const;
-    size_t Bytes() const;
-    static QByteArray Compress(std::string_view text);
+    DiagramPlacement Placement() const { return DiagramPlacement::FromText(TextChunks::Join(placement)); }
+    // Bytes of this state's own, without the pieces (counted by the history).
+    size_t OwnBytes() const;
 };
 
 // The undo history of one document: a list of states with the current one, and the state
@@ -38,6 +42,8 @@ public:
 
     // Starts anew with one state (open, new): nothing to undo, that state is saved.
     void Reset(EditState initial);
+    // The text in the history's shared pieces, for a state to be pushed.
+    TextChunks::Chunks StoreText(std::string_view text) { return m_chunks.Store(text); }
     // A step to a new state; picture-only steps keep the current model version.
     void Push(EditState state, bool modelChanged);
     bool CanUndo() const { return m_current > 0; }
@@ -62,6 +68,7 @@ public:
 private:
     void Trim();
 
+    TextChunks m_chunks;
     std::deque<EditState> m_states;
     int m_current = -1;
     int m_savedVersion = 0; // -1: the saved state is no longer in the history

@@ -8,6 +8,7 @@
 #include "model/CDBCDataElementManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -96,5 +97,128 @@ DiagramPlacement DiagramPlacement::Capture(const CViewElementContain& container)
     std::stable_sort(placement.messages.begin(), placement.messages.end(), [](const Message& a, const Message& b) {
         return std::tie(a.key.id, a.key.name, a.key.occurrence) < std::tie(b.key.id, b.key.name, b.key.occurrence);
     });
+    return placement;
+}
+
+namespace {
+
+void AppendName(std::string& text, const std::string& name)
+{
+    text += std::to_string(name.size());
+    text += ':';
+    text += name;
+}
+
+// Reads the words and length-prefixed names ToText writes.
+class PlacementReader {
+public:
+    explicit PlacementReader(std::string_view text)
+        : m_text(text)
+    {
+    }
+    bool ok = true;
+    bool AtEnd() const { return m_pos >= m_text.size(); }
+    char Tag()
+    {
+        SkipBlanks();
+        return m_pos < m_text.size() ? m_text[m_pos++] : '\0';
+    }
+    template <typename Number>
+    Number Read()
+    {
+        SkipBlanks();
+        Number value{};
+        const auto [end, error] = std::from_chars(m_text.data() + m_pos, m_text.data() + m_text.size(), value);
+        ok = ok && error == std::errc();
+        m_pos = size_t(end - m_text.data());
+        return value;
+    }
+    std::string Name()
+    {
+        const size_t length = Read<size_t>();
+        if (!ok || m_pos >= m_text.size() || m_text[m_pos] != ':' || m_text.size() - m_pos - 1 < length) {
+            ok = false;
+            return {};
+        }
+        std::string name(m_text.substr(m_pos + 1, length));
+        m_pos += 1 + length;
+        return name;
+    }
+
+private:
+    void SkipBlanks()
+    {
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\n'))
+            ++m_pos;
+    }
+    std::string_view m_text;
+    size_t m_pos = 0;
+};
+
+} // namespace
+
+std::string DiagramPlacement::ToText() const
+{
+    if (!valid)
+        return std::string();
+    std::string text = "P " + std::to_string(width) + ' ' + std::to_string(height) + ' ' + std::to_string(busSlotCount)
+        + ' ' + std::to_string(maxSignalRows) + '\n';
+    for (const Node& node : nodes) {
+        text += "N " + std::to_string(node.busSlot) + ' ' + std::to_string(node.slotCount) + ' '
+            + std::to_string(node.key.occurrence) + ' ';
+        AppendName(text, node.key.name);
+        text += '\n';
+    }
+    for (const Message& message : messages) {
+        text += "M " + std::to_string(message.key.id) + ' ' + std::to_string(message.key.occurrence) + ' '
+            + std::to_string(message.slot) + ' ' + std::to_string(int(message.multiSend)) + ' '
+            + std::to_string(message.isFD) + ' ' + std::to_string(message.dataLength) + ' '
+            + std::to_string(message.node.occurrence) + ' ';
+        AppendName(text, message.key.name);
+        text += ' ';
+        AppendName(text, message.node.name);
+        text += '\n';
+    }
+    return text;
+}
+
+DiagramPlacement DiagramPlacement::FromText(std::string_view text)
+{
+    DiagramPlacement placement;
+    PlacementReader reader(text);
+    if (reader.Tag() != 'P')
+        return DiagramPlacement();
+    placement.width = reader.Read<int>();
+    placement.height = reader.Read<int>();
+    placement.busSlotCount = reader.Read<int>();
+    placement.maxSignalRows = reader.Read<int>();
+    while (reader.ok && !reader.AtEnd()) {
+        const char tag = reader.Tag();
+        if (tag == 'N') {
+            Node node;
+            node.busSlot = reader.Read<int>();
+            node.slotCount = reader.Read<int>();
+            node.key.occurrence = reader.Read<int>();
+            node.key.name = reader.Name();
+            placement.nodes.push_back(std::move(node));
+        } else if (tag == 'M') {
+            Message message;
+            message.key.id = reader.Read<int64_t>();
+            message.key.occurrence = reader.Read<int>();
+            message.slot = reader.Read<int>();
+            message.multiSend = reader.Read<int>() != 0;
+            message.isFD = reader.Read<int>();
+            message.dataLength = reader.Read<int>();
+            message.node.occurrence = reader.Read<int>();
+            message.key.name = reader.Name();
+            message.node.name = reader.Name();
+            placement.messages.push_back(std::move(message));
+        } else if (tag != '\0') {
+            reader.ok = false;
+        }
+    }
+    if (!reader.ok)
+        return DiagramPlacement();
+    placement.valid = true;
     return placement;
 }

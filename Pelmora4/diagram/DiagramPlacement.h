@@ -62,6 +62,11 @@ struct DiagramPlacement {
 
     // Reads the placement of every docked element of the container.
     static DiagramPlacement Capture(const CViewElementContain& container);
+    // As text, one line per element (so that the undo history can share the lines of
+    // states that differ a little), and back; text that is not a placement gives an
+    // invalid one.
+    std::string ToText() const;
+    static DiagramPlacement FromText(std::string_view text);
 };
 
 // The placement keys of a model's nodes and messages, both ways.

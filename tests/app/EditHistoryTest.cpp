@@ -6,10 +6,12 @@
 
 namespace {
 
+EditHistory* g_history = nullptr; // the history the states are made for
+
 EditState State(const std::string& text, const char* step = "")
 {
     EditState state;
-    state.dbc = EditState::Compress(text);
+    state.dbc = g_history->StoreText(text);
     state.stepText = QString::fromUtf8(step);
     return state;
 }
@@ -17,6 +19,7 @@ EditState State(const std::string& text, const char* step = "")
 TEST(EditHistory, UndoRedoAndTheSavedState)
 {
     EditHistory history;
+    g_history = &history;
     history.Reset(State("A"));
     EXPECT_FALSE(history.CanUndo());
     EXPECT_TRUE(history.ModelIsSaved());
@@ -50,6 +53,7 @@ TEST(EditHistory, UndoRedoAndTheSavedState)
 TEST(EditHistory, KeepsAtLeastTheMinimumOfStepsAndForgetsTheOldestBeyondTheBudget)
 {
     EditHistory history;
+    g_history = &history;
     history.Reset(State("start"));
     // Incompressible texts of 2 MB: 100 of them are more than the budget.
     std::string big(2 * 1024 * 1024, 'x');
@@ -67,6 +71,26 @@ TEST(EditHistory, KeepsAtLeastTheMinimumOfStepsAndForgetsTheOldestBeyondTheBudge
         history.Push(State("text " + std::to_string(step)), true);
     EXPECT_EQ(history.StepCount(), EditHistory::kMaxSteps);
     EXPECT_FALSE(history.ModelIsSaved()); // the saved state was forgotten, never matched again
+}
+
+// Steps that change one line of a large text share every other piece of it.
+TEST(EditHistory, StatesShareTheUnchangedPiecesOfTheText)
+{
+    EditHistory history;
+    g_history = &history;
+    std::string text;
+    for (int line = 0; line < 100000; ++line)
+        text += "BO_ " + std::to_string(line) + " Message" + std::to_string(line) + ": 8 Node\n";
+    history.Reset(State(text));
+    const size_t one = history.Bytes();
+    for (int step = 0; step < 100; ++step) {
+        std::string changed = text;
+        changed.replace(changed.find("Message" + std::to_string(step * 997) + ":"), 7, "Renamed");
+        history.Push(State(changed), true);
+        ASSERT_EQ(history.Current().Text(), changed);
+    }
+    EXPECT_LT(history.Bytes(), one * 4); // not 100 copies
+    EXPECT_EQ(history.Undo().Text().size(), text.size());
 }
 
 } // namespace
