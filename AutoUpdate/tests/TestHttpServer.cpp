@@ -7,6 +7,9 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -62,9 +65,56 @@ private:
         socket->setProperty("answered", true);
 
         TestHttpServer::Reply reply;
-        socket->write(m_owner.respond(head, &reply));
-        if (!reply.hangAfterCut)
-            socket->disconnectFromHost(); // sends what is buffered, then closes
+        const QByteArray response = m_owner.respond(head, &reply);
+        if (reply.dripBytes > 0) {
+            const qsizetype headSize = response.indexOf("\r\n\r\n") + 4;
+            socket->write(response.left(headSize));
+            drip(socket, response.mid(headSize), reply);
+            return;
+        }
+        socket->write(response);
+        finish(socket, reply);
+    }
+
+    // Sends one piece of the body per interval, then ends the reply.
+    void drip(QTcpSocket *socket, const QByteArray &body, const TestHttpServer::Reply &reply)
+    {
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket, timer, body, reply, sent = qsizetype(0)]() mutable {
+            socket->write(body.mid(sent, reply.dripBytes));
+            sent += reply.dripBytes;
+            if (sent >= body.size()) {
+                timer->stop();
+                finish(socket, reply);
+            }
+        });
+        timer->start(reply.dripIntervalMs);
+    }
+
+    void finish(QTcpSocket *socket, const TestHttpServer::Reply &reply)
+    {
+        if (reply.hangAfterCut)
+            return;
+        if (reply.bareClose)
+            closeBare(socket);
+        else
+            socket->disconnectFromHost(); // sends what is buffered (and the TLS close notify), then closes
+    }
+
+    // Ends the TCP stream once every byte has left, without the TLS close notify, the way a
+    // server or a middlebox that simply drops the connection does.
+    static void closeBare(QTcpSocket *socket)
+    {
+        auto closeWhenSent = [socket] {
+            auto *tls = qobject_cast<QSslSocket *>(socket);
+            if (socket->bytesToWrite() == 0 && (!tls || tls->encryptedBytesToWrite() == 0))
+                ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+        };
+        if (auto *tls = qobject_cast<QSslSocket *>(socket))
+            connect(tls, &QSslSocket::encryptedBytesWritten, socket, closeWhenSent);
+        else
+            connect(socket, &QTcpSocket::bytesWritten, socket, closeWhenSent);
+        closeWhenSent();
     }
 
     TestHttpServer &m_owner;
