@@ -54,7 +54,10 @@ protected:
     std::unique_ptr<CPelmoraUpdateDlg> showDialog()
     {
         auto dialog = std::make_unique<CPelmoraUpdateDlg>(settings);
-        dialog->setMessageSink([this](const QString &text) { messages.append(text); });
+        dialog->setMessageSink([this, d = dialog.get()](const QString &text) {
+            messages.append(text);
+            captionsAtMessage.append(d->windowTitle());
+        });
         QObject::connect(dialog.get(), &QWidget::windowTitleChanged, [this, d = dialog.get()](const QString &title) {
             captions.append({title, updateButton(*d)->isEnabled() && okButton(*d)->isEnabled()});
         });
@@ -79,6 +82,7 @@ protected:
     InstallSettings settings;
     QList<CaptionSeen> captions;
     QStringList messages;
+    QStringList captionsAtMessage; // the caption while each message box is open
 };
 
 TEST_F(CPelmoraUpdateDlgTest, StartsIdleWithItsControls)
@@ -149,6 +153,23 @@ TEST_F(CPelmoraUpdateDlgTest, EscapeDuringDownloadClosesAndKeepsTheOldProgram)
     EXPECT_EQ(TestFiles::entries(folder.path()), QStringList{"Pelmora4"});
 }
 
+TEST_F(CPelmoraUpdateDlgTest, AFolderOthersMayWriteToIsRefusedWithAnExplanation)
+{
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+    auto dialog = showDialog();
+
+    const bool idle = updateAndWait(*dialog);
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7700));
+
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("程序文件夹不安全"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(folder.path())) << messages[0].toStdString();
+    EXPECT_EQ(captionsAtMessage, QStringList{QStringLiteral("程序文件夹不安全")});
+    EXPECT_EQ(server.requests("/Pelmora4"), 0);
+    EXPECT_EQ(TestFiles::read(target), kOldProgram);
+}
+
 // ---------------------------------------------------------------------------------------
 // Every failure ends with a caption that says what went wrong and both buttons enabled.
 
@@ -181,6 +202,9 @@ TEST_P(CPelmoraUpdateDlgFailureTest, ShowsCaptionAndEnablesButtons)
     EXPECT_TRUE(okButton(*dialog)->isEnabled());
     const QString message = QString::fromUtf8(GetParam().message);
     EXPECT_EQ(messages, message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) {
+        EXPECT_EQ(captionsAtMessage, QStringList{QString::fromUtf8(GetParam().caption)});
+    }
     if (message.isEmpty()) {
         EXPECT_EQ(TestFiles::read(target), kOldProgram);
     }
