@@ -1,5 +1,6 @@
 #include "CPelmoraUpdateDlg.h"
 #include "TestFiles.h"
+#include "TerminationSignals.h"
 #include "TestHttpServer.h"
 #include "UpdateWorker.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -168,6 +170,25 @@ TEST_F(CPelmoraUpdateDlgTest, AFolderOthersMayWriteToIsRefusedWithAnExplanation)
     EXPECT_EQ(captionsAtMessage, QStringList{QStringLiteral("程序文件夹不安全")});
     EXPECT_EQ(server.requests("/Pelmora4"), 0);
     EXPECT_EQ(TestFiles::read(target), kOldProgram);
+}
+
+// The program wires the dialog to the termination signals the same way.
+TEST_F(CPelmoraUpdateDlgTest, TerminationDuringDownloadKeepsTheOldProgramAndLeavesNoTemporaryFile)
+{
+    server.route("/Pelmora4", Reply{.body = TestFiles::programBody(2 * 1024 * 1024)});
+    auto dialog = showDialog();
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, dialog.get(), &QDialog::reject);
+    QTest::mouseClick(updateButton(*dialog), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->windowTitle().isEmpty(); }, kGenerousMs));
+    ASSERT_EQ(TestFiles::entries(folder.path()).size(), 2) << "the download is under way";
+
+    std::raise(SIGTERM);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kGenerousMs));
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(TestFiles::read(target), kOldProgram);
+    EXPECT_EQ(TestFiles::entries(folder.path()), QStringList{"Pelmora4"});
 }
 
 // ---------------------------------------------------------------------------------------
