@@ -251,8 +251,9 @@ Downloader::Outcome Downloader::finishProgram(int curlCode, const Sha256Digest &
     // The last short block, then one more report for the read that found the end.
     if (!m_block.isEmpty() && !writeBlock(m_block.size()))
         return m_abort == Abort::Cancelled ? Outcome::Cancelled : fileError();
+    // An empty file is never a program, nor is a body that may have been cut off.
     if (m_received == 0 || !bodyComplete())
-        return Outcome::BodyInterrupted; // an empty file is never a program
+        return Outcome::BodyInterrupted;
     reportProgress();
 
     if (expected.isValid() && Sha256Digest::fromBytes(m_hash.result()) != expected)
@@ -262,14 +263,17 @@ Downloader::Outcome Downloader::finishProgram(int curlCode, const Sha256Digest &
     return Outcome::Complete;
 }
 
-// Where the server states the length, exactly that many bytes; otherwise the framing must
-// mark the end: chunks and HTTP/2 do, and over https the close notify does. A plain http
-// connection that closes is the only end there is; the digest covers that case.
+// Chunks mark their own end, and libcurl checks it (a length beside them does not count).
+// Otherwise, where the server states the length, exactly that many bytes; without one,
+// HTTP/2 marks the end of the body, and over https the close notify does. A plain http
+// connection that closes is the only end there is; a digest covers that case.
 bool Downloader::bodyComplete() const
 {
+    if (m_chunked)
+        return true;
     if (m_total >= 0)
         return m_received == m_total;
-    if (m_chunked || !m_http1 || !m_tls)
+    if (!m_http1 || !m_tls)
         return true;
     return m_seesTlsEnd && m_tlsCloseNotify;
 }

@@ -520,6 +520,9 @@ const TlsEndCase kTlsEndCases[] = {
      Outcome::BodyInterrupted},
     {"NoLengthWithoutCloseNotify", Reply{.body = kBody, .sendLength = false, .bareClose = true},
      Outcome::BodyInterrupted},
+    {"ChunksWithoutCloseNotify", Reply{.body = kBody, .bareClose = true, .chunked = true}, Outcome::Complete},
+    {"ChunksCutWithoutCloseNotify", Reply{.body = kBody, .cutAfter = 15000, .bareClose = true, .chunked = true},
+     Outcome::BodyInterrupted},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloaderTlsEndTest, testing::ValuesIn(kTlsEndCases),

@@ -24,6 +24,17 @@ QByteArray reasonFor(int status)
     }
 }
 
+// The body in chunks of 4096 bytes, ended by the empty last chunk.
+QByteArray inChunks(const QByteArray &body)
+{
+    QByteArray encoded;
+    for (qsizetype at = 0; at < body.size(); at += 4096) {
+        const QByteArray chunk = body.mid(at, 4096);
+        encoded += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return encoded + "0\r\n\r\n";
+}
+
 // Accepts connections on the server thread and answers one request per connection.
 class Listener : public QTcpServer
 {
@@ -209,11 +220,14 @@ QByteArray TestHttpServer::respond(const QByteArray &requestHead, Reply *reply)
     }
 
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply->status) + ' ' + reasonFor(reply->status) + "\r\n";
-    if (reply->sendLength)
-        response += "Content-Length: " + QByteArray::number(reply->body.size()) + "\r\n";
+    const QByteArray body = reply->chunked ? inChunks(reply->body) : reply->body;
+    if (reply->chunked)
+        response += "Transfer-Encoding: chunked\r\n";
+    else if (reply->sendLength)
+        response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (!reply->location.isEmpty())
         response += "Location: " + reply->location + "\r\n";
     response += "Connection: close\r\n\r\n";
-    response += reply->cutAfter >= 0 ? reply->body.left(reply->cutAfter) : reply->body;
+    response += reply->cutAfter >= 0 ? body.left(reply->cutAfter) : body;
     return response;
 }
