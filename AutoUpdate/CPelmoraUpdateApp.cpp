@@ -3,6 +3,7 @@
 #include "CPelmoraUpdateDlg.h"
 #include "InstallSettings.h"
 #include "ProgramIcon.h"
+#include "TerminationSignals.h"
 
 CPelmoraUpdateApp::CPelmoraUpdateApp(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -16,6 +17,10 @@ CPelmoraUpdateApp::CPelmoraUpdateApp(int &argc, char **argv)
 int CPelmoraUpdateApp::run()
 {
     CPelmoraUpdateDlg dialog(InstallSettings::load());
+    // Being told to end closes the dialog like the user would, which stops a download
+    // and removes its temporary file.
+    TerminationSignals termination;
+    connect(&termination, &TerminationSignals::received, &dialog, &QDialog::reject);
     dialog.exec();
     return 0;
 }

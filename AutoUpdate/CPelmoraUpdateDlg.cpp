@@ -5,6 +5,8 @@
 #include "UpdateWorker.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLabel>
 #include <QMessageBox>
@@ -93,6 +95,8 @@ QString CPelmoraUpdateDlg::captionFor(Downloader::Outcome outcome)
         return QStringLiteral("无法写入程序文件");
     case Outcome::Cancelled:
         return QStringLiteral("已取消");
+    case Outcome::UnsafeFolder:
+        return QStringLiteral("程序文件夹不安全");
     }
     return QStringLiteral("网络故障");
 }
@@ -122,11 +126,22 @@ void CPelmoraUpdateDlg::onProgress(qint64 received, qint64 total)
 
 void CPelmoraUpdateDlg::onFinished(Downloader::Outcome outcome, int fileErrorCause)
 {
+    // The outcome shows in the caption already while a message box waits for the user.
+    setWindowTitle(captionFor(outcome));
     if (outcome == Downloader::Outcome::FileError)
         m_showMessage(QString::asprintf("Inernet connection error : %d", fileErrorCause));
-    setWindowTitle(captionFor(outcome));
+    else if (outcome == Downloader::Outcome::UnsafeFolder)
+        m_showMessage(unsafeFolderMessage());
     // Also after a file error, so the user can try again or close.
     setButtonsEnabled(true);
+}
+
+QString CPelmoraUpdateDlg::unsafeFolderMessage()
+{
+    const QString folder = QFileInfo(UpdateWorker::programPathInWorkingDirectory()).absolutePath();
+    return QStringLiteral("其他用户可以改动文件夹 %1 中的文件，在这里更新程序不安全，程序没有更新。\n"
+                          "请让只有您（或管理员）能写入这个文件夹，或设置它的粘滞位，然后再更新。")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 void CPelmoraUpdateDlg::setButtonsEnabled(bool enabled)

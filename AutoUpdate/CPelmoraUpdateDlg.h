@@ -29,6 +29,8 @@ public:
 
     // Caption shown when a download ends with the outcome.
     static QString captionFor(Downloader::Outcome outcome);
+    // Message box text when the program's folder is open to other users.
+    static QString unsafeFolderMessage();
 
     // Closing during a download stops it first; the old program stays as it was.
     void done(int result) override;

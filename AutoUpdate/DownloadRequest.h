@@ -18,4 +18,6 @@ struct DownloadRequest
     int blockSize = 10240;    // bytes written and reported per step
     int pauseMs = 50;         // rest after each block so the dialog stays responsive
     int stallTimeoutSec = 60; // a body that stops flowing this long counts as broken
+    qint64 maxProgramBytes = 256 * 1024 * 1024; // a larger body is no program of ours
+    qint64 timeLimitMs = 30 * 60 * 1000;        // the whole download, however steadily it flows
 };

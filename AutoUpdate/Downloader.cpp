@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
 
 #include <memory>
 #include <mutex>
@@ -77,6 +78,32 @@ int stopWhenCancelled(void *downloader, curl_off_t, curl_off_t, curl_off_t, curl
     return static_cast<Downloader *>(downloader)->isCancelled() ? 1 : 0;
 }
 
+// Where a TLS context keeps the flag that its server sent the close notify.
+int closeNotifyIndex()
+{
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+// libcurl reads a TCP close without a close notify as a normal end, so the alert itself is
+// watched: only with it did the server mean the body to end there.
+void noteCloseNotify(const SSL *ssl, int where, int alert)
+{
+    if ((where & SSL_CB_READ_ALERT) != SSL_CB_READ_ALERT || (alert & 0xff) != SSL_AD_CLOSE_NOTIFY)
+        return;
+    if (auto *seen = static_cast<bool *>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), closeNotifyIndex())))
+        *seen = true;
+}
+
+// Called by libcurl for each new TLS connection, before the handshake.
+CURLcode watchCloseNotify(CURL *, void *context, void *seen)
+{
+    auto *tls = static_cast<SSL_CTX *>(context);
+    SSL_CTX_set_ex_data(tls, closeNotifyIndex(), seen);
+    SSL_CTX_set_info_callback(tls, noteCloseNotify);
+    return CURLE_OK;
+}
+
 } // namespace
 
 Downloader::Downloader(QObject *parent)
@@ -108,6 +135,11 @@ Downloader::Outcome Downloader::download(DownloadRequest request)
         m_fileErrorCause = ProgramFileWriter::BadPath;
         return Outcome::FileError;
     }
+    // Before anything is fetched: nothing could be installed there safely.
+    if (ProgramFileWriter::folderOpenToOthers(request.targetPath))
+        return Outcome::UnsafeFolder;
+    m_clock.start();
+    m_timeLimitMs = request.timeLimitMs;
 
     // A digest in the settings that cannot be read would silently switch checking off.
     Sha256Digest expected;
@@ -133,7 +165,7 @@ Downloader::Outcome Downloader::fetchDigest(const DownloadRequest &request, Sha2
     CurlHandle curl = newHandle();
     if (!curl)
         return Outcome::RequestNotOpened;
-    resetTransfer(request.blockSize, request.pauseMs);
+    resetTransfer(request);
 
     DigestText text;
     const QString &url = request.sha256Url;
@@ -143,9 +175,11 @@ Downloader::Outcome Downloader::fetchDigest(const DownloadRequest &request, Sha2
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &text);
     curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
 
+    applyTimeLimit(curl.get());
     const CURLcode code = curl_easy_perform(curl.get());
     long status = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    m_gotResponse = status != 0; // a refused redirect still had an answer
     if (m_cancelled)
         return Outcome::Cancelled;
     if (text.tooLong)
@@ -172,6 +206,7 @@ Downloader::Outcome Downloader::fetchProgram(const DownloadRequest &request, con
     curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, this);
     curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, long(request.blockSize));
+    const bool seesTlsEnd = watchTlsEnd(curl.get());
 
     ProgramFileWriter writer(request.targetPath);
     m_writer = &writer;
@@ -179,13 +214,18 @@ Downloader::Outcome Downloader::fetchProgram(const DownloadRequest &request, con
     // Nothing is written before the server answers, so a failed connection can simply
     // be tried again.
     for (int attempt = 0; attempt <= request.connectRetries; ++attempt) {
-        resetTransfer(request.blockSize, request.pauseMs);
+        resetTransfer(request);
+        m_seesTlsEnd = seesTlsEnd;
+        applyTimeLimit(curl.get());
         code = curl_easy_perform(curl.get());
         const bool connectFailed = !m_gotResponse
                                    && (code == CURLE_COULDNT_CONNECT || code == CURLE_OPERATION_TIMEDOUT);
         if (!connectFailed || m_cancelled)
             break;
     }
+    const char *scheme = nullptr;
+    curl_easy_getinfo(curl.get(), CURLINFO_SCHEME, &scheme);
+    m_tls = scheme && qstricmp(scheme, "https") == 0;
     const Outcome outcome = finishProgram(code, expected);
     writer.discard();
     m_writer = nullptr;
@@ -201,6 +241,8 @@ Downloader::Outcome Downloader::finishProgram(int curlCode, const Sha256Digest &
         return Outcome::BadStatus;
     if (m_abort == Abort::FileError)
         return fileError();
+    if (m_abort == Abort::TooLarge)
+        return Outcome::BodyInterrupted;
     if (curlCode != CURLE_OK)
         return classify(curlCode);
     if (m_status != 200)
@@ -209,8 +251,9 @@ Downloader::Outcome Downloader::finishProgram(int curlCode, const Sha256Digest &
     // The last short block, then one more report for the read that found the end.
     if (!m_block.isEmpty() && !writeBlock(m_block.size()))
         return m_abort == Abort::Cancelled ? Outcome::Cancelled : fileError();
-    if (m_received == 0)
-        return Outcome::BodyInterrupted; // an empty file is never a program
+    // An empty file is never a program, nor is a body that may have been cut off.
+    if (m_received == 0 || !bodyComplete())
+        return Outcome::BodyInterrupted;
     reportProgress();
 
     if (expected.isValid() && Sha256Digest::fromBytes(m_hash.result()) != expected)
@@ -218,6 +261,21 @@ Downloader::Outcome Downloader::finishProgram(int curlCode, const Sha256Digest &
     if (!m_writer->commit())
         return fileError();
     return Outcome::Complete;
+}
+
+// Chunks mark their own end, and libcurl checks it (a length beside them does not count).
+// Otherwise, where the server states the length, exactly that many bytes; without one,
+// HTTP/2 marks the end of the body, and over https the close notify does. A plain http
+// connection that closes is the only end there is; a digest covers that case.
+bool Downloader::bodyComplete() const
+{
+    if (m_chunked)
+        return true;
+    if (m_total >= 0)
+        return m_received == m_total;
+    if (!m_http1 || !m_tls)
+        return true;
+    return m_seesTlsEnd && m_tlsCloseNotify;
 }
 
 bool Downloader::configure(void *handle, const QString &url, const DownloadRequest &request, bool plainHttp)
@@ -247,7 +305,24 @@ bool Downloader::configure(void *handle, const QString &url, const DownloadReque
     return ok;
 }
 
-void Downloader::resetTransfer(int blockSize, int pauseMs)
+// The time left of the whole download; curl ends the transfer with a time-out when it is
+// used up.
+void Downloader::applyTimeLimit(void *curl) const
+{
+    const qint64 left = qMax<qint64>(1, m_timeLimitMs - m_clock.elapsed()); // 0 would mean none
+    curl_easy_setopt(static_cast<CURL *>(curl), CURLOPT_TIMEOUT_MS, long(left));
+}
+
+// False when this libcurl uses a TLS library whose alerts cannot be watched; a body
+// without a length over https then never counts as complete.
+bool Downloader::watchTlsEnd(void *handle)
+{
+    CURL *curl = static_cast<CURL *>(handle);
+    return curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, watchCloseNotify) == CURLE_OK
+           && curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &m_tlsCloseNotify) == CURLE_OK;
+}
+
+void Downloader::resetTransfer(const DownloadRequest &request)
 {
     m_hash.reset();
     m_block.clear();
@@ -255,9 +330,15 @@ void Downloader::resetTransfer(int blockSize, int pauseMs)
     m_total = -1;
     m_status = 0;
     m_gotResponse = false;
+    m_http1 = false;
+    m_chunked = false;
+    m_tls = false;
+    m_seesTlsEnd = false;
+    m_tlsCloseNotify = false;
+    m_maxBytes = request.maxProgramBytes;
     m_abort = Abort::None;
-    m_blockSize = qMax(1, blockSize);
-    m_pauseMs = qMax(0, pauseMs);
+    m_blockSize = qMax(1, request.blockSize);
+    m_pauseMs = qMax(0, request.pauseMs);
 }
 
 Downloader::Outcome Downloader::classify(int curlCode) const
@@ -284,6 +365,10 @@ Downloader::Outcome Downloader::classify(int curlCode) const
 Downloader::Outcome Downloader::fileError()
 {
     m_fileErrorCause = m_writer ? m_writer->errorCause() : int(ProgramFileWriter::Generic);
+    if (m_fileErrorCause == ProgramFileWriter::UnsafeFolder) {
+        m_fileErrorCause = 0;
+        return Outcome::UnsafeFolder;
+    }
     return Outcome::FileError;
 }
 
@@ -291,14 +376,25 @@ Downloader::Outcome Downloader::fileError()
 size_t Downloader::takeHeader(const char *data, size_t size)
 {
     const QByteArray line = QByteArray(data, qsizetype(size)).trimmed();
+    const QByteArray lower = line.toLower();
     if (line.startsWith("HTTP/")) {
         m_gotResponse = true;
         m_status = line.split(' ').value(1).toInt();
         m_total = -1;
-    } else if (line.toLower().startsWith("content-length:")) {
+        m_http1 = line.startsWith("HTTP/1.");
+        m_chunked = false;
+        m_tlsCloseNotify = false;
+    } else if (lower.startsWith("content-length:")) {
         bool ok = false;
         const qint64 length = line.mid(line.indexOf(':') + 1).trimmed().toLongLong(&ok);
         m_total = ok && length >= 0 ? length : -1;
+        // Refused before a byte of it is written.
+        if (m_status == 200 && m_total > m_maxBytes) {
+            m_abort = Abort::TooLarge;
+            return 0;
+        }
+    } else if (lower.startsWith("transfer-encoding:")) {
+        m_chunked = lower.contains("chunked");
     }
     return size;
 }
@@ -313,6 +409,10 @@ size_t Downloader::takeBody(const char *data, size_t size)
         if (isRedirect(m_status))
             return size; // the body of a redirect that curl follows
         m_abort = Abort::BadStatus;
+        return 0;
+    }
+    if (m_received + m_block.size() + qint64(size) > m_maxBytes) {
+        m_abort = Abort::TooLarge;
         return 0;
     }
     if (!m_writer->isOpen() && !m_writer->open()) {

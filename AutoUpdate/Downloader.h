@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <atomic>
@@ -12,8 +13,9 @@ class ProgramFileWriter;
 class Sha256Digest;
 
 // Downloads a new program file over http(s) with libcurl and puts it in place of the old
-// one only when it arrived complete, with status 200 and, when a digest is known, with
-// the right SHA-256. run() blocks; call it on a worker thread and connect the two
+// one only when it arrived complete (the length the server announced, or a body whose end
+// the server marked), with status 200, within the size and time limits and, when a digest
+// is known, with the right SHA-256. run() blocks; call it on a worker thread and connect the two
 // signals to the dialog with Qt::BlockingQueuedConnection, so the worker waits until the
 // dialog has shown each report.
 class Downloader : public QObject
@@ -35,6 +37,7 @@ public:
         DigestMismatch = 9,    // the file is not the one the digest describes
         FileError = 10,        // the program file could not be written or replaced
         Cancelled = 11,        // cancel() was called
+        UnsafeFolder = 12,     // other users may swap files in the program's folder
     };
     Q_ENUM(Outcome)
 
@@ -54,14 +57,17 @@ signals:
     void finished(Downloader::Outcome outcome, int fileErrorCause);
 
 private:
-    enum class Abort { None, BadStatus, FileError, Cancelled };
+    enum class Abort { None, BadStatus, FileError, Cancelled, TooLarge };
 
     Outcome download(DownloadRequest request);
     Outcome fetchDigest(const DownloadRequest &request, Sha256Digest &digest);
     Outcome fetchProgram(const DownloadRequest &request, const Sha256Digest &expected, bool plainHttp);
     Outcome finishProgram(int curlCode, const Sha256Digest &expected);
+    bool bodyComplete() const;
     bool configure(void *curl, const QString &url, const DownloadRequest &request, bool plainHttp);
-    void resetTransfer(int blockSize, int pauseMs);
+    void applyTimeLimit(void *curl) const;
+    bool watchTlsEnd(void *curl);
+    void resetTransfer(const DownloadRequest &request);
     Outcome classify(int curlCode) const;
     Outcome fileError();
 
@@ -75,6 +81,8 @@ private:
 
     std::atomic<bool> m_cancelled{false};
     int m_fileErrorCause = 0;
+    QElapsedTimer m_clock;   // since the download began
+    qint64 m_timeLimitMs = 0;
 
     // State of the transfer in progress.
     ProgramFileWriter *m_writer = nullptr;
@@ -84,6 +92,12 @@ private:
     qint64 m_total = -1;
     int m_status = 0;
     bool m_gotResponse = false;
+    bool m_http1 = false;          // the response came over HTTP/1.x ...
+    bool m_chunked = false;        // ... with chunked framing, which marks its own end
+    bool m_tls = false;            // the body came over https ...
+    bool m_seesTlsEnd = false;     // ... and this libcurl shows the TLS alerts ...
+    bool m_tlsCloseNotify = false; // ... and the server ended the stream cleanly
+    qint64 m_maxBytes = 0;
     Abort m_abort = Abort::None;
     int m_blockSize = 10240;
     int m_pauseMs = 50;

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <limits>
+
 namespace {
 
 const QString kFileName = QStringLiteral("PelmoraUpdate.ini");
@@ -24,6 +26,17 @@ bool isYes(const QString &text)
 {
     static const QStringList yes{"1", "true", "yes", "on"};
     return yes.contains(text.toLower());
+}
+
+// A limit is a positive whole number; anything else keeps the default, so a typing error
+// cannot switch a limit off.
+qint64 limitOf(const QString &text, qint64 unit, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value <= 0 || value > std::numeric_limits<qint64>::max() / unit)
+        return fallback;
+    return value * unit;
 }
 
 struct Lookup
@@ -63,6 +76,8 @@ InstallSettings InstallSettings::fromFiles(const QStringList &files)
     result.sha256 = lookup.value("Sha256");
     result.sha256Url = lookup.value("Sha256Url");
     result.allowInsecureHttp = isYes(lookup.value("AllowInsecureHttp"));
+    result.maxProgramBytes = limitOf(lookup.value("MaxProgramMB"), 1024 * 1024, result.maxProgramBytes);
+    result.timeLimitMs = limitOf(lookup.value("TimeLimitMinutes"), 60 * 1000, result.timeLimitMs);
 
     QString folder;
     const QString caBundle = lookup.value("CaBundle", &folder);
@@ -94,5 +109,7 @@ DownloadRequest InstallSettings::requestFor(const QString &targetPath) const
     request.sha256Url = sha256Url;
     request.allowInsecureHttp = allowInsecureHttp;
     request.caBundle = caBundle;
+    request.maxProgramBytes = maxProgramBytes;
+    request.timeLimitMs = timeLimitMs;
     return request;
 }

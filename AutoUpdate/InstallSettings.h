@@ -14,6 +14,8 @@
 //   Sha256Url          address of a digest file (sha256sum format) next to the download
 //   AllowInsecureHttp  true to allow plain http although no digest is given
 //   CaBundle           extra certificate authorities for https (relative to the file)
+//   MaxProgramMB       largest program file accepted, in MiB (default 256)
+//   TimeLimitMinutes   longest a whole download may take (default 30)
 class InstallSettings
 {
 public:
@@ -22,6 +24,8 @@ public:
     QString sha256Url;
     bool allowInsecureHttp = false;
     QString caBundle;
+    qint64 maxProgramBytes = DownloadRequest().maxProgramBytes;
+    qint64 timeLimitMs = DownloadRequest().timeLimitMs;
 
     static InstallSettings load();
     // Reads the files in order of precedence: the first file that holds a key decides it.

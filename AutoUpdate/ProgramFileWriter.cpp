@@ -3,27 +3,21 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <random>
-#include <system_error>
+#include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
-
-namespace fs = std::filesystem;
 
 namespace {
 
-fs::path toPath(const QString &path)
-{
-#ifdef _WIN32
-    return fs::path(path.toStdWString());
-#else
-    return fs::path(QFile::encodeName(path).toStdString());
-#endif
-}
+constexpr unsigned kProgramMode = 0755;     // a first installation, or an old file not to copy
+constexpr unsigned kWidestKeptMode = 0755;  // no write for others, no set-user-id
 
 std::string randomSuffix()
 {
@@ -31,20 +25,58 @@ std::string randomSuffix()
     return std::to_string(generator() % 1000000000u);
 }
 
-std::FILE *openExclusive(const fs::path &path)
+std::string userName(uid_t uid)
 {
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"wbx");
-#else
-    return std::fopen(path.c_str(), "wbx");
-#endif
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    return found->pw_name;
+}
+
+// Whether the folder's group may hold users other than the running one. Only the running
+// user's own primary group, listing no one else, counts as private (the usual group of
+// one user); any other group, or one that cannot be looked up, is taken to have others.
+bool groupHasOthers(gid_t gid)
+{
+    if (gid != ::getegid())
+        return true;
+    std::vector<char> buffer(65536);
+    group entry {};
+    group *found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return true;
+    const std::string me = userName(::geteuid());
+    for (char **member = found->gr_mem; *member; ++member) {
+        if (me.empty() || me != *member)
+            return true;
+    }
+    return false;
+}
+
+// Whether users other than the running one (and root) may rename or remove files in the
+// folder, and could so swap the new program for something of theirs.
+bool othersMayWrite(const struct stat &folder)
+{
+    // Its owner may always give itself write permission.
+    if (folder.st_uid != ::geteuid() && folder.st_uid != 0)
+        return true;
+    // The sticky bit lets others add files but not touch those of someone else.
+    if (folder.st_mode & S_ISVTX)
+        return false;
+    if (folder.st_mode & S_IWOTH)
+        return true;
+    return (folder.st_mode & S_IWGRP) && groupHasOthers(folder.st_gid);
 }
 
 } // namespace
 
 ProgramFileWriter::ProgramFileWriter(const QString &targetPath)
-    : m_target(toPath(targetPath))
 {
+    const std::filesystem::path target(QFile::encodeName(targetPath).toStdString());
+    m_folder = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+    m_name = target.filename().string();
 }
 
 ProgramFileWriter::~ProgramFileWriter()
@@ -52,25 +84,42 @@ ProgramFileWriter::~ProgramFileWriter()
     discard();
 }
 
+bool ProgramFileWriter::folderOpenToOthers(const QString &targetPath)
+{
+    const ProgramFileWriter writer(targetPath);
+    struct stat folder {};
+    return ::stat(writer.m_folder.c_str(), &folder) == 0 && othersMayWrite(folder);
+}
+
 bool ProgramFileWriter::open()
 {
     discard();
     m_cause = None;
-    if (m_target.empty() || !m_target.has_filename())
+    if (m_name.empty() || m_name == "." || m_name == "..")
         return fail(ENOENT);
 
-    // "x" refuses to open an existing file, so a name taken by someone else is never
-    // overwritten; a few attempts with fresh names cover the unlikely collision.
+    // The folder is examined and used through one descriptor: renaming the folder or one
+    // above it cannot redirect what follows.
+    m_folderFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folderFd < 0)
+        return fail(errno);
+    struct stat folder {};
+    if (::fstat(m_folderFd, &folder) != 0)
+        return fail(errno);
+    if (othersMayWrite(folder))
+        return failWith(UnsafeFolder);
+    return createTemporary();
+}
+
+// O_EXCL refuses a name someone else already took and O_NOFOLLOW a symlink planted under
+// it; a few attempts with fresh names cover the unlikely collision.
+bool ProgramFileWriter::createTemporary()
+{
     for (int attempt = 0; attempt < 8; ++attempt) {
-        fs::path name = ".";
-        name += m_target.filename();
-        name += ".download-" + randomSuffix();
-        fs::path candidate = m_target;
-        candidate.replace_filename(name);
-        errno = 0;
-        m_file = openExclusive(candidate);
-        if (m_file) {
-            m_temp = candidate;
+        const std::string name = "." + m_name + ".download-" + randomSuffix();
+        m_file = ::openat(m_folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_file >= 0) {
+            m_tempName = name;
             return true;
         }
         if (errno != EEXIST)
@@ -81,41 +130,70 @@ bool ProgramFileWriter::open()
 
 bool ProgramFileWriter::write(const char *data, size_t size)
 {
-    if (!m_file)
+    if (m_file < 0)
         return fail(EBADF);
-    errno = 0;
-    if (std::fwrite(data, 1, size, m_file) != size)
-        return fail(errno ? errno : EIO);
+    while (size > 0) {
+        const ssize_t written = ::write(m_file, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return fail(written < 0 ? errno : EIO);
+        data += written;
+        size -= size_t(written);
+    }
     return true;
 }
 
 bool ProgramFileWriter::commit()
 {
-    if (!m_file)
+    if (m_file < 0)
         return fail(EBADF);
-    if (!flushToDisk())
-        return false;
+    // On the descriptor: the temporary name could lead somewhere else by now.
+    if (::fchmod(m_file, modeForProgram()) != 0)
+        return fail(errno);
+    // The rename must not publish a file whose bytes are still only in a cache: after a
+    // power cut the new name could otherwise point at an empty program.
+    if (::fsync(m_file) != 0)
+        return fail(errno);
+    if (m_beforeReplace)
+        m_beforeReplace(QFile::decodeName(QByteArray::fromStdString(m_folder + '/' + m_tempName)));
 
-    std::error_code error;
-    fs::permissions(m_temp, permissionsForNewFile(), fs::perm_options::replace, error);
-    if (!error)
-        fs::rename(m_temp, m_target, error);
-    if (error)
-        return fail(error.value());
-    m_temp.clear();
+    if (!nameHoldsWrittenFile(m_tempName))
+        return failWith(UnsafeFolder);
+    if (::renameat(m_folderFd, m_tempName.c_str(), m_folderFd, m_name.c_str()) != 0)
+        return fail(errno);
+    m_tempName.clear();
+    // A swap in the instant between the check and the rename: whatever came in is not
+    // left as the program.
+    if (!nameHoldsWrittenFile(m_name)) {
+        ::unlinkat(m_folderFd, m_name.c_str(), 0);
+        return failWith(UnsafeFolder);
+    }
+    // The bytes are on disk already (fsync); closing cannot lose them.
+    ::close(m_file);
+    m_file = -1;
+    closeFolder();
     return true;
 }
 
 void ProgramFileWriter::discard()
 {
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
+    if (m_file >= 0) {
+        ::close(m_file);
+        m_file = -1;
     }
-    if (!m_temp.empty()) {
-        std::error_code ignored;
-        fs::remove(m_temp, ignored);
-        m_temp.clear();
+    // Removes the name only; whatever someone put there instead is not followed.
+    if (!m_tempName.empty() && m_folderFd >= 0)
+        ::unlinkat(m_folderFd, m_tempName.c_str(), 0);
+    m_tempName.clear();
+    closeFolder();
+}
+
+void ProgramFileWriter::closeFolder()
+{
+    if (m_folderFd >= 0) {
+        ::close(m_folderFd);
+        m_folderFd = -1;
     }
 }
 
@@ -165,36 +243,33 @@ bool ProgramFileWriter::fail(int err)
     return false;
 }
 
-// The rename must not publish a file whose bytes are still only in a cache: after a
-// power cut the new name could otherwise point at an empty program.
-bool ProgramFileWriter::flushToDisk()
+bool ProgramFileWriter::failWith(Cause cause)
 {
-    errno = 0;
-    if (std::fflush(m_file) != 0)
-        return fail(errno ? errno : EIO);
-#ifdef _WIN32
-    const int synced = _commit(_fileno(m_file));
-#else
-    const int synced = ::fsync(fileno(m_file));
-#endif
-    if (synced != 0)
-        return fail(errno ? errno : EIO);
-    errno = 0;
-    const int closed = std::fclose(m_file);
-    m_file = nullptr;
-    if (closed != 0)
-        return fail(errno ? errno : EIO);
-    return true;
+    m_cause = cause;
+    discard();
+    return false;
 }
 
-// The replacement keeps the old program's permissions, above all its executable bit;
-// a first installation gets the usual permissions of a program.
-fs::perms ProgramFileWriter::permissionsForNewFile() const
+// The replacement keeps the old program's permissions, above all its executable bit, but
+// only from a plain file of the running user or root, and never wider than 0755: a file
+// someone else planted under the name, or a symlink, says nothing about how the program
+// should be protected.
+unsigned ProgramFileWriter::modeForProgram() const
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(m_target, error);
-    if (!error && fs::is_regular_file(status))
-        return status.permissions() & fs::perms::mask;
-    return fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-           | fs::perms::others_read | fs::perms::others_exec;
+    struct stat current {};
+    if (::fstatat(m_folderFd, m_name.c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(current.st_mode)
+        && (current.st_uid == ::geteuid() || current.st_uid == 0))
+        return current.st_mode & kWidestKeptMode;
+    return kProgramMode;
+}
+
+// Whether the name in the folder is the very file this writer wrote (not a symlink, not
+// another file put there under the same name).
+bool ProgramFileWriter::nameHoldsWrittenFile(const std::string &name) const
+{
+    struct stat written {};
+    struct stat named {};
+    return ::fstat(m_file, &written) == 0
+           && ::fstatat(m_folderFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(named.st_mode)
+           && named.st_dev == written.st_dev && named.st_ino == written.st_ino;
 }

@@ -2,12 +2,18 @@
 
 #include <QString>
 
-#include <cstdio>
-#include <filesystem>
+#include <functional>
+#include <string>
 
 // Writes a new program file without ever leaving a broken one behind: the bytes go to a
 // temporary file in the target's directory, and only commit() puts it in place with one
 // rename. Anything short of a commit removes the temporary file and keeps the old program.
+//
+// Other users must not be able to slip something else in under the program's name, so
+// the folder is opened once and every step works on that folder's descriptor and on the
+// temporary file's descriptor; a folder in which other users may rename or remove files
+// is refused, and the name is checked to still hold the file written before it is put in
+// place.
 class ProgramFileWriter
 {
 public:
@@ -24,6 +30,8 @@ public:
         HardIO = 10,
         SharingViolation = 11,
         DiskFull = 13,
+        // Not a file error: other users may change files in the folder, or did.
+        UnsafeFolder = 100,
     };
 
     explicit ProgramFileWriter(const QString &targetPath);
@@ -32,7 +40,7 @@ public:
     ProgramFileWriter &operator=(const ProgramFileWriter &) = delete;
 
     bool open();
-    bool isOpen() const { return m_file != nullptr; }
+    bool isOpen() const { return m_file >= 0; }
     bool write(const char *data, size_t size);
     bool commit();
     void discard();
@@ -42,13 +50,27 @@ public:
 
     static int causeFromErrno(int err);
 
+    // True when users other than the running one (and root) may rename or remove files in
+    // the target's folder. False also when the folder cannot be examined; open() reports that.
+    static bool folderOpenToOthers(const QString &targetPath);
+
+    // For tests: called with the temporary file's path once its bytes are written and
+    // before it is checked and put in place.
+    void setBeforeReplace(std::function<void(const QString &tempPath)> hook) { m_beforeReplace = std::move(hook); }
+
 private:
     bool fail(int err);
-    bool flushToDisk();
-    std::filesystem::perms permissionsForNewFile() const;
+    bool failWith(Cause cause);
+    bool createTemporary();
+    unsigned modeForProgram() const;
+    bool nameHoldsWrittenFile(const std::string &name) const;
+    void closeFolder();
 
-    std::filesystem::path m_target;
-    std::filesystem::path m_temp;
-    std::FILE *m_file = nullptr;
+    std::string m_folder;   // the target's folder
+    std::string m_name;     // the target's name in it
+    std::string m_tempName; // the temporary file's name in it, empty when there is none
+    int m_folderFd = -1;
+    int m_file = -1;
     int m_cause = None;
+    std::function<void(const QString &)> m_beforeReplace;
 };

@@ -1,5 +1,6 @@
 #include "CPelmoraUpdateDlg.h"
 #include "TestFiles.h"
+#include "TerminationSignals.h"
 #include "TestHttpServer.h"
 #include "UpdateWorker.h"
 
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -54,7 +56,10 @@ protected:
     std::unique_ptr<CPelmoraUpdateDlg> showDialog()
     {
         auto dialog = std::make_unique<CPelmoraUpdateDlg>(settings);
-        dialog->setMessageSink([this](const QString &text) { messages.append(text); });
+        dialog->setMessageSink([this, d = dialog.get()](const QString &text) {
+            messages.append(text);
+            captionsAtMessage.append(d->windowTitle());
+        });
         QObject::connect(dialog.get(), &QWidget::windowTitleChanged, [this, d = dialog.get()](const QString &title) {
             captions.append({title, updateButton(*d)->isEnabled() && okButton(*d)->isEnabled()});
         });
@@ -79,6 +84,7 @@ protected:
     InstallSettings settings;
     QList<CaptionSeen> captions;
     QStringList messages;
+    QStringList captionsAtMessage; // the caption while each message box is open
 };
 
 TEST_F(CPelmoraUpdateDlgTest, StartsIdleWithItsControls)
@@ -149,6 +155,42 @@ TEST_F(CPelmoraUpdateDlgTest, EscapeDuringDownloadClosesAndKeepsTheOldProgram)
     EXPECT_EQ(TestFiles::entries(folder.path()), QStringList{"Pelmora4"});
 }
 
+TEST_F(CPelmoraUpdateDlgTest, AFolderOthersMayWriteToIsRefusedWithAnExplanation)
+{
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+    auto dialog = showDialog();
+
+    const bool idle = updateAndWait(*dialog);
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7700));
+
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("程序文件夹不安全"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(folder.path())) << messages[0].toStdString();
+    EXPECT_EQ(captionsAtMessage, QStringList{QStringLiteral("程序文件夹不安全")});
+    EXPECT_EQ(server.requests("/Pelmora4"), 0);
+    EXPECT_EQ(TestFiles::read(target), kOldProgram);
+}
+
+// The program wires the dialog to the termination signals the same way.
+TEST_F(CPelmoraUpdateDlgTest, TerminationDuringDownloadKeepsTheOldProgramAndLeavesNoTemporaryFile)
+{
+    server.route("/Pelmora4", Reply{.body = TestFiles::programBody(2 * 1024 * 1024)});
+    auto dialog = showDialog();
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, dialog.get(), &QDialog::reject);
+    QTest::mouseClick(updateButton(*dialog), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->windowTitle().isEmpty(); }, kGenerousMs));
+    ASSERT_EQ(TestFiles::entries(folder.path()).size(), 2) << "the download is under way";
+
+    std::raise(SIGTERM);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kGenerousMs));
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(TestFiles::read(target), kOldProgram);
+    EXPECT_EQ(TestFiles::entries(folder.path()), QStringList{"Pelmora4"});
+}
+
 // ---------------------------------------------------------------------------------------
 // Every failure ends with a caption that says what went wrong and both buttons enabled.
 
@@ -181,6 +223,9 @@ TEST_P(CPelmoraUpdateDlgFailureTest, ShowsCaptionAndEnablesButtons)
     EXPECT_TRUE(okButton(*dialog)->isEnabled());
     const QString message = QString::fromUtf8(GetParam().message);
     EXPECT_EQ(messages, message.isEmpty() ? QStringList() : QStringList{message});
+    if (!message.isEmpty()) {
+        EXPECT_EQ(captionsAtMessage, QStringList{QString::fromUtf8(GetParam().caption)});
+    }
     if (message.isEmpty()) {
         EXPECT_EQ(TestFiles::read(target), kOldProgram);
     }

@@ -3,6 +3,7 @@
 #include "TestHttpServer.h"
 
 #include <QCryptographicHash>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -15,6 +16,16 @@ namespace {
 
 using Outcome = Downloader::Outcome;
 using Reply = TestHttpServer::Reply;
+
+} // namespace
+
+// Outcomes by name in failure messages.
+void PrintTo(Downloader::Outcome outcome, std::ostream *out)
+{
+    *out << QMetaEnum::fromType<Downloader::Outcome>().valueToKey(int(outcome));
+}
+
+namespace {
 
 const QByteArray kOldProgram = "#!/bin/sh\necho old program\n";
 const QFileDevice::Permissions kOldPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -141,6 +152,19 @@ TEST_F(DownloaderTest, FirstInstallationGetsAnExecutableProgram)
     EXPECT_TRUE(QFile::permissions(target) & QFileDevice::ExeOwner);
 }
 
+TEST_F(DownloaderTest, AFolderOthersMayWriteToIsRefusedBeforeDownloading)
+{
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7777)));
+
+    const Result result = runDownload(requestFor("/Pelmora4"));
+    QFile::setPermissions(folder.path(), QFileDevice::Permissions(0x7700));
+
+    EXPECT_EQ(result.outcome, Outcome::UnsafeFolder);
+    EXPECT_EQ(result.fileErrorCause, 0);
+    EXPECT_EQ(server.requests("/Pelmora4"), 0);
+    expectOldProgramUntouched();
+}
+
 TEST_F(DownloaderTest, CancelStopsTheDownloadAndKeepsTheOldProgram)
 {
     server.route("/large", Reply{.body = TestFiles::programBody(2 * 1024 * 1024)});
@@ -200,6 +224,12 @@ const SuccessCase kSuccessCases[] = {
          s.route("/latest", Reply{.status = 302, .body = "moved", .location = s.url("/Pelmora4").toLatin1()});
          r.url = s.url("/latest");
      }},
+    {"AsLargeAsAllowed", [](TestHttpServer &, DownloadRequest &r) { r.maxProgramBytes = kBody.size(); }},
+    {"AsLargeAsAllowedWithoutLength",
+     [](TestHttpServer &s, DownloadRequest &r) {
+         s.route("/Pelmora4", Reply{.body = kBody, .sendLength = false});
+         r.maxProgramBytes = kBody.size();
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloaderSuccessTest, testing::ValuesIn(kSuccessCases),
@@ -258,6 +288,16 @@ const FailureCase kFailureCases[] = {
     {"EmptyBody",
      [](TestHttpServer &s, DownloadRequest &) { s.route("/Pelmora4", Reply{.body = {}}); },
      Outcome::BodyInterrupted},
+    {"LargerThanAllowed",
+     [](TestHttpServer &, DownloadRequest &r) { r.maxProgramBytes = kBody.size() - 1; },
+     Outcome::BodyInterrupted},
+    {"LargerThanAllowedWithoutLength",
+     [](TestHttpServer &s, DownloadRequest &r) {
+         s.route("/Pelmora4", Reply{.body = kBody, .sendLength = false});
+         r.maxProgramBytes = 20000;
+     },
+     Outcome::BodyInterrupted},
+
     {"FixedDigestMismatch",
      [](TestHttpServer &, DownloadRequest &r) { r.expectedSha256 = sha256Of("another program"); },
      Outcome::DigestMismatch, 1},
@@ -404,6 +444,31 @@ TEST_F(DownloaderHttpsTest, DigestOverHttpsVouchesForPlainHttp)
     expectNewProgram(kBody);
 }
 
+TEST_F(DownloaderHttpsTest, DigestRedirectedToPlainHttpIsRefusedAsInsecure)
+{
+    server.route("/Pelmora4.sha256", Reply{.body = sha256Of(kBody).toLatin1()});
+    tlsServer.route("/Pelmora4.sha256", Reply{.status = 302, .location = server.url("/Pelmora4.sha256").toLatin1()});
+    DownloadRequest request = httpsRequest();
+    request.sha256Url = tlsServer.url("/Pelmora4.sha256");
+
+    EXPECT_EQ(runDownload(request).outcome, Outcome::InsecureAddress);
+    EXPECT_EQ(server.requests("/Pelmora4.sha256"), 0);
+    EXPECT_EQ(tlsServer.requests("/Pelmora4"), 0);
+    expectOldProgramUntouched();
+}
+
+// A server that sends a little now and then never trips the stall limit; the time limit
+// of the whole download ends it.
+TEST_F(DownloaderHttpsTest, ADripOutlastingTheTimeLimitIsNotInstalled)
+{
+    tlsServer.route("/Pelmora4", Reply{.body = TestFiles::programBody(768), .dripBytes = 64, .dripIntervalMs = 200});
+    DownloadRequest request = httpsRequest();
+    request.timeLimitMs = 1000; // the whole body takes 2.4 s
+
+    EXPECT_EQ(runDownload(request).outcome, Outcome::BodyInterrupted);
+    expectOldProgramUntouched();
+}
+
 TEST_F(DownloaderHttpsTest, RedirectToPlainHttpIsRefused)
 {
     tlsServer.route("/latest", Reply{.status = 302, .location = server.url("/Pelmora4").toLatin1()});
@@ -414,5 +479,53 @@ TEST_F(DownloaderHttpsTest, RedirectToPlainHttpIsRefused)
     EXPECT_EQ(server.requests("/Pelmora4"), 0);
     expectOldProgramUntouched();
 }
+
+// ---------------------------------------------------------------------------------------
+// Over https a body without a length ends only where the server closes the TLS stream with
+// its close notify; a connection that just drops may have cut the body anywhere.
+
+struct TlsEndCase
+{
+    const char *name;
+    Reply reply;
+    Outcome expected;
+};
+
+void PrintTo(const TlsEndCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DownloaderTlsEndTest : public DownloaderHttpsTest, public testing::WithParamInterface<TlsEndCase>
+{
+};
+
+TEST_P(DownloaderTlsEndTest, InstallsOnlyACompleteBody)
+{
+    tlsServer.route("/Pelmora4", GetParam().reply);
+
+    EXPECT_EQ(runDownload(httpsRequest()).outcome, GetParam().expected);
+
+    if (GetParam().expected == Outcome::Complete)
+        expectNewProgram(kBody);
+    else
+        expectOldProgramUntouched();
+}
+
+const TlsEndCase kTlsEndCases[] = {
+    {"LengthAndCloseNotify", Reply{.body = kBody}, Outcome::Complete},
+    {"LengthWithoutCloseNotify", Reply{.body = kBody, .bareClose = true}, Outcome::Complete},
+    {"NoLengthAndCloseNotify", Reply{.body = kBody, .sendLength = false}, Outcome::Complete},
+    {"NoLengthCutWithoutCloseNotify", Reply{.body = kBody, .sendLength = false, .cutAfter = 15000, .bareClose = true},
+     Outcome::BodyInterrupted},
+    {"NoLengthWithoutCloseNotify", Reply{.body = kBody, .sendLength = false, .bareClose = true},
+     Outcome::BodyInterrupted},
+    {"ChunksWithoutCloseNotify", Reply{.body = kBody, .bareClose = true, .chunked = true}, Outcome::Complete},
+    {"ChunksCutWithoutCloseNotify", Reply{.body = kBody, .cutAfter = 15000, .bareClose = true, .chunked = true},
+     Outcome::BodyInterrupted},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloaderTlsEndTest, testing::ValuesIn(kTlsEndCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -70,4 +70,51 @@ const SettingsCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, InstallSettingsTest, testing::ValuesIn(kCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The size and time limits: whole positive numbers in MiB and minutes; anything else keeps
+// the default, so a typing error cannot switch a limit off.
+struct LimitsCase
+{
+    const char *name;
+    const char *file;
+    qint64 maxProgramBytes;
+    qint64 timeLimitMs;
+};
+
+void PrintTo(const LimitsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class InstallSettingsLimitsTest : public testing::TestWithParam<LimitsCase>
+{
+};
+
+TEST_P(InstallSettingsLimitsTest, ReadsTheLimits)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath("PelmoraUpdate.ini");
+    ASSERT_TRUE(TestFiles::write(file, GetParam().file));
+
+    const DownloadRequest request = InstallSettings::fromFiles({file}).requestFor("/opt/Pelmora4");
+
+    EXPECT_EQ(request.maxProgramBytes, GetParam().maxProgramBytes);
+    EXPECT_EQ(request.timeLimitMs, GetParam().timeLimitMs);
+}
+
+constexpr qint64 kMiB = 1024 * 1024;
+constexpr qint64 kMinute = 60 * 1000;
+
+const LimitsCase kLimitsCases[] = {
+    {"Defaults", "[Update]\n", 256 * kMiB, 30 * kMinute},
+    {"Given", "[Update]\nMaxProgramMB=40\nTimeLimitMinutes=5\n", 40 * kMiB, 5 * kMinute},
+    {"ZeroKeepsTheDefault", "[Update]\nMaxProgramMB=0\nTimeLimitMinutes=0\n", 256 * kMiB, 30 * kMinute},
+    {"NegativeKeepsTheDefault", "[Update]\nMaxProgramMB=-1\nTimeLimitMinutes=-5\n", 256 * kMiB, 30 * kMinute},
+    {"WordsKeepTheDefault", "[Update]\nMaxProgramMB=lots\nTimeLimitMinutes=1h\n", 256 * kMiB, 30 * kMinute},
+    {"TooLargeKeepsTheDefault", "[Update]\nMaxProgramMB=99999999999999999\n", 256 * kMiB, 30 * kMinute},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InstallSettingsLimitsTest, testing::ValuesIn(kLimitsCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

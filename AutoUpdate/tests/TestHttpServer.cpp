@@ -7,6 +7,9 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/socket.h>
 
 namespace {
 
@@ -19,6 +22,17 @@ QByteArray reasonFor(int status)
     case 500: return "Internal Server Error";
     default: return "Status";
     }
+}
+
+// The body in chunks of 4096 bytes, ended by the empty last chunk.
+QByteArray inChunks(const QByteArray &body)
+{
+    QByteArray encoded;
+    for (qsizetype at = 0; at < body.size(); at += 4096) {
+        const QByteArray chunk = body.mid(at, 4096);
+        encoded += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+    }
+    return encoded + "0\r\n\r\n";
 }
 
 // Accepts connections on the server thread and answers one request per connection.
@@ -62,9 +76,56 @@ private:
         socket->setProperty("answered", true);
 
         TestHttpServer::Reply reply;
-        socket->write(m_owner.respond(head, &reply));
-        if (!reply.hangAfterCut)
-            socket->disconnectFromHost(); // sends what is buffered, then closes
+        const QByteArray response = m_owner.respond(head, &reply);
+        if (reply.dripBytes > 0) {
+            const qsizetype headSize = response.indexOf("\r\n\r\n") + 4;
+            socket->write(response.left(headSize));
+            drip(socket, response.mid(headSize), reply);
+            return;
+        }
+        socket->write(response);
+        finish(socket, reply);
+    }
+
+    // Sends one piece of the body per interval, then ends the reply.
+    void drip(QTcpSocket *socket, const QByteArray &body, const TestHttpServer::Reply &reply)
+    {
+        auto *timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [this, socket, timer, body, reply, sent = qsizetype(0)]() mutable {
+            socket->write(body.mid(sent, reply.dripBytes));
+            sent += reply.dripBytes;
+            if (sent >= body.size()) {
+                timer->stop();
+                finish(socket, reply);
+            }
+        });
+        timer->start(reply.dripIntervalMs);
+    }
+
+    void finish(QTcpSocket *socket, const TestHttpServer::Reply &reply)
+    {
+        if (reply.hangAfterCut)
+            return;
+        if (reply.bareClose)
+            closeBare(socket);
+        else
+            socket->disconnectFromHost(); // sends what is buffered (and the TLS close notify), then closes
+    }
+
+    // Ends the TCP stream once every byte has left, without the TLS close notify, the way a
+    // server or a middlebox that simply drops the connection does.
+    static void closeBare(QTcpSocket *socket)
+    {
+        auto closeWhenSent = [socket] {
+            auto *tls = qobject_cast<QSslSocket *>(socket);
+            if (socket->bytesToWrite() == 0 && (!tls || tls->encryptedBytesToWrite() == 0))
+                ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+        };
+        if (auto *tls = qobject_cast<QSslSocket *>(socket))
+            connect(tls, &QSslSocket::encryptedBytesWritten, socket, closeWhenSent);
+        else
+            connect(socket, &QTcpSocket::bytesWritten, socket, closeWhenSent);
+        closeWhenSent();
     }
 
     TestHttpServer &m_owner;
@@ -159,11 +220,14 @@ QByteArray TestHttpServer::respond(const QByteArray &requestHead, Reply *reply)
     }
 
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply->status) + ' ' + reasonFor(reply->status) + "\r\n";
-    if (reply->sendLength)
-        response += "Content-Length: " + QByteArray::number(reply->body.size()) + "\r\n";
+    const QByteArray body = reply->chunked ? inChunks(reply->body) : reply->body;
+    if (reply->chunked)
+        response += "Transfer-Encoding: chunked\r\n";
+    else if (reply->sendLength)
+        response += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (!reply->location.isEmpty())
         response += "Location: " + reply->location + "\r\n";
     response += "Connection: close\r\n\r\n";
-    response += reply->cutAfter >= 0 ? reply->body.left(reply->cutAfter) : reply->body;
+    response += reply->cutAfter >= 0 ? body.left(reply->cutAfter) : body;
     return response;
 }

@@ -22,6 +22,10 @@ public:
         qsizetype cutAfter = -1;   // send only this many body bytes ...
         bool hangAfterCut = false; // ... then close (false) or fall silent (true)
         QByteArray location;       // Location header, for redirects
+        bool bareClose = false;    // TLS: end with a plain TCP close, without close notify
+        bool chunked = false;      // chunked transfer encoding instead of a length
+        int dripBytes = 0;         // send the body in pieces of this many bytes ...
+        int dripIntervalMs = 0;    // ... one piece per interval
     };
 
     enum class Mode { Plain, Tls };

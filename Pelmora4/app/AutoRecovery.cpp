@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -16,9 +17,20 @@ const QString kCopySuffix = QStringLiteral(".dbc");
 const QString kPathSuffix = QStringLiteral(".path");
 const QString kLockSuffix = QStringLiteral(".lock");
 
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Recovery files hold unsaved work, maybe of a confidential file: for the user alone.
 bool WriteFile(const QString& path, std::string_view bytes)
 {
-    return AtomicFile::WriteAll(QFile::encodeName(path).toStdString(), bytes, nullptr);
+    return AtomicFile::WriteAll(QFile::encodeName(path).toStdString(), bytes, nullptr, 0600);
+}
+
+// The folder is created for the user alone; one an earlier version left open is closed.
+void MakePrivateFolder(const QString& folder)
+{
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    QDir().mkdir(folder, kOwnerOnly);
+    QFile::setPermissions(folder, kOwnerOnly);
 }
 
 } // namespace
@@ -33,7 +45,7 @@ AutoRecovery::AutoRecovery(CPelmora4Doc& document, const QString& folder, int in
                     .arg(QCoreApplication::applicationPid())
                     .arg(QDateTime::currentMSecsSinceEpoch()))
 {
-    QDir().mkpath(m_folder);
+    MakePrivateFolder(m_folder);
     m_ownLock = std::make_unique<QLockFile>(BasePath(m_ownBase) + kLockSuffix);
     m_ownLock->setStaleLockTime(0);
     m_ownLock->tryLock(0);

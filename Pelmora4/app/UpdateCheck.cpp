@@ -31,6 +31,21 @@ std::string UpdateCheck::VersionText(const std::string& body)
     return line;
 }
 
+bool UpdateCheck::IsVersionNumber(const std::string& text)
+{
+    bool digitBefore = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            digitBefore = true;
+        } else if (c == '.' && digitBefore) {
+            digitBefore = false;
+        } else {
+            return false;
+        }
+    }
+    return digitBefore; // neither empty nor ending with a dot
+}
+
 std::optional<std::string> UpdateCheck::QueryBody(const Options& options)
 {
     if (options.url.isEmpty())
@@ -82,7 +97,12 @@ UpdateCheck::Outcome UpdateCheck::Run(const Options& options, const QString& pro
     const std::optional<std::string> body = QueryBody(options);
     if (!body)
         return Outcome::NoAnswer;
-    if (VersionText(*body) == kOwnVersion)
+    // A captive portal's page, an empty answer or anything else that is no version number
+    // says nothing about a release: the program starts as usual.
+    const std::string version = VersionText(*body);
+    if (!IsVersionNumber(version))
+        return Outcome::NoAnswer;
+    if (version == kOwnVersion)
         return Outcome::SameVersion;
 
     const QString updater = UpdaterPath(programDir);

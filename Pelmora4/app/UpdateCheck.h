@@ -20,7 +20,7 @@ public:
 
     enum class Outcome {
         NotAsked,       // no update address set
-        NoAnswer,       // no network, service error, unreadable answer
+        NoAnswer,       // no network, service error, an answer that is no version number
         SameVersion,
         UpdaterStarted, // the program should end now
         UpdaterFailed,  // another version, but the updater could not be started
@@ -28,6 +28,8 @@ public:
 
     // The version text of a body: its first line, without the line break.
     static std::string VersionText(const std::string& body);
+    // Digits in groups separated by single dots ("4", "3.10", "3.1.0.12"), nothing else.
+    static bool IsVersionNumber(const std::string& text);
     // The service's answer body, or nothing when no usable answer came.
     static std::optional<std::string> QueryBody(const Options& options);
     // The updater's file in a directory.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,41 @@ void SetError(std::string* error, const std::string& what, const std::string& pa
 {
     if (error)
         *error = what + " " + path + ": " + std::strerror(errno);
+}
+
+// A new file next to `path` under a name nobody holds yet. Created with `mode` itself,
+// so the umask applies as for any new file (mkstemp would fix 0600).
+int CreateTemporary(const std::string& path, unsigned mode, std::string& temporary)
+{
+    static thread_local std::mt19937 generator { std::random_device {}() };
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + ".";
+        for (int i = 0; i < 8; ++i)
+            temporary += letters[pick(generator)];
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// The file being replaced keeps its owner, group and permissions: a confidential file stays
+// confidential, a shared one shared. Changing the owner needs privileges; without them the
+// group alone may still be kept, and otherwise the new file is the writer's. Set-id and
+// sticky bits are not carried over to a file that may have a new owner.
+void TakeOverOwnerAndMode(int fd, const std::string& path)
+{
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+        return;
+    struct stat created {};
+    if (::fstat(fd, &created) == 0 && (created.st_uid != existing.st_uid || created.st_gid != existing.st_gid)) {
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+            (void)!::fchown(fd, static_cast<uid_t>(-1), existing.st_gid); // the group alone, if allowed
+    }
+    ::fchmod(fd, existing.st_mode & 0777);
 }
 
 } // namespace
@@ -53,18 +89,15 @@ bool ReadAll(const std::string& path, std::string& contents, std::string* error)
     return true;
 }
 
-bool WriteAll(const std::string& path, std::string_view contents, std::string* error)
+bool WriteAll(const std::string& path, std::string_view contents, std::string* error, unsigned newFileMode)
 {
-    std::string temporary = path + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    int fd = CreateTemporary(path, newFileMode, temporary);
     if (fd < 0) {
         SetError(error, "cannot create a temporary file for", path);
         return false;
     }
-    // Keep the permissions of the file being replaced (mkstemp creates 0600).
-    struct stat existing {};
-    mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-    ::fchmod(fd, mode);
+    TakeOverOwnerAndMode(fd, path);
 
     const char* data = contents.data();
     size_t left = contents.size();

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using Answer = MessageBoxes::Answer;
@@ -82,6 +84,44 @@ TEST_F(Recovery, OnlyCopiesWhoseProgramHasEndedAreOffered)
     EXPECT_FALSE(QFile::exists(leftover->copyFile));
     EXPECT_FALSE(recovery.FindLeftover().has_value());
 }
+
+// Recovery copies hold unsaved work, possibly of confidential files: the folder and the
+// copies are the user's alone, whatever the umask, also when an earlier version left the
+// folder open.
+class RecoveryPermissions : public Recovery, public testing::WithParamInterface<bool> { };
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : mode_t(-1);
+}
+
+TEST_P(RecoveryPermissions, TheFolderAndTheCopiesAreTheUsersAlone)
+{
+    if (GetParam()) {
+        ASSERT_TRUE(QDir().mkpath(Folder()));
+        ASSERT_EQ(::chmod(QFile::encodeName(Folder()).constData(), 0755), 0);
+    }
+    const QString path = workspace.WriteFile(QStringLiteral("secret.dbc"), SmallDbc());
+    CPelmora4Doc document(codec, dialogs);
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    document.AddElement(CREATE_NODE, nullptr)->m_name = "Unsaved";
+
+    const mode_t previousMask = ::umask(0); // the loosest: only explicit modes protect
+    AutoRecovery recovery(document, Folder(), 60000);
+    recovery.SaveNow();
+    ::umask(previousMask);
+
+    EXPECT_EQ(ModeOf(Folder()), mode_t(0700));
+    ASSERT_TRUE(QFile::exists(recovery.OwnCopyFile()));
+    EXPECT_EQ(ModeOf(recovery.OwnCopyFile()), mode_t(0600));
+    const QString pathFile = QFileInfo(recovery.OwnCopyFile()).path() + QLatin1Char('/')
+        + QFileInfo(recovery.OwnCopyFile()).completeBaseName() + QStringLiteral(".path");
+    EXPECT_EQ(ModeOf(pathFile), mode_t(0600));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folder, RecoveryPermissions, testing::Values(false, true),
+    [](const auto& info) { return std::string(info.param ? "LeftOpenBefore" : "New"); });
 
 class RecoveryAtStart : public Recovery, public testing::WithParamInterface<bool> { };
 

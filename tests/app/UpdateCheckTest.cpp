@@ -64,6 +64,11 @@ struct VersionCase {
     Outcome outcome;
 };
 
+void PrintTo(const VersionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class UpdateCheckVersions : public UpdateCheckFixture, public testing::WithParamInterface<VersionCase> { };
 
 TEST_P(UpdateCheckVersions, OnlyTheOwnVersionExactlyStartsNoUpdater)
@@ -81,12 +86,22 @@ TEST_P(UpdateCheckVersions, OnlyTheOwnVersionExactlyStartsNoUpdater)
     }
 }
 
+// Only a version number (digits and dots) that differs from ours starts the updater; any
+// other answer (a captive portal's page, an empty answer, a version with words) is
+// ignored and the program starts normally.
 INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckVersions,
     testing::Values(VersionCase{"Same", "3.1", Outcome::SameVersion},
         VersionCase{"SameWithLineBreak", "3.1\r\nnotes", Outcome::SameVersion},
         VersionCase{"Longer", "3.10", Outcome::UpdaterStarted}, VersionCase{"Newer", "4.0", Outcome::UpdaterStarted},
-        VersionCase{"TrailingBlank", "3.1 ", Outcome::UpdaterStarted},
-        VersionCase{"Empty", "", Outcome::UpdaterStarted}),
+        VersionCase{"NewerWithNotes", "4.0\nfaster reading", Outcome::UpdaterStarted},
+        VersionCase{"OneNumber", "4", Outcome::UpdaterStarted},
+        VersionCase{"FourParts", "3.1.0.12", Outcome::UpdaterStarted},
+        VersionCase{"TrailingBlank", "3.1 ", Outcome::NoAnswer}, VersionCase{"Empty", "", Outcome::NoAnswer},
+        VersionCase{"EmptyLine", "\n4.0", Outcome::NoAnswer},
+        VersionCase{"PortalPage", "<!DOCTYPE html>\n<html><body>Please log in</body></html>", Outcome::NoAnswer},
+        VersionCase{"Words", "version 4.0", Outcome::NoAnswer}, VersionCase{"Beta", "4.0-beta", Outcome::NoAnswer},
+        VersionCase{"LeadingDot", ".4", Outcome::NoAnswer}, VersionCase{"TrailingDot", "4.", Outcome::NoAnswer},
+        VersionCase{"DoubleDot", "4..0", Outcome::NoAnswer}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheckFixture, ANewerVersionWithoutUpdaterGoesOn)
@@ -183,6 +198,31 @@ TEST(UpdateCheckApp, TheProgramEndsAtOnceWhenTheUpdaterStarts)
     EXPECT_FALSE(QFileInfo::exists(workspace.SettingsFile()));
     EXPECT_EQ(WaitForRun(programDir), QStringLiteral("updater\n") + programDir);
 }
+
+class UpdateCheckAppIgnores : public testing::TestWithParam<const char*> { };
+
+TEST_P(UpdateCheckAppIgnores, AnAnswerThatIsNoVersionStartsTheProgramNormally)
+{
+    LocalHttpServer server;
+    server.Route("/version", {200, GetParam()});
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    AppEnvironment environment = workspace.Environment();
+    PlantUpdater(environment.programDir, "updater");
+    const QString programDir = environment.programDir;
+    environment.install.updateCheckUrl = server.Url("/version");
+    CPelmora4App app(std::move(environment));
+    EXPECT_TRUE(app.InitInstance({QStringLiteral("Pelmora4")}));
+    EXPECT_EQ(app.UpdateOutcome(), Outcome::NoAnswer);
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    app.MainFrame()->close();
+    EXPECT_FALSE(QFileInfo::exists(QDir(programDir).filePath(QStringLiteral("ran.txt"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckAppIgnores,
+    testing::Values("<html><head><title>Hotel Wi-Fi</title></head><body>Log in</body></html>", ""),
+    [](const auto& info) { return std::string(*info.param ? "PortalPage" : "Empty"); });
 
 TEST(UpdateCheckApp, TheSameVersionStartsTheProgramNormally)
 {
