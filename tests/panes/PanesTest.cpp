@@ -6,6 +6,7 @@
 #include "app/CPelmora4Doc.h"
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
+#include "dbcfile/DBCFileOperation.h"
 #include "panes/AttrDefModel.h"
 #include "panes/CClassView.h"
 #include "panes/CElementComments.h"
@@ -625,3 +626,65 @@ TEST_F(Panes, LoadingATemplateAddsTheDefinitionsNotThereYet)
 }
 
 } // namespace
+
+// Every edit in the panes is one step of the document's edit layer: Ctrl+Z gives back the
+// model of before (and the lists show it), Ctrl+Y that of after.
+TEST_F(Panes, PaneEditsAreUndoneAndRedoneWithTheKeys)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> edit;
+    };
+    const Case cases[] = {
+        {"attribute value",
+            [this] {
+                Select(QStringLiteral("EngineData"));
+                tree->Tabs()->setCurrentIndex(1);
+                TypeInto(tree->PropertyList(), 0, 3, QStringLiteral("250"));
+            }},
+        {"comment",
+            [this] {
+                Select(QStringLiteral("Speed"));
+                tree->Tabs()->setCurrentIndex(0);
+                tree->CommentPage()->Edit()->setPlainText(QStringLiteral("Shaft speed"));
+                QTest::mouseClick(tree->CommentPage()->SaveButton(), Qt::LeftButton);
+            }},
+        {"insert a definition",
+            [this] {
+                CExListCtrl* nodes = DefList(1);
+                QTest::mouseClick(
+                    nodes->viewport(), Qt::LeftButton, {}, nodes->visualRect(nodes->model()->index(1, 1)).center());
+                defs->InsertAction()->trigger();
+            }},
+        {"delete a definition",
+            [this] {
+                CExListCtrl* nodes = DefList(1);
+                QTest::mouseClick(
+                    nodes->viewport(), Qt::LeftButton, {}, nodes->visualRect(nodes->model()->index(0, 1)).center());
+                defs->DeleteAction()->trigger();
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = manager->m_fileOp->WriteDbc();
+        c.edit();
+        const std::string after = manager->m_fileOp->WriteDbc();
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(app->Document()->IsModified());
+        frame->activateWindow();
+        frame->GetActiveView()->setFocus();
+        QTest::keyClick(frame->GetActiveView(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(manager->m_fileOp->WriteDbc(), before);
+        EXPECT_FALSE(app->Document()->IsModified());
+        EXPECT_EQ(defs->List(1)->model()->rowCount(), int(manager->m_nodeAttrDefs.size()));
+        QTest::keyClick(frame->GetActiveView(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(manager->m_fileOp->WriteDbc(), after);
+        EXPECT_TRUE(app->Document()->IsModified());
+        QTest::keyClick(frame->GetActiveView(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(manager->m_fileOp->WriteDbc(), before);
+    }
+    // What the lists show follows: the value undone is gone from the property list.
+    Select(QStringLiteral("EngineData"));
+    tree->Tabs()->setCurrentIndex(1);
+    EXPECT_EQ(Cell(tree->PropertyList(), 0, 3), QString::fromStdString(Values(manager->m_messages[0]).empty() ? "" : Values(manager->m_messages[0])[0].second));
+}
