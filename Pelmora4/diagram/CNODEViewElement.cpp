@@ -29,11 +29,8 @@ int CNODEViewElement::LifelineTop() const
 void CNODEViewElement::Layout()
 {
     const int left = m_rect.left, top = m_rect.y2;
-    const int f = LifelineFoot();
     m_line1[0] = left, m_line1[1] = top, m_line1[2] = left, m_line1[3] = top + kNodeSize;
     m_line2[0] = left + 40, m_line2[1] = top, m_line2[2] = left + 40, m_line2[3] = top + kNodeSize + kBusHeight;
-    const int t = LifelineTop();
-    m_lifeline = {QPoint(left, f), QPoint(left + 10, f - 10), QPoint(left + 20, f), QPoint(left + 20, t), QPoint(left, t)};
     m_acceptLeft = left - 20;
     m_acceptRight = left + kNodePitch - 20;
     LayoutChildSlots();
@@ -62,6 +59,14 @@ void CNODEViewElement::LayoutChildSlots()
         slot.anchorY = anchorY;
         slot.rect = LRect{slot.anchorX, anchorY - 15, slot.anchorX + kMessageWidth, anchorY + 15};
     }
+    UpdateLifeline();
+}
+
+void CNODEViewElement::UpdateLifeline()
+{
+    // Up to the last occupied message slot: every change of the slots lays them out here.
+    const int f = LifelineFoot(), t = LifelineTop(), left = m_rect.left;
+    m_lifeline = {QPoint(left, f), QPoint(left + 10, f - 10), QPoint(left + 20, f), QPoint(left + 20, t), QPoint(left, t)};
 }
 
 void CNODEViewElement::AddChildSlot(int)
@@ -183,8 +188,6 @@ void CNODEViewElement::Draw(DiagramPainter& painter)
         painter.Text(m_rect.left + charWidth, y, m_owner->ToText(m_element->m_name), res.fontNode, fontHeight,
             marked ? QColor(255, 0, 0) : QColor(0, 0, 0), charWidth);
     }
-    const int f = LifelineFoot(), t = LifelineTop(), left = m_rect.left;
-    m_lifeline = {QPoint(left, f), QPoint(left + 10, f - 10), QPoint(left + 20, f), QPoint(left + 20, t), QPoint(left, t)};
     painter.Polygon(m_lifeline, linePen, Qt::NoBrush);
 }
 

@@ -37,10 +37,12 @@ public:
     bool IsVisible() override;
     void OnDoubleClick(int part) override;
     void CommitInPlaceEdit() override;
+    // Only reads what Layout computed.
     void Draw(DiagramPainter& painter) override;
     void DrawTargetSlots(DiagramPainter& painter) override;
 
 private:
     ChildElementsPos_t MessageSlot(int anchorY) const;
+    void UpdateLifeline();
     void ReflowFrom(int slotIndex);
 };

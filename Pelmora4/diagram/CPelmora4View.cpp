@@ -557,26 +557,11 @@ bool CPelmora4View::OnCmdMsg(int id)
 
 void CPelmora4View::OnMaxSignalRows()
 {
-    int& rows = m_container.m_maxSignalRows;
+    const int rows = m_container.m_maxSignalRows;
     CTopoMaxLineSetting dialog(this, rows == -1 ? 1 : 0, rows == -1 ? 0 : rows);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    rows = dialog.Choice() == 1 ? -1 : dialog.Number() / 3 * 3;
-    if (!m_container.m_busElement || !m_document)
-        return;
-    for (CNODEData* node : m_document->Model().m_nodes) {
-        CDBCElementDrawBase* nodeView = node->GetFirstView();
-        if (!nodeView)
-            continue;
-        // Copy: a relayout may add slots to the node.
-        std::vector<CDBCElementDrawBase*> messages;
-        for (const ChildElementsPos_t& slot : nodeView->m_childSlots) {
-            if (slot.occupied && slot.element)
-                messages.push_back(slot.element);
-        }
-        for (CDBCElementDrawBase* message : messages)
-            RelayoutMessage(dynamic_cast<CMSGViewElement*>(message));
-    }
+    m_container.SetMaxSignalRows(dialog.Choice() == 1 ? -1 : dialog.Number() / 3 * 3);
     viewport()->update();
 }
 

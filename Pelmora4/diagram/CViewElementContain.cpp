@@ -547,6 +547,26 @@ void CViewElementContain::RebuildDiagram()
     m_state = STATE_IDLE;
 }
 
+void CViewElementContain::SetMaxSignalRows(int rows)
+{
+    m_maxSignalRows = rows;
+    if (!m_manager || !m_busElement)
+        return;
+    for (CNODEData* node : m_manager->m_nodes) {
+        CDBCElementDrawBase* nodeView = node->GetFirstView();
+        if (!nodeView)
+            continue;
+        // Copy: a relayout may add slots to the node.
+        std::vector<CDBCElementDrawBase*> messages;
+        for (const ChildElementsPos_t& slot : nodeView->m_childSlots) {
+            if (slot.occupied && slot.element)
+                messages.push_back(slot.element);
+        }
+        for (CDBCElementDrawBase* message : messages)
+            RelayoutMessage(dynamic_cast<CMSGViewElement*>(message));
+    }
+}
+
 void CViewElementContain::RestoreDiagram(const DiagramPlacement& placement)
 {
     ClearDiagram();

@@ -123,6 +123,9 @@ public:
     // then every node and message element where the placement puts it (laid out as a
     // rebuild does when the placement is not valid). Used by undo and redo.
     void RestoreDiagram(const DiagramPlacement& placement);
+    // The most signal rows a message shows before it folds (-1: no limit); every docked
+    // message is laid out again.
+    void SetMaxSignalRows(int rows);
     // After the message's transmitters changed: one docked element under every node
     // that sends it (multi-send elements when more than one does); nodes that keep
     // sending it keep their slot. The element under `selectedNode` is selected.

@@ -240,8 +240,9 @@ TEST_F(Undo, SeveralStepsGoBackToTheSavedStateAndANewEditDropsTheRedoSteps)
         Reveal(message->m_rect.left + 200, message->m_rect.y1);
         DOUBLE_CLICK_AT(Centre(message->m_nameTextRect));
         TypeInPlace(QString::fromLatin1(name));
-        if (std::string(name) == "Limits")
+        if (std::string(name) == "Limits") {
             ASSERT_TRUE(document.OnSaveDocument(workspace.Path(QStringLiteral("saved.dbc"))));
+        }
     }
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(document.History().UndoText(), QStringLiteral("重命名消息 Limits 为 Limits2"));
