@@ -175,7 +175,7 @@ int CViewElementContain::CursorShape() const
 
 void CViewElementContain::NotifySizeChanged()
 {
-    if (m_host)
+    if (m_host && !m_restoring)
         m_host->DiagramSizeChanged();
 }
 
@@ -572,6 +572,17 @@ void CViewElementContain::RestoreDiagram(const DiagramPlacement& placement)
     ClearDiagram();
     if (!m_manager)
         return;
+    // The sizes the diagram passes through while it is built again would move the view's
+    // scroll position; the view hears only the final size (usually the one it had).
+    m_restoring = true;
+    struct EndRestoring {
+        CViewElementContain* container;
+        ~EndRestoring()
+        {
+            container->m_restoring = false;
+            container->NotifySizeChanged();
+        }
+    } endRestoring{this};
     m_layout.width = kInitialDiagramWidth;
     m_layout.height = kInitialDiagramHeight;
     HandleEvent(EV_CREATE, 0, 0, Cmd::CreateBusElement);
@@ -580,7 +591,6 @@ void CViewElementContain::RestoreDiagram(const DiagramPlacement& placement)
         return;
     if (!placement.valid) {
         RebuildDiagram();
-        NotifySizeChanged();
         return;
     }
     m_maxSignalRows = placement.maxSignalRows;
@@ -625,7 +635,6 @@ void CViewElementContain::RestoreDiagram(const DiagramPlacement& placement)
     m_busElement->SetRectFromLayout();
     m_busElement->Layout();
     BackToIdle();
-    NotifySizeChanged();
 }
 
 void CViewElementContain::PlaceUnplacedElements()

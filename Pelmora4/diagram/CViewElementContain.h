@@ -160,4 +160,5 @@ private:
     void PlaceUnplacedElements();
 
     std::vector<std::unique_ptr<CDBCElementDrawBase>> m_elements;
+    bool m_restoring = false; // RestoreDiagram is building the diagram again
 };

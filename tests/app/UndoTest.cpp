@@ -217,8 +217,11 @@ TEST_F(Undo, EveryEditIsUndoneAndRedoneWithModelAndPicture)
         EXPECT_EQ(document.IsModified(), c.modelChanges || modifiedBefore);
         ASSERT_TRUE(document.CanUndo());
 
+        const QPoint scroll(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value());
         document.Undo();
         ExpectShows(before, "after undo");
+        // The view stays where the user was looking.
+        EXPECT_EQ(QPoint(view.horizontalScrollBar()->value(), view.verticalScrollBar()->value()), scroll);
         EXPECT_EQ(document.IsModified(), modifiedBefore);
         ASSERT_TRUE(document.CanRedo());
 
