@@ -5,6 +5,7 @@
 
 #include "common/MessageBoxes.h"
 #include "model/CDBCDataElementManager.h"
+#include "model/ModelEdits.h"
 #include "model/CDBCElement.h"
 #include "model/ElementKind.h"
 
@@ -147,29 +148,14 @@ bool CDBCElementDrawBase::CommitDrop()
     return true;
 }
 
-// A node that already sends the message keeps its cell (1 owner, 2 additional
-// transmitter): the rebuild docks one element per transmitter, and turning every
-// additional transmitter into an owner would write the message once per sender.
-// A message without an owner (its owner's element was moved away, or it was docked
-// nowhere yet) gets the docking node as owner, since only owned messages are written;
-// else a node new to the message sends it in addition.
-static int TransmitterCell(const CDBCDataElementManager& manager, const CDBCElement* node, const CDBCElement* message)
-{
-    const bool owned = std::any_of(manager.m_nodes.begin(), manager.m_nodes.end(),
-        [&](const CDBCElement* other) { return manager.GetRelation(other, message) == 1; });
-    const int cell = manager.GetRelation(node, message);
-    if (!owned)
-        return 1;
-    return cell != 0 ? cell : 2;
-}
-
+// A node that already sends the message keeps its cell (owner or additional transmitter):
+// the rebuild docks one element per transmitter, and turning every additional
+// transmitter into an owner would write the message once per sender.
 void CDBCElementDrawBase::LinkToParentModel(CDBCElement* parentModel)
 {
     if (!parentModel || !m_element || !parentModel->m_manager)
         return;
-    CDBCDataElementManager& manager = *parentModel->m_manager;
-    const bool transmitter = parentModel->GetKind() == KIND_NODE && m_element->GetKind() == KIND_MESSAGE;
-    manager.SetRelation(parentModel, m_element, transmitter ? TransmitterCell(manager, parentModel, m_element) : 1);
+    ModelEdits::Link(*parentModel->m_manager, *parentModel, *m_element);
 }
 
 void CDBCElementDrawBase::LayoutChildren()
@@ -190,7 +176,7 @@ void CDBCElementDrawBase::UpdateRelations()
     if (oldModel == newModel || !m_element)
         return;
     if (oldModel && oldModel->m_manager)
-        oldModel->m_manager->SetRelation(oldModel, m_element, 0);
+        ModelEdits::Unlink(*oldModel->m_manager, *oldModel, *m_element);
     LinkToParentModel(newModel);
 }
 

@@ -225,7 +225,7 @@ void CMSGViewElement::BeginMove()
     CDBCElementDrawBase::BeginMove();
     // The node no longer sends the message while it floats; docking links it again.
     if (m_parent && m_parent->m_element && m_element && m_parent->m_element->m_manager)
-        m_parent->m_element->m_manager->SetRelation(m_parent->m_element, m_element, 0);
+        ModelEdits::Unlink(*m_parent->m_element->m_manager, *m_parent->m_element, *m_element);
     LeaveParentForMove();
 }
 

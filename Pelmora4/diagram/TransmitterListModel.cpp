@@ -1,6 +1,7 @@
 #include "TransmitterListModel.h"
 
 #include "model/CDBCDataElementManager.h"
+#include "model/ModelEdits.h"
 #include "model/CMSGData.h"
 #include "model/CNODEData.h"
 
@@ -8,7 +9,6 @@
 
 namespace {
 constexpr int kOwner = 1;
-constexpr int kAdditional = 2;
 } // namespace
 
 TransmitterListModel::TransmitterListModel(CDBCDataElementManager& manager, CMSGData& message, int nodeCount,
@@ -76,7 +76,7 @@ bool TransmitterListModel::setData(const QModelIndex& index, const QVariant&, in
     const int cell = Cell(index.row());
     if (cell == kOwner)
         return false;
-    m_manager.SetRelation(m_manager.m_nodes[size_t(index.row())], &m_message, cell == 0 ? kAdditional : 0);
+    ModelEdits::ToggleExtraTransmitter(m_manager, *m_manager.m_nodes[size_t(index.row())], m_message);
     emit dataChanged(index, index.siblingAtColumn(1));
     return true;
 }

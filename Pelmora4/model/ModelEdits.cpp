@@ -119,4 +119,32 @@ Refusal SetMessageLength(CMSGData& message, int dlc)
     return Refusal::None;
 }
 
+int Link(CDBCDataElementManager& manager, const CDBCElement& parent, const CDBCElement& child)
+{
+    int cell = 1;
+    if (parent.GetKind() == KIND_NODE && child.GetKind() == KIND_MESSAGE) {
+        bool owned = false;
+        for (const CNODEData* node : manager.m_nodes)
+            owned = owned || manager.GetRelation(node, &child) == kOwner;
+        const int current = manager.GetRelation(&parent, &child);
+        cell = !owned ? kOwner : current != 0 ? current : kExtraTransmitter;
+    }
+    manager.SetRelation(&parent, &child, cell);
+    return cell;
+}
+
+void Unlink(CDBCDataElementManager& manager, const CDBCElement& parent, const CDBCElement& child)
+{
+    manager.SetRelation(&parent, &child, 0);
+}
+
+bool ToggleExtraTransmitter(CDBCDataElementManager& manager, const CDBCElement& node, const CDBCElement& message)
+{
+    const int cell = manager.GetRelation(&node, &message);
+    if (cell == kOwner)
+        return false;
+    manager.SetRelation(&node, &message, cell == 0 ? kExtraTransmitter : 0);
+    return true;
+}
+
 } // namespace ModelEdits

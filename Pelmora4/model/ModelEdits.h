@@ -37,4 +37,18 @@ Refusal SetMessageId(CMSGData& message, int64_t id);
 // Sets the payload length in bytes; the signals' fit follows the new length.
 Refusal SetMessageLength(CMSGData& message, int dlc);
 
+// Relation cells of a node and a message it sends.
+constexpr int kOwner = 1;
+constexpr int kExtraTransmitter = 2;
+// Links a child to the parent it is docked under (a message under its transmitting
+// node, a signal in its message) and returns the cell set. A node that already sends the
+// message keeps its cell; a message no node owns gets this node as owner (only owned
+// messages are written); otherwise the node sends it in addition.
+int Link(CDBCDataElementManager& manager, const CDBCElement& parent, const CDBCElement& child);
+// The child leaves the parent (a message taken off its node, ...).
+void Unlink(CDBCDataElementManager& manager, const CDBCElement& parent, const CDBCElement& child);
+// Makes the node an additional transmitter of the message, or no longer one; the owner
+// stays the owner (false).
+bool ToggleExtraTransmitter(CDBCDataElementManager& manager, const CDBCElement& node, const CDBCElement& message);
+
 } // namespace ModelEdits

@@ -85,4 +85,43 @@ TEST(ModelEdits, ALengthChangeRecomputesEverySignalsFit)
     EXPECT_EQ(model->Message(512)->m_dlc, 8);
 }
 
+// Docking a message under a node: the cell it gets, from the cells the nodes held.
+TEST(ModelEdits, LinkGivesTheDockingNodeTheTransmitterCellItNeeds)
+{
+    struct Case {
+        const char* what;
+        int ecmBefore, tcmBefore; // cells of ECM and TCM for message 256 before
+        int tcmAfter;             // TCM's cell after TCM docks it
+    } cases[] = {
+        {"no owner: TCM becomes the owner", 0, 0, ModelEdits::kOwner},
+        {"owned by ECM: TCM sends it in addition", ModelEdits::kOwner, 0, ModelEdits::kExtraTransmitter},
+        {"TCM sends it already in addition: it stays so", ModelEdits::kOwner, ModelEdits::kExtraTransmitter,
+            ModelEdits::kExtraTransmitter},
+        {"TCM owns it: it stays the owner", 0, ModelEdits::kOwner, ModelEdits::kOwner},
+        {"only additional senders: TCM becomes the owner", ModelEdits::kExtraTransmitter, 0, ModelEdits::kOwner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = ReadModel(kTwoMessages);
+        CDBCDataElementManager& m = *model->manager;
+        CMSGData* message = model->Message(256);
+        m.SetRelation(model->Node("ECM"), message, c.ecmBefore);
+        m.SetRelation(model->Node("TCM"), message, c.tcmBefore);
+        EXPECT_EQ(ModelEdits::Link(m, *model->Node("TCM"), *message), c.tcmAfter);
+        EXPECT_EQ(m.GetRelation(model->Node("TCM"), message), c.tcmAfter);
+        EXPECT_EQ(m.GetRelation(model->Node("ECM"), message), c.ecmBefore);
+    }
+    // Toggling an additional sender leaves the owner alone.
+    auto model = ReadModel(kTwoMessages);
+    CDBCDataElementManager& m = *model->manager;
+    CMSGData* message = model->Message(256);
+    EXPECT_FALSE(ModelEdits::ToggleExtraTransmitter(m, *model->Node("ECM"), *message));
+    EXPECT_TRUE(ModelEdits::ToggleExtraTransmitter(m, *model->Node("TCM"), *message));
+    EXPECT_EQ(m.GetRelation(model->Node("TCM"), message), ModelEdits::kExtraTransmitter);
+    EXPECT_TRUE(ModelEdits::ToggleExtraTransmitter(m, *model->Node("TCM"), *message));
+    EXPECT_EQ(m.GetRelation(model->Node("TCM"), message), 0);
+    ModelEdits::Unlink(m, *model->Node("ECM"), *message);
+    EXPECT_EQ(m.GetRelation(model->Node("ECM"), message), 0);
+}
+
 } // namespace
