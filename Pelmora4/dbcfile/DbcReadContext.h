@@ -36,8 +36,9 @@ public:
     DbcReadError error;
     std::vector<DbcReadNote> notes;
 
-    // Records why the current statement failed; always returns false.
-    bool Fail(std::string reason);
+    // Records why the current statement failed and the name it concerns (as
+    // written); always returns false.
+    bool Fail(DbcErrorCode code, std::string_view subject = {});
     // Adds a reading note about the current statement.
     void Note(DbcNoteCode code, std::string_view subject);
     // Keeps the current statement (up to the cursor) as written, in `section`, and
