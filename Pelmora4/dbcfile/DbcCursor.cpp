@@ -95,11 +95,12 @@ std::optional<std::string_view> DbcCursor::ReadQuotedBody()
 
 std::optional<std::string_view> DbcCursor::ReadNextQuoted(size_t limit)
 {
-    std::optional<size_t> quote = Find("\"", limit);
+    limit = std::min(limit, m_text.size());
+    const void* quote = m_pos < limit ? std::memchr(m_text.data() + m_pos, '"', limit - m_pos) : nullptr;
     if (!quote)
         return std::nullopt;
     size_t saved = m_pos;
-    m_pos = *quote;
+    m_pos = static_cast<size_t>(static_cast<const char*>(quote) - m_text.data());
     std::optional<std::string_view> text = ReadQuoted();
     if (!text)
         m_pos = saved;

@@ -452,8 +452,10 @@ bool ReadValueDescriptions(DbcReadContext& context)
     std::vector<ValueDescription> pairs;
     if (!ReadValuePairs(context, pairs))
         return false;
-    if (target)
-        target->insert(target->end(), pairs.begin(), pairs.end());
+    if (target && target->empty())
+        *target = std::move(pairs);
+    else if (target)
+        target->insert(target->end(), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
     else
         context.KeepAsWritten(DbcSection::AfterValueDescriptions, missing, missingName);
     return true;
