@@ -94,7 +94,7 @@ std::unique_ptr<CDBCDataElementManager> ReadOrDie(std::string_view text)
         const DbcReadError& error = manager->m_fileOp->LastError();
         std::string line(LineOfText(text, error.line));
         std::fprintf(stderr, "synthetic DBC text does not read: line %d, column %d: %s\n  %s\n", error.line,
-            error.column, error.reason.c_str(), line.c_str());
+            error.column, error.Describe().c_str(), line.c_str());
         std::abort();
     }
     return manager;

@@ -65,6 +65,7 @@ struct ReadResult {
     bool wellFormedFailure = false; // failed with kReadFailure, a reason and a line number
     std::string description;        // where and why it failed
     std::string reason;             // why, without where
+    std::string signature;          // why, without where and the names it quotes
 };
 
 inline ReadResult ReadInto(CDBCDataElementManager& manager, std::string_view text)
@@ -82,39 +83,17 @@ inline ReadResult ReadInto(CDBCDataElementManager& manager, std::string_view tex
     const DbcReadError& error = manager.m_fileOp->LastError();
     if (code != DBCFileOperation::kReadFailure)
         result.reason = "read returned " + std::to_string(code) + ", neither success nor failure";
-    else if (error.reason.empty())
+    else if (!error.IsSet())
         result.reason = "read failed without a reason";
     else if (error.line < 1)
-        result.reason = "read failed without a line number: " + error.reason;
+        result.reason = "read failed without a line number: " + error.Describe();
     else {
-        result.reason = error.reason;
+        result.reason = error.Describe();
         result.wellFormedFailure = true;
     }
+    result.signature = error.IsSet() ? DbcErrorCodeName(error.code) : result.reason;
     result.description = std::to_string(error.line) + ":" + std::to_string(error.column) + ": " + result.reason;
     return result;
-}
-
-// A reader's reason without the names and numbers it quotes: keywords (BO_TX_BU_)
-// and lower-case words stay, every other word becomes '#'.
-inline std::string MaskedReason(std::string_view reason)
-{
-    std::string masked;
-    size_t at = 0;
-    while (at < reason.size()) {
-        size_t end = std::min(reason.find(' ', at), reason.size());
-        std::string_view word = reason.substr(at, end - at);
-        size_t first = word.find_first_not_of(",:;'\"()[]");
-        size_t last = word.find_last_not_of(",:;'\"()[]");
-        std::string_view core = first == std::string_view::npos ? std::string_view() : word.substr(first, last - first + 1);
-        bool lower = std::all_of(core.begin(), core.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-        bool keyword = !core.empty() && core.back() == '_'
-            && std::all_of(core.begin(), core.end(), [](char c) { return (c >= 'A' && c <= 'Z') || c == '_'; });
-        if (!masked.empty())
-            masked += ' ';
-        masked += lower || keyword ? std::string(word) : "#";
-        at = end + 1;
-    }
-    return masked;
 }
 
 struct Outcome {
@@ -134,7 +113,7 @@ inline Outcome Check(std::string_view input)
     if (!firstRead.read) {
         if (!firstRead.wellFormedFailure) {
             outcome.violation = "the input fails badly: " + firstRead.description;
-            outcome.signature = "input fails badly: " + MaskedReason(firstRead.reason);
+            outcome.signature = "input fails badly: " + firstRead.signature;
         }
         return outcome;
     }
@@ -146,7 +125,7 @@ inline Outcome Check(std::string_view input)
     ReadResult secondRead = ReadInto(second, written);
     if (!secondRead.read) {
         outcome.violation = "the written text does not read back: " + secondRead.description;
-        outcome.signature = "does not read back: " + MaskedReason(secondRead.reason);
+        outcome.signature = "does not read back: " + secondRead.signature;
         return outcome;
     }
     std::string rewritten = second.m_fileOp->WriteDbc();

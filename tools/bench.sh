@@ -23,7 +23,8 @@ if [ -f "$generator" ]; then
     for run in 1 2 3 4 5; do
         # check exits 1 when it has findings; only the measurement matters here.
         /usr/bin/time -f "%U %S %M" -o build-release/check-time.txt build-release/Pelmora4/cli/pelmora4-cli check "$big" >/dev/null || true
-        line=$(awk '{ printf "%.3f %d", $1 + $2, $3 }' build-release/check-time.txt)
+        # time puts "Command exited with non-zero status 1" before its figures.
+        line=$(tail -n 1 build-release/check-time.txt | awk '{ printf "%.3f %d", $1 + $2, $3 }')
         best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF' | sort -n | head -1)
     done
     size=$(wc -c < "$big")

@@ -115,7 +115,9 @@ bool CPelmora4Doc::OnOpenDocument(const QString& path)
         SetPathName(QString());
         SetModifiedFlag(false);
         SetCaption(NativePath(path) + OpenErrorSuffix());
-        QString reason = m_codec.MessageToUnicode(error.reason);
+        // The core's wording is ASCII; only the name from the file needs the code page.
+        const std::string subject = m_codec.ToUnicode(error.subject).toStdString();
+        const QString reason = QString::fromStdString(DbcErrorText(error.code, subject));
         QString where = error.line > 0
             ? QStringLiteral("第 %1 行，第 %2 列：").arg(error.line).arg(error.column)
             : QString();

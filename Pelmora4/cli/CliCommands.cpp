@@ -1,12 +1,14 @@
 #include "CliCommands.h"
 
 #include "ModelJson.h"
-#include "TextEncoding.h"
 
 #include "dbcfile/DBCFileOperation.h"
 #include "dbcfile/DatabaseCheck.h"
 #include "model/CDBCDataElementManager.h"
+#include "model/CodePage.h"
 #include "model/TextNumbers.h"
+
+#include <clocale>
 
 namespace {
 
@@ -18,8 +20,10 @@ constexpr int kExitUsage = 64;
 constexpr const char* kUsage =
     "usage: pelmora4-cli check [--encoding NAME] FILE | dump [--encoding NAME] FILE | resave IN OUT";
 
-// Reads `path` into `manager`; prints the reason and returns false on failure.
-bool ReadFile(CDBCDataElementManager& manager, const std::string& path, std::ostream& err)
+// Reads `path` into `manager`; on failure prints where and why ("path:line:column:
+// text", the name it quotes converted from the file's encoding) and returns false.
+bool ReadFile(CDBCDataElementManager& manager, const std::string& path, const CodePage& encoding,
+    std::ostream& err)
 {
     int result = manager.m_fileOp->ReadDbcFile(path);
     if (result == DBCFileOperation::kReadSuccess)
@@ -27,8 +31,11 @@ bool ReadFile(CDBCDataElementManager& manager, const std::string& path, std::ost
     const DbcReadError& error = manager.m_fileOp->LastError();
     err << path;
     if (error.line > 0)
-        err << ":" << error.line;
-    err << ": " << error.reason << "\n";
+        err << ":" << error.line << ":" << error.column;
+    // A file that cannot be read at all: the system's words, already in its encoding.
+    const std::string subject =
+        error.code == DbcErrorCode::FileUnreadable ? error.subject : encoding.ToUtf8(error.subject);
+    err << ": " << DbcErrorText(error.code, subject) << "\n";
     return false;
 }
 
@@ -49,10 +56,10 @@ std::string ElementLabel(const CDBCElement* element)
 
 // Reading notes first (where the file was repaired or kept as written), then the
 // check's findings; the names they quote are converted from the file's encoding.
-int Check(const std::string& path, const TextEncoding& encoding, std::ostream& out, std::ostream& err)
+int Check(const std::string& path, const CodePage& encoding, std::ostream& out, std::ostream& err)
 {
     CDBCDataElementManager manager;
-    if (!ReadFile(manager, path, err))
+    if (!ReadFile(manager, path, encoding, err))
         return kExitReadFailure;
     const std::vector<DbcReadNote>& notes = manager.m_fileOp->ReadNotes();
     for (const DbcReadNote& note : notes) {
@@ -67,20 +74,30 @@ int Check(const std::string& path, const TextEncoding& encoding, std::ostream& o
     return findings.empty() && notes.empty() ? 0 : kExitFindings;
 }
 
-int Dump(const std::string& path, const TextEncoding& encoding, std::ostream& out, std::ostream& err)
+int Dump(const std::string& path, const CodePage& encoding, std::ostream& out, std::ostream& err)
 {
     CDBCDataElementManager manager;
-    if (!ReadFile(manager, path, err))
+    if (!ReadFile(manager, path, encoding, err))
         return kExitReadFailure;
     out << ModelToJson(manager, encoding).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
         << "\n";
     return 0;
 }
 
+// The encoding of the system locale (only the character type category: number
+// formatting must stay "C"), or UTF-8 if iconv does not know it.
+std::string SystemEncodingName()
+{
+    std::setlocale(LC_CTYPE, "");
+    std::string name = CodePage::SystemEncodingName();
+    return CodePage::IsKnown(name) ? name : "UTF-8";
+}
+
 int Resave(const std::string& input, const std::string& output, std::ostream& err)
 {
     CDBCDataElementManager manager;
-    if (!ReadFile(manager, input, err))
+    std::unique_ptr<CodePage> encoding = CodePage::Open(SystemEncodingName());
+    if (!ReadFile(manager, input, *encoding, err))
         return kExitReadFailure;
     std::string error;
     if (!manager.m_fileOp->WriteDbcFile(output, &error)) {
@@ -121,9 +138,9 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         if (files.size() != 1)
             return Usage(err, command + " takes one file");
         if (encodingName.empty())
-            encodingName = TextEncoding::SystemEncodingName();
+            encodingName = SystemEncodingName();
         std::string error;
-        std::unique_ptr<TextEncoding> encoding = TextEncoding::Open(encodingName, &error);
+        std::unique_ptr<CodePage> encoding = CodePage::Open(encodingName, &error);
         if (!encoding) {
             err << error << "\n";
             return kExitUsage;

@@ -1,6 +1,6 @@
 #include "ModelJson.h"
 
-#include "TextEncoding.h"
+#include "model/CodePage.h"
 
 #include "dbcfile/DBCFileOperation.h"
 #include "model/CDBCDataElementManager.h"
@@ -11,7 +11,7 @@ namespace {
 
 class JsonBuilder {
 public:
-    JsonBuilder(const CDBCDataElementManager& manager, const TextEncoding& encoding)
+    JsonBuilder(const CDBCDataElementManager& manager, const CodePage& encoding)
         : m_manager(manager), m_encoding(encoding) { }
 
     ordered_json Build() const;
@@ -27,7 +27,7 @@ private:
     void AppendValues(ordered_json& values, const CDBCElement& element, const ordered_json& object) const;
 
     const CDBCDataElementManager& m_manager;
-    const TextEncoding& m_encoding;
+    const CodePage& m_encoding;
 };
 
 ordered_json JsonBuilder::NodeNames(const std::vector<int>& indices) const
@@ -253,7 +253,7 @@ ordered_json JsonBuilder::Build() const
 
 } // namespace
 
-ordered_json ModelToJson(const CDBCDataElementManager& manager, const TextEncoding& encoding)
+ordered_json ModelToJson(const CDBCDataElementManager& manager, const CodePage& encoding)
 {
     return JsonBuilder(manager, encoding).Build();
 }

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
-// Converts the model's 8-bit texts (bytes in the DBC file's code page) to QString and
-// back. The code page is a setting of the program; its default is the encoding of the
-// system locale. Uses iconv, so any name iconv knows works ("WINDOWS-1252", "GBK",
-// "UTF-8", ...).
+class CodePage;
+
+// Shows the model's 8-bit texts (bytes in the DBC file's code page) as QString and
+// converts edits back: a QString adapter over the core's CodePage. The code page is a
+// setting of the program; its default is the encoding of the system locale. Any
+// name iconv knows works ("WINDOWS-1252", "GBK", "UTF-8", ...).
 class TextCodec {
 public:
     // An unknown name falls back to the system encoding (see Name()).
@@ -32,13 +34,8 @@ public:
     QString ToUnicode(std::string_view bytes) const;
     // Characters the code page cannot hold become '?'; *lossless tells whether any did.
     std::string FromUnicode(const QString& text, bool* lossless = nullptr) const;
-    // Texts of the core's messages: UTF-8 wording around names taken from the file (in
-    // the code page). Valid UTF-8 is read as UTF-8; otherwise multi-byte UTF-8 runs of
-    // three or four bytes are taken as the wording and the rest as the code page.
-    QString MessageToUnicode(std::string_view bytes) const;
 
 private:
-    struct Handles;
     QString m_name;
-    std::unique_ptr<Handles> m_handles;
+    std::unique_ptr<CodePage> m_codePage; // null only if not even UTF-8 could be opened
 };

@@ -68,23 +68,29 @@ bool ReadAll(const std::string& path, std::string& contents, std::string* error)
         SetError(error, "cannot read", path);
         return false;
     }
-    contents.clear();
-    if (info.st_size > 0)
-        contents.reserve(static_cast<size_t>(info.st_size));
-    char buffer[1 << 16];
+    // Read straight into the result, sized from the file's length (no bounce
+    // buffer); a file whose length is not known in advance (a pipe) grows as it comes.
+    // (A memory map would save nothing: its pages count as memory too, and a file
+    // cut short while mapped would kill the process.)
+    size_t used = 0;
+    contents.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : size_t{1} << 16);
     for (;;) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (used == contents.size())
+            contents.resize(contents.size() * 2);
+        ssize_t count = ::read(fd, contents.data() + used, contents.size() - used);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
             SetError(error, "cannot read", path);
             ::close(fd);
+            contents.clear();
             return false;
         }
         if (count == 0)
             break;
-        contents.append(buffer, static_cast<size_t>(count));
+        used += static_cast<size_t>(count);
     }
+    contents.resize(used);
     ::close(fd);
     return true;
 }

@@ -20,7 +20,7 @@ int DBCFileOperation::ReadDbcFile(const std::string& path)
     std::string contents;
     std::string error;
     if (!AtomicFile::ReadAll(path, contents, &error)) {
-        m_lastError = DbcReadError{0, 0, error};
+        m_lastError = DbcReadError{0, 0, DbcErrorCode::FileUnreadable, error};
         m_readNotes.clear();
         return kReadFailure;
     }

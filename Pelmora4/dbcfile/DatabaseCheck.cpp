@@ -4,8 +4,6 @@
 #include "../model/TextNumbers.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 
@@ -38,68 +36,79 @@ std::string MessageLabel(const CMSGData& message)
     return message.m_name + " (" + TextNumbers::FormatInt(message.m_id) + ")";
 }
 
-// Flags every signal listed in a shared cell whose role passes `counts`, and
-// remembers one signal it shares a bit with.
+// An in-range signal of the message being checked, with the payload bits it
+// covers and the first signal found sharing one of them.
+struct MappedSignal {
+    CSIGData* signal;
+    PayloadBits bits;
+    CSIGData* partner = nullptr;
+};
+
+// One overlap pass over the signals present for `muxValue` (-1: all of them):
+// flags those `counts` accepts that share a bit with another present signal, and
+// remembers the first signal (in message order) on the lowest shared bit.
 template <typename RolePredicate>
-void FlagSharedCells(const CMSGData& message, RolePredicate counts, std::map<CSIGData*, CSIGData*>& partners)
+void FlagSharedBits(std::vector<MappedSignal>& mapped, int muxValue, RolePredicate counts)
 {
-    for (int index = 0; index < message.MappedBitCells(); ++index) {
-        const BitCell& cell = message.GetBitCell(index);
-        if (cell.m_count <= 1)
+    auto present = [muxValue](const CSIGData* s) {
+        return muxValue == -1 || s->m_muxRole != MUX_MULTIPLEXED || s->m_muxValue == muxValue;
+    };
+    PayloadBits once;
+    PayloadBits shared; // bits covered by two or more present signals
+    for (const MappedSignal& entry : mapped) {
+        if (present(entry.signal)) {
+            shared |= once & entry.bits;
+            once |= entry.bits;
+        }
+    }
+    for (MappedSignal& entry : mapped) {
+        if (!present(entry.signal) || !counts(entry.signal))
             continue;
-        for (CSIGData* signal : cell.m_cellSignals) {
-            if (!counts(signal))
-                continue;
-            signal->m_overlap = 1;
-            if (partners.count(signal) == 0) {
-                for (CSIGData* other : cell.m_cellSignals) {
-                    if (other != signal) {
-                        partners[signal] = other;
-                        break;
-                    }
-                }
-            }
+        const int bit = (entry.bits & shared).Lowest();
+        if (bit < 0)
+            continue;
+        entry.signal->m_overlap = 1;
+        for (const MappedSignal& other : mapped) {
+            if (entry.partner)
+                break;
+            if (other.signal != entry.signal && present(other.signal) && other.bits.Has(bit))
+                entry.partner = other.signal;
         }
     }
 }
 
 void CheckOverlaps(CDBCDataElementManager& manager, std::vector<CheckFinding>& findings)
 {
-    std::vector<int> signalIndices;
+    std::vector<MappedSignal> mapped;
+    std::vector<int> muxValues;
     for (CMSGData* message : manager.m_messages) {
-        signalIndices.clear();
-        message->GetRelatedIndices(signalIndices);
-        std::vector<CSIGData*> signals;
-        for (int index : signalIndices)
-            signals.push_back(manager.m_signals[static_cast<size_t>(index)]);
-        for (CSIGData* signal : signals)
+        mapped.clear();
+        muxValues.clear();
+        bool hasSwitch = false;
+        for (const auto& cell : manager.m_relations->m_msgSignals.Row(message->GetIndex())) {
+            CSIGData* signal = manager.m_signals[static_cast<size_t>(cell.index)];
             signal->m_overlap = 0;
-
-        std::map<CSIGData*, CSIGData*> partners;
-        message->BuildBitMap(-1);
-        FlagSharedCells(*message, [](const CSIGData* s) { return s->m_muxRole != MUX_MULTIPLEXED; }, partners);
-
-        if (message->FindSwitchSignal()) {
-            // One rebuild per multiplexer value is enough; the value of the last
-            // multiplexed signal is built last, as a rebuild per signal would leave it.
-            std::vector<int> values;
-            for (CSIGData* signal : signals) {
-                if (signal->m_muxRole != MUX_MULTIPLEXED)
-                    continue;
-                std::erase(values, signal->m_muxValue);
-                values.push_back(signal->m_muxValue);
-            }
-            for (int value : values) {
-                message->BuildBitMap(value);
-                FlagSharedCells(*message, [](const CSIGData* s) { return s->m_muxRole == MUX_MULTIPLEXED; }, partners);
-            }
+            hasSwitch = hasSwitch || signal->m_muxRole == MUX_SWITCH;
+            // Signals that do not fit their message take no part.
+            if (signal->m_inRange)
+                mapped.push_back({signal, message->SignalBits(*signal)});
+            if (signal->m_muxRole == MUX_MULTIPLEXED
+                && std::find(muxValues.begin(), muxValues.end(), signal->m_muxValue) == muxValues.end())
+                muxValues.push_back(signal->m_muxValue);
         }
-        for (CSIGData* signal : signals) {
-            if (!signal->m_overlap)
+        // A plain signal or a switch shares bits with any other signal; a multiplexed
+        // one only with those present for its own multiplexer value.
+        FlagSharedBits(mapped, -1, [](const CSIGData* s) { return s->m_muxRole != MUX_MULTIPLEXED; });
+        if (hasSwitch) {
+            for (int value : muxValues)
+                FlagSharedBits(mapped, value, [](const CSIGData* s) { return s->m_muxRole == MUX_MULTIPLEXED; });
+        }
+        for (const MappedSignal& entry : mapped) {
+            if (!entry.signal->m_overlap)
                 continue;
-            CSIGData* other = partners[signal];
-            findings.push_back({CheckFinding::Kind::SignalOverlap, signal, other,
-                "in message " + MessageLabel(*message) + " shares bits with " + (other ? other->m_name : "")});
+            findings.push_back({CheckFinding::Kind::SignalOverlap, entry.signal, entry.partner,
+                "in message " + MessageLabel(*message) + " shares bits with "
+                    + (entry.partner ? entry.partner->m_name : std::string())});
         }
     }
 }

@@ -21,9 +21,10 @@ struct CheckFinding {
 };
 
 // Checks a model for duplicate node names, duplicate message identifiers, bad
-// message lengths and overlapping signals. Sets each signal's m_overlap and leaves
-// each message's bit map as its last rebuild made it; returns the findings so the
-// caller can mark the elements (the diagram draws them flagged).
+// message lengths and overlapping signals. Sets each signal's m_overlap (the
+// overlaps are found on bit masks; the messages' bit maps are left alone) and
+// returns the findings so the caller can mark the elements (the diagram draws them
+// flagged).
 class DatabaseCheck {
 public:
     static std::vector<CheckFinding> Run(CDBCDataElementManager& manager);

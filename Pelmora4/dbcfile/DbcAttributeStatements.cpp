@@ -70,7 +70,7 @@ std::optional<std::string_view> ReadAttributeName(DbcCursor& cursor)
 }
 
 // "min max;" of an INT, HEX or FLOAT definition.
-bool ReadRange(DbcReadContext& context, std::string_view& minimum, std::string_view& maximum)
+bool ReadRange(DbcReadContext& context, std::string_view name, std::string_view& minimum, std::string_view& maximum)
 {
     DbcCursor& cursor = context.cursor;
     cursor.SkipLineBlanks();
@@ -81,18 +81,18 @@ bool ReadRange(DbcReadContext& context, std::string_view& minimum, std::string_v
     cursor.SkipLineBlanks();
     std::optional<std::string_view> rest = cursor.ReadUntil(';', cursor.LineEnd());
     if (!rest)
-        return context.Fail("attribute range must end with ';'");
+        return context.Fail(DbcErrorCode::AttributeRangeUnterminated, name);
     maximum = *rest;
     return true;
 }
 
-bool ReadEnumValues(DbcReadContext& context, std::vector<std::string>& values)
+bool ReadEnumValues(DbcReadContext& context, std::string_view name, std::vector<std::string>& values)
 {
     DbcCursor& cursor = context.cursor;
     for (;;) {
         std::optional<size_t> next = cursor.Find("\";", cursor.Text().size());
         if (!next)
-            return context.Fail("ENUM values must end with ';'");
+            return context.Fail(DbcErrorCode::EnumValuesUnterminated, name);
         cursor.SetPosition(*next);
         if (cursor.Peek() == ';') {
             cursor.Advance();
@@ -100,7 +100,7 @@ bool ReadEnumValues(DbcReadContext& context, std::vector<std::string>& values)
         }
         std::optional<std::string_view> value = cursor.ReadQuoted();
         if (!value)
-            return context.Fail("ENUM value without closing double quote");
+            return context.Fail(DbcErrorCode::EnumValueUnterminated, name);
         values.emplace_back(*value);
     }
 }
@@ -118,7 +118,7 @@ bool ReadAttributeDefinition(DbcReadContext& context)
     }
     std::optional<std::string_view> name = ReadAttributeName(cursor);
     if (!name)
-        return context.Fail("attribute definition without a name in double quotes");
+        return context.Fail(DbcErrorCode::AttributeWithoutName);
 
     AttrRecord record;
     record.m_name = std::string(*name);
@@ -132,25 +132,25 @@ bool ReadAttributeDefinition(DbcReadContext& context)
     std::string_view minimum, maximum;
     switch (record.m_type) {
     case ATTR_INT:
-        if (!ReadRange(context, minimum, maximum))
+        if (!ReadRange(context, record.m_name, minimum, maximum))
             return false;
         record.m_intMin = TruncateToInt32(ParseReal(minimum));
         record.m_intMax = TruncateToInt32(ParseReal(maximum));
         break;
     case ATTR_HEX:
-        if (!ReadRange(context, minimum, maximum))
+        if (!ReadRange(context, record.m_name, minimum, maximum))
             return false;
         record.m_hexMin = TruncateToInt64(ParseReal(minimum));
         record.m_hexMax = TruncateToInt64(ParseReal(maximum));
         break;
     case ATTR_FLOAT:
-        if (!ReadRange(context, minimum, maximum))
+        if (!ReadRange(context, record.m_name, minimum, maximum))
             return false;
         record.m_floatMin = ParseReal(minimum);
         record.m_floatMax = ParseReal(maximum);
         break;
     case ATTR_ENUM:
-        if (!ReadEnumValues(context, record.m_enumValues))
+        if (!ReadEnumValues(context, record.m_name, record.m_enumValues))
             return false;
         break;
     case ATTR_STRING:
@@ -161,8 +161,7 @@ bool ReadAttributeDefinition(DbcReadContext& context)
         // definition, its default and its values are kept as written.
         size_t end = DbcCursor::FindSemicolonOutsideQuotes(cursor.Text(), cursor.Position());
         if (end == std::string_view::npos)
-            return context.Fail("attribute " + record.m_name + " has the unknown type " + record.m_typeText
-                + " and no ';'");
+            return context.Fail(DbcErrorCode::UnknownAttributeTypeUnterminated, record.m_name);
         cursor.SetPosition(end + 1);
         context.AddKeptAttribute(record.m_name);
         context.KeepAsWritten(DbcSection::AfterAttributeDefinitions, DbcNoteCode::UnknownAttributeType, record.m_name);
@@ -178,7 +177,7 @@ bool ReadAttributeDefault(DbcReadContext& context)
     DbcCursor& cursor = context.cursor;
     std::optional<std::string_view> name = ReadAttributeName(cursor);
     if (!name || name->empty())
-        return context.Fail("attribute default without a name in double quotes");
+        return context.Fail(DbcErrorCode::AttributeDefaultWithoutName);
     std::optional<std::string_view> value;
     if (cursor.Peek() == '"') {
         cursor.Advance();
@@ -190,7 +189,7 @@ bool ReadAttributeDefault(DbcReadContext& context)
             cursor.SetPosition(cursor.Position() - 1); // the ';' is skipped below
     }
     if (!value)
-        return context.Fail("default of attribute " + std::string(*name) + " is not terminated");
+        return context.Fail(DbcErrorCode::AttributeDefaultUnterminated, *name);
     SkipPastSemicolon(cursor);
 
     if (context.IsKeptAttribute(*name)) {
@@ -266,7 +265,7 @@ bool ReadAttributeValue(DbcReadContext& context)
     DbcCursor& cursor = context.cursor;
     std::optional<std::string_view> name = ReadAttributeName(cursor);
     if (!name)
-        return context.Fail("attribute value without a name in double quotes");
+        return context.Fail(DbcErrorCode::AttributeValueWithoutName);
 
     ObjectKind kind = ObjectKind::Network;
     std::string_view rest = cursor.Text().substr(cursor.Position());
@@ -301,7 +300,7 @@ bool ReadAttributeValue(DbcReadContext& context)
         }
     }
     if (!value)
-        return context.Fail("value of attribute " + std::string(*name) + " is not terminated by ';'");
+        return context.Fail(DbcErrorCode::AttributeValueUnterminated, *name);
 
     // Statements the model cannot hold are kept as written.
     if (context.IsKeptAttribute(*name)) {

@@ -1,26 +1,7 @@
 #include "DbcCursor.h"
 
+#include <algorithm>
 #include <cstring>
-
-void DbcCursor::SkipBlanks()
-{
-    while (m_pos < m_text.size() && IsBlank(m_text[m_pos]))
-        ++m_pos;
-}
-
-void DbcCursor::SkipLineBlanks()
-{
-    while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t'))
-        ++m_pos;
-}
-
-std::string_view DbcCursor::ReadWord()
-{
-    size_t start = m_pos;
-    while (m_pos < m_text.size() && !IsBlank(m_text[m_pos]))
-        ++m_pos;
-    return m_text.substr(start, m_pos - start);
-}
 
 size_t DbcCursor::LineEnd(size_t from) const
 {
@@ -51,10 +32,17 @@ std::optional<std::string_view> DbcCursor::ReadUntil(char stop, size_t limit)
         limit = m_text.size();
     if (m_pos >= limit)
         return std::nullopt;
-    const void* found = std::memchr(m_text.data() + m_pos, stop, limit - m_pos);
-    if (!found)
-        return std::nullopt;
-    size_t end = static_cast<size_t>(static_cast<const char*>(found) - m_text.data());
+    // Most fields are a few bytes long: a plain look at the first ones beats a call.
+    size_t end = m_pos;
+    const size_t shortEnd = std::min(limit, m_pos + 16);
+    while (end < shortEnd && m_text[end] != stop)
+        ++end;
+    if (end == shortEnd) {
+        const void* found = end < limit ? std::memchr(m_text.data() + end, stop, limit - end) : nullptr;
+        if (!found)
+            return std::nullopt;
+        end = static_cast<size_t>(static_cast<const char*>(found) - m_text.data());
+    }
     std::string_view piece = m_text.substr(m_pos, end - m_pos);
     m_pos = end + 1;
     return piece;
@@ -85,26 +73,34 @@ std::optional<std::string_view> DbcCursor::ReadQuoted()
 
 std::optional<std::string_view> DbcCursor::ReadQuotedBody()
 {
-    size_t start = m_pos;
-    for (size_t i = start; i < m_text.size(); ++i) {
-        char c = m_text[i];
-        if (c == '\\' && i + 1 < m_text.size() && (m_text[i + 1] == '"' || m_text[i + 1] == '\\')) {
-            ++i;
-        } else if (c == '"') {
-            m_pos = i + 1;
-            return m_text.substr(start, i - start);
+    const size_t start = m_pos;
+    size_t i = start;
+    // Jumps from quote to quote (comments can be long); a quote is the closing one
+    // unless an odd number of backslashes stands right before it.
+    for (;;) {
+        const void* found = i < m_text.size() ? std::memchr(m_text.data() + i, '"', m_text.size() - i) : nullptr;
+        if (!found)
+            return std::nullopt;
+        const size_t quote = static_cast<size_t>(static_cast<const char*>(found) - m_text.data());
+        size_t backslashes = 0;
+        while (quote - backslashes > start && m_text[quote - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0) {
+            m_pos = quote + 1;
+            return m_text.substr(start, quote - start);
         }
+        i = quote + 1;
     }
-    return std::nullopt;
 }
 
 std::optional<std::string_view> DbcCursor::ReadNextQuoted(size_t limit)
 {
-    std::optional<size_t> quote = Find("\"", limit);
+    limit = std::min(limit, m_text.size());
+    const void* quote = m_pos < limit ? std::memchr(m_text.data() + m_pos, '"', limit - m_pos) : nullptr;
     if (!quote)
         return std::nullopt;
     size_t saved = m_pos;
-    m_pos = *quote;
+    m_pos = static_cast<size_t>(static_cast<const char*>(quote) - m_text.data());
     std::optional<std::string_view> text = ReadQuoted();
     if (!text)
         m_pos = saved;

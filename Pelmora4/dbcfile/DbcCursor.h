@@ -24,11 +24,26 @@ public:
 
     static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-    void SkipBlanks();
+    // The steps below run for every field of every statement, so they are inline.
+    void SkipBlanks()
+    {
+        while (m_pos < m_text.size() && IsBlank(m_text[m_pos]))
+            ++m_pos;
+    }
     // Skips spaces and tabs only, staying on the current line.
-    void SkipLineBlanks();
+    void SkipLineBlanks()
+    {
+        while (m_pos < m_text.size() && (m_text[m_pos] == ' ' || m_text[m_pos] == '\t'))
+            ++m_pos;
+    }
     // The text up to the next blank (or the end); the position stays on that blank.
-    std::string_view ReadWord();
+    std::string_view ReadWord()
+    {
+        const size_t start = m_pos;
+        while (m_pos < m_text.size() && !IsBlank(m_text[m_pos]))
+            ++m_pos;
+        return m_text.substr(start, m_pos - start);
+    }
     // Position of the next line feed at or after `from`, or the end of the text.
     size_t LineEnd(size_t from) const;
     size_t LineEnd() const { return LineEnd(m_pos); }

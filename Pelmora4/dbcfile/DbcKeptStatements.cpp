@@ -195,7 +195,7 @@ bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword)
     std::string_view text = WithoutLineEnd(cursor.Text().substr(start, end - start));
     // Lines that are no statement are kept as text, but binary data is no text.
     if (!known && HasBinaryByte(text))
-        return context.Fail("the file contains binary data: it is not a DBC text file");
+        return context.Fail(DbcErrorCode::BinaryData);
     cursor.SetPosition(end + 1);
 
     KeptStatement statement;

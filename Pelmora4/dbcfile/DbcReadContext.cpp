@@ -19,11 +19,12 @@ DbcReadContext::DbcReadContext(CDBCDataElementManager& manager, std::string_view
 {
 }
 
-bool DbcReadContext::Fail(std::string reason)
+bool DbcReadContext::Fail(DbcErrorCode code, std::string_view subject)
 {
     if (!error.IsSet()) {
         LineAndColumn(statementStart, error.line, error.column);
-        error.reason = std::move(reason);
+        error.code = code;
+        error.subject = std::string(subject);
     }
     return false;
 }

@@ -36,8 +36,9 @@ public:
     DbcReadError error;
     std::vector<DbcReadNote> notes;
 
-    // Records why the current statement failed; always returns false.
-    bool Fail(std::string reason);
+    // Records why the current statement failed and the name it concerns (as
+    // written); always returns false.
+    bool Fail(DbcErrorCode code, std::string_view subject = {});
     // Adds a reading note about the current statement.
     void Note(DbcNoteCode code, std::string_view subject);
     // Keeps the current statement (up to the cursor) as written, in `section`, and
@@ -86,9 +87,16 @@ public:
     void RegisterMessage(CMSGData* message);
 
 private:
+    // FNV-1a: names are short, and the lookup runs for every receiver of every signal.
     struct TextHash {
         using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        size_t operator()(std::string_view text) const
+        {
+            uint64_t hash = 14695981039346656037ull;
+            for (char c : text)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+            return static_cast<size_t>(hash);
+        }
     };
 
     // 1-based line and column of a position; counts on from the last position asked

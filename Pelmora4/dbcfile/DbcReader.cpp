@@ -29,7 +29,7 @@ bool DbcReader::Read(std::string_view text)
     // everything after it.
     if (const void* zero = std::memchr(text.data(), '\0', text.size())) {
         context.statementStart = static_cast<size_t>(static_cast<const char*>(zero) - text.data());
-        context.Fail("the file contains a zero byte: it is not a DBC text file");
+        context.Fail(DbcErrorCode::ZeroByte);
         m_error = context.error;
         return false;
     }
@@ -51,7 +51,7 @@ bool DbcReader::Read(std::string_view text)
     // file, even though each line could be kept. An empty file is an empty database.
     if (ok && !m_sawStatement && !m_manager.m_keptStatements.empty()) {
         context.statementStart = 0;
-        ok = context.Fail("the file contains no DBC statement: it is not a DBC file");
+        ok = context.Fail(DbcErrorCode::NoStatement);
     }
     if (ok) {
         AddPlaceholderNode(context);
@@ -112,7 +112,7 @@ bool DbcReader::ReadVersion(DbcReadContext& context)
     cursor.SkipBlanks();
     std::optional<std::string_view> version = cursor.ReadQuoted();
     if (!version)
-        return context.Fail("VERSION must be followed by a version text in double quotes");
+        return context.Fail(DbcErrorCode::VersionWithoutText);
     m_manager.m_versionText = std::string(*version);
     m_sawVersion = true;
     return true;

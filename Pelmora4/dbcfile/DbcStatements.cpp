@@ -59,7 +59,7 @@ bool ReadValuePairs(DbcReadContext& context, std::vector<ValueDescription>& pair
         std::string_view value = cursor.ReadWord();
         std::optional<std::string_view> text = cursor.ReadNextQuoted(cursor.Text().size());
         if (!text)
-            return context.Fail("value " + std::string(value) + " has no description in double quotes");
+            return context.Fail(DbcErrorCode::ValueWithoutDescription, value);
         AppendValueDescription(pairs, value, *text);
     }
 }
@@ -102,15 +102,15 @@ bool ReadMessage(DbcReadContext& context)
     cursor.SkipLineBlanks();
     std::optional<std::string_view> name = cursor.ReadUntil(':', lineEnd);
     if (id.empty() || !name)
-        return context.Fail("message line needs an identifier and a name followed by ':'");
+        return context.Fail(DbcErrorCode::MessageWithoutName);
     cursor.SkipLineBlanks();
     std::string_view dlc = cursor.ReadWord();
     cursor.SkipLineBlanks();
     if (dlc.empty())
-        return context.Fail("message line needs a length");
+        return context.Fail(DbcErrorCode::MessageWithoutLength, *name);
     std::string_view transmitter = TrimTrailingBlanks(cursor.ReadRestOfLine());
     if (transmitter.find_first_of(" \t") != std::string_view::npos)
-        return context.Fail("message " + std::string(*name) + " names more than one transmitter");
+        return context.Fail(DbcErrorCode::MessageWithTwoTransmitters, *name);
     // No transmitter at all means none: the placeholder node.
     CNODEData* owner = context.TransmitterNode(transmitter.empty() ? DbcReadContext::kPlaceholderNode : transmitter);
     CDBCDataElementManager& manager = context.manager;
@@ -176,7 +176,7 @@ bool ReadSignalFields(DbcReadContext& context, SignalFields& fields)
         cursor.SetPosition(cursor.Position() - trailingColons);
     }
     if (fields.name.empty())
-        return context.Fail("signal line without a name");
+        return context.Fail(DbcErrorCode::SignalWithoutName);
     cursor.SkipLineBlanks();
     char mark = cursor.Peek();
     if (mark == 'M' || mark == 'm') {
@@ -199,44 +199,46 @@ bool ReadSignalFields(DbcReadContext& context, SignalFields& fields)
             fields.nestedSwitch = !word.empty() && word.back() == 'M';
         }
         if (!colonRead && !cursor.ReadUntil(':', lineEnd))
-            return context.Fail("signal " + std::string(fields.name) + ": missing ':'");
+            return context.Fail(DbcErrorCode::SignalWithoutColon, fields.name);
     } else if (mark == ':') {
         while (cursor.Peek() == ':')
             cursor.Advance();
     } else {
-        return context.Fail("signal " + std::string(fields.name) + ": expected ':', M or m after the name");
+        return context.Fail(DbcErrorCode::SignalBadMark, fields.name);
     }
 
-    auto field = [&](char stop, std::string_view& out, const char* what) {
+    auto field = [&](char stop, std::string_view& out, DbcErrorCode missing) {
         std::optional<std::string_view> text = cursor.ReadUntil(stop, lineEnd);
         if (!text)
-            return context.Fail("signal " + std::string(fields.name) + ": missing '" + std::string(1, stop)
-                + "' after the " + what);
+            return context.Fail(missing, fields.name);
         out = *text;
         return true;
     };
     cursor.SkipLineBlanks();
-    if (!field('|', fields.startBit, "start bit") || !field('@', fields.length, "length"))
+    if (!field('|', fields.startBit, DbcErrorCode::SignalWithoutStartBit)
+        || !field('@', fields.length, DbcErrorCode::SignalWithoutLength))
         return false;
     if (cursor.Position() + 2 > lineEnd)
-        return context.Fail("signal " + std::string(fields.name) + ": missing byte order and sign after '@'");
+        return context.Fail(DbcErrorCode::SignalWithoutByteOrder, fields.name);
     fields.byteOrderDigit = cursor.PeekAt(0);
     fields.signChar = cursor.PeekAt(1);
     cursor.Advance(2);
     cursor.SkipLineBlanks();
     cursor.Advance(); // '('
-    if (!field(',', fields.factor, "factor") || !field(')', fields.offset, "offset"))
+    if (!field(',', fields.factor, DbcErrorCode::SignalWithoutFactor)
+        || !field(')', fields.offset, DbcErrorCode::SignalWithoutOffset))
         return false;
     cursor.SkipLineBlanks();
     cursor.Advance(); // '['
-    if (!field('|', fields.minimum, "minimum") || !field(']', fields.maximum, "maximum"))
+    if (!field('|', fields.minimum, DbcErrorCode::SignalWithoutMinimum)
+        || !field(']', fields.maximum, DbcErrorCode::SignalWithoutMaximum))
         return false;
     cursor.SkipLineBlanks();
     if (cursor.Peek() != '"' || cursor.LineEnd() != lineEnd)
-        return context.Fail("signal " + std::string(fields.name) + ": missing unit in double quotes");
+        return context.Fail(DbcErrorCode::SignalWithoutUnit, fields.name);
     std::optional<std::string_view> unit = cursor.ReadQuoted();
     if (!unit || cursor.Position() > lineEnd)
-        return context.Fail("signal " + std::string(fields.name) + ": unit without closing double quote");
+        return context.Fail(DbcErrorCode::SignalUnitUnterminated, fields.name);
     fields.unit = *unit;
     // Receivers are the rest of this line only, possibly empty.
     cursor.SkipLineBlanks();
@@ -262,7 +264,7 @@ bool ReadSignal(DbcReadContext& context)
         return false;
     CMSGData* message = context.currentMessage;
     if (!message)
-        return context.Fail("signal " + std::string(fields.name) + " appears before any message (BO_)");
+        return context.Fail(DbcErrorCode::SignalBeforeMessage, fields.name);
 
     CDBCDataElementManager& manager = context.manager;
     CSIGData* signal = manager.CreateSignal(fields.role);
@@ -302,7 +304,7 @@ bool ReadTransmitters(DbcReadContext& context)
     cursor.SkipBlanks();
     std::optional<size_t> colon = cursor.Find(":;\n", cursor.Text().size());
     if (!colon || cursor.Text()[*colon] != ':')
-        return context.Fail("BO_TX_BU_ needs a message identifier followed by ':'");
+        return context.Fail(DbcErrorCode::TransmittersWithoutMessage);
     std::string_view idText = cursor.Text().substr(cursor.Position(), *colon - cursor.Position());
     cursor.SetPosition(*colon + 1);
     CMSGData* message = context.FindMessage(ParseInt64(idText));
@@ -377,7 +379,7 @@ bool ReadComment(DbcReadContext& context)
     }
     std::optional<std::string_view> text = cursor.ReadNextQuoted(cursor.Text().size());
     if (!text)
-        return context.Fail("comment without a text in double quotes");
+        return context.Fail(DbcErrorCode::CommentWithoutText);
     // The statement ends at the next ';' on the line of the closing quote, or at a
     // ';' that starts the next line; a comment without one ends at the line end
     // instead of swallowing the statements that follow.
@@ -450,8 +452,10 @@ bool ReadValueDescriptions(DbcReadContext& context)
     std::vector<ValueDescription> pairs;
     if (!ReadValuePairs(context, pairs))
         return false;
-    if (target)
-        target->insert(target->end(), pairs.begin(), pairs.end());
+    if (target && target->empty())
+        *target = std::move(pairs);
+    else if (target)
+        target->insert(target->end(), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
     else
         context.KeepAsWritten(DbcSection::AfterValueDescriptions, missing, missingName);
     return true;
@@ -463,10 +467,10 @@ bool ReadSignalValueType(DbcReadContext& context)
     std::optional<std::string_view> id = ReadWordOnLine(cursor);
     std::optional<std::string_view> name = id ? ReadWordOnLine(cursor) : std::nullopt;
     if (!id || !name)
-        return context.Fail("SIG_VALTYPE_ needs a message identifier and a signal name");
+        return context.Fail(DbcErrorCode::ValueTypeWithoutSignal);
     std::optional<size_t> colon = cursor.Find(":;\n", cursor.Text().size());
     if (!colon || cursor.Text()[*colon] != ':')
-        return context.Fail("SIG_VALTYPE_ needs ':' before the value type");
+        return context.Fail(DbcErrorCode::ValueTypeWithoutColon, *name);
     cursor.SetPosition(*colon + 1);
     cursor.SkipLineBlanks();
     std::optional<size_t> end = cursor.Find(";\n", cursor.Text().size());
@@ -492,38 +496,38 @@ bool ReadEnvironmentVariable(DbcReadContext& context)
     size_t nameStart = cursor.Position();
     std::optional<size_t> colon = cursor.Find(": \t\r\n;", cursor.Text().size());
     if (!colon || cursor.Text()[*colon] != ':' || *colon == nameStart)
-        return context.Fail("EV_ needs a variable name directly followed by ':'");
+        return context.Fail(DbcErrorCode::EnvVariableWithoutName);
     EnvVariable variable;
     variable.m_name = std::string(cursor.Text().substr(nameStart, *colon - nameStart));
     cursor.SetPosition(*colon + 1);
 
     size_t lineEnd = cursor.LineEnd();
-    const std::string what = "environment variable " + variable.m_name + ": ";
-    auto word = [&](std::string_view& out, const char* field) {
+    auto word = [&](std::string_view& out, DbcErrorCode missing) {
         cursor.SkipLineBlanks();
         out = cursor.ReadWord();
         if (out.empty() || cursor.Position() >= lineEnd || out.find(';') != std::string_view::npos)
-            return context.Fail(what + "missing " + field);
+            return context.Fail(missing, variable.m_name);
         return true;
     };
     std::string_view type, minimum, maximum, initial, id, accessType;
-    if (!word(type, "type"))
+    if (!word(type, DbcErrorCode::EnvVariableWithoutType))
         return false;
     cursor.SkipLineBlanks();
     if (cursor.Peek() != '[')
-        return context.Fail(what + "missing '[' before the range");
+        return context.Fail(DbcErrorCode::EnvVariableWithoutRange, variable.m_name);
     cursor.Advance();
     std::optional<std::string_view> min = cursor.ReadUntil('|', lineEnd);
     std::optional<std::string_view> max = min ? cursor.ReadUntil(']', lineEnd) : std::nullopt;
     if (!max)
-        return context.Fail(what + "malformed range [minimum|maximum]");
+        return context.Fail(DbcErrorCode::EnvVariableBadRange, variable.m_name);
     minimum = *min;
     maximum = *max;
     cursor.SkipLineBlanks();
     std::optional<std::string_view> unit = cursor.ReadQuoted();
     if (!unit || cursor.Position() > lineEnd)
-        return context.Fail(what + "missing unit in double quotes");
-    if (!word(initial, "initial value") || !word(id, "identifier") || !word(accessType, "access type"))
+        return context.Fail(DbcErrorCode::EnvVariableWithoutUnit, variable.m_name);
+    if (!word(initial, DbcErrorCode::EnvVariableWithoutInitialValue) || !word(id, DbcErrorCode::EnvVariableWithoutId)
+        || !word(accessType, DbcErrorCode::EnvVariableWithoutAccessType))
         return false;
     cursor.SkipLineBlanks();
     std::optional<size_t> end = cursor.Find(";\n", cursor.Text().size());
@@ -548,11 +552,11 @@ bool ReadSignalGroup(DbcReadContext& context)
     DbcCursor& cursor = context.cursor;
     for (int i = 0; i < 3; ++i) {
         if (!ReadWordOnLine(cursor))
-            return context.Fail("SIG_GROUP_ needs a message identifier, a group name and a repetition count");
+            return context.Fail(DbcErrorCode::SignalGroupIncomplete);
     }
     cursor.SkipLineBlanks();
     if (cursor.Peek() != ':')
-        return context.Fail("SIG_GROUP_ needs ':' before its signal names");
+        return context.Fail(DbcErrorCode::SignalGroupWithoutColon);
     // Signal groups are not interpreted by the model, only kept.
     return ReadKeptStatement(context, "SIG_GROUP_");
 }

@@ -61,9 +61,36 @@ CSIGData* CMSGData::FindSwitchSignal() const
     return nullptr;
 }
 
+PayloadBits CMSGData::SignalBits(const CSIGData& signal) const
+{
+    PayloadBits bits;
+    const int64_t bytes = std::clamp(m_dlc, 0, 64);
+    // The signal's bits in the linear numbering of its byte order, cut to the
+    // mapped payload first, so a huge length in a huge message costs nothing.
+    const bool intel = signal.m_byteOrder == BYTE_ORDER_INTEL;
+    const int64_t low = signal.m_lowBitIndex;
+    int64_t first = std::max<int64_t>({low, intel ? 0 : (int64_t{m_dlc} - 64) * 8, 0});
+    const int64_t last = std::min<int64_t>(low + signal.m_bitLength - 1, intel ? bytes * 8 - 1 : int64_t{m_dlc} * 8 - 1);
+    if (intel) {
+        if (first <= last)
+            bits.AddRange(static_cast<int>(first), static_cast<int>(last));
+        return bits;
+    }
+    // Motorola: linear bit k lies in byte dlc - 1 - k / 8, so each byte's piece of
+    // the range is a run of cells of its own.
+    while (first <= last) {
+        const int64_t pieceLast = std::min(last, first / 8 * 8 + 7);
+        const int64_t byte = int64_t{m_dlc} - 1 - first / 8;
+        if (byte >= 0 && byte < bytes)
+            bits.AddRange(static_cast<int>(byte * 8 + first % 8), static_cast<int>(byte * 8 + pieceLast % 8));
+        first = pieceLast + 1;
+    }
+    return bits;
+}
+
 void CMSGData::BuildBitMap(int muxValue)
 {
-    int cellCount = std::clamp(m_dlc, 0, 64) * 8;
+    const int cellCount = std::clamp(m_dlc, 0, 64) * 8;
     // Emptying the cells keeps their lists' storage for the next rebuild.
     m_bitMap.resize(static_cast<size_t>(cellCount));
     for (BitCell& cell : m_bitMap) {
@@ -79,21 +106,11 @@ void CMSGData::BuildBitMap(int muxValue)
             continue;
         if (muxValue != -1 && signal->m_muxRole == MUX_MULTIPLEXED && signal->m_muxValue != muxValue)
             continue;
-        // Visit only the linear indices that fall on a mapped cell, so a huge length
-        // in a huge message cannot make this loop long.
-        bool intel = signal->m_byteOrder == BYTE_ORDER_INTEL;
-        int64_t first = std::max<int64_t>(signal->m_lowBitIndex, intel ? 0 : (int64_t{m_dlc} - 64) * 8);
-        int64_t last = std::min<int64_t>(int64_t{signal->m_lowBitIndex} + signal->m_bitLength - 1,
-            intel ? cellCount - 1 : int64_t{m_dlc} * 8 - 1);
-        for (int64_t k = std::max<int64_t>(first, 0); k <= last; ++k) {
-            int64_t byte = intel ? k / 8 : m_dlc - 1 - k / 8;
-            int64_t index = byte * 8 + k % 8;
-            if (index < 0 || index >= cellCount)
-                continue;
+        SignalBits(*signal).ForEach([&](int index) {
             BitCell& target = m_bitMap[static_cast<size_t>(index)];
             ++target.m_count;
             target.m_cellSignals.push_back(signal);
-        }
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CDBCElement.h"
+#include "PayloadBits.h"
 
 #include <memory>
 #include <vector>
@@ -39,6 +40,9 @@ public:
     int GetTransmitterIndices(std::vector<int>& indices) const;
     // The first signal of the message that is a multiplexer switch, or null.
     CSIGData* FindSwitchSignal() const;
+    // The cells of the bit map (byte * 8 + bit) a signal covers in this message;
+    // bits beyond the payload are left out.
+    PayloadBits SignalBits(const CSIGData& signal) const;
     // Rebuilds the bit map from the in-range signals present for muxValue
     // (-1: every signal).
     void BuildBitMap(int muxValue);

@@ -31,6 +31,16 @@ int64_t ParseInt64(std::string_view text)
         negative = text[i] == '-';
         ++i;
     }
+    // Up to 18 digits cannot overflow: no check per digit (identifiers have 10).
+    size_t digitsEnd = i;
+    while (digitsEnd < text.size() && text[digitsEnd] >= '0' && text[digitsEnd] <= '9')
+        ++digitsEnd;
+    if (digitsEnd - i <= 18) {
+        int64_t small = 0;
+        for (; i < digitsEnd; ++i)
+            small = small * 10 + (text[i] - '0');
+        return negative ? -small : small;
+    }
     // Accumulate as a negative number so that INT64_MIN is reachable.
     int64_t value = 0;
     bool saturated = false;

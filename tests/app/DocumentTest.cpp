@@ -111,6 +111,19 @@ TEST_F(Document, ARejectedTextShowsTheReasonWithItsLineAndEmptiesTheModel)
     EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("followed by ':'")));
 }
 
+// The reader's error quotes a name as the file's bytes; the document shows it in the
+// file's encoding, even when the GBK bytes (值: D6 B5) would also read as UTF-8.
+TEST_F(Document, ARejectedTextShowsNamesInTheFileEncoding)
+{
+    codec.SetEncoding(QStringLiteral("GBK"));
+    const QString bad = Write(QStringLiteral("gbk.dbc"), "BU_: A\nBO_ 1 M: 8 A\n SG_ \xD6\xB5 x : 0|8@1+\n");
+    EXPECT_FALSE(document.OnOpenDocument(bad));
+    EXPECT_EQ(document.Caption(), bad + QStringLiteral(":: OpenError"));
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("第 3 行，第 2 列：signal 值: expected ':'")))
+        << recorder.messages[0].toStdString();
+}
+
 TEST_F(Document, AFileWithReadingNotesOpensWithoutAMessageBox)
 {
     const QString path = Write(QStringLiteral("switch.dbc"),

@@ -79,7 +79,14 @@ TEST_F(CliTest, CheckReportsFindingsAndExitCodes)
     std::string broken = WriteFile("broken.dbc", std::string(kHeader) + "BU_: A\nBO_ 1 M 8 A\n");
     CliRun failed = RunTool({"check", broken});
     EXPECT_EQ(failed.exitCode, 2);
-    EXPECT_EQ(failed.err, broken + ":5: message line needs an identifier and a name followed by ':'\n");
+    EXPECT_EQ(failed.err, broken + ":5:1: message line needs an identifier and a name followed by ':'\n");
+
+    // The name an error quotes is converted from the file's encoding, even when its
+    // GBK bytes (值: D6 B5) would also read as UTF-8.
+    std::string gbk = WriteFile("gbk.dbc", std::string(kHeader) + "BU_: A\nBO_ 1 M: 8 A\n SG_ \xD6\xB5 x : 0|8@1+\n");
+    CliRun gbkFailed = RunTool({"check", "--encoding", "GBK", gbk});
+    EXPECT_EQ(gbkFailed.exitCode, 2);
+    EXPECT_EQ(gbkFailed.err, gbk + ":6:2: signal \u503c: expected ':', M or m after the name\n");
 }
 
 TEST_F(CliTest, ErrorsGiveOneLineAndNonZeroExit)

@@ -55,16 +55,4 @@ TEST(TextCodec, CharactersTheCodePageLacksAreReportedAsLost)
     EXPECT_FALSE(lossless);
 }
 
-TEST(TextCodec, CoreMessagesMixUtf8WordingWithNamesInTheCodePage)
-{
-    TextCodec gbk(QStringLiteral("GBK"));
-    // A GBK signal name followed by the reader's UTF-8 wording.
-    const std::string message = std::string("\xD0\xC5\xBA\xC5") + "\xE8\xB6\x85\xE8\xBF\x87\xE4\xBA\x86message\xE7\x9A\x84size";
-    EXPECT_EQ(gbk.MessageToUnicode(message), QStringLiteral("信号超过了message的size"));
-    // Plain UTF-8 wording stays as it is.
-    EXPECT_EQ(gbk.MessageToUnicode("\xE6\xB3\xA8\xE9\x87\x8A"), QStringLiteral("注释"));
-    TextCodec latin(QStringLiteral("WINDOWS-1252"));
-    EXPECT_EQ(latin.MessageToUnicode(std::string("Temp\xE9") + "\xE8\xB6\x85"), QStringLiteral("Tempé超"));
-}
-
 } // namespace

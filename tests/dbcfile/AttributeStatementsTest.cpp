@@ -25,7 +25,7 @@ TEST(AttributeDefinitionTest, DefinitionsGoToTheListOfTheirObjectType)
         "BA_DEF_ BO_ \"SendType\" ENUM  \"Cyclic\",\"Event\", \"IfActive\";\n"
         "BA_DEF_ SG_ \"Timeout\" FLOAT -1.5 1e3;\n"
         "BA_DEF_ BO_ \"Empty\" ENUM ;\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     const CDBCDataElementManager& m = *model->manager;
     ASSERT_EQ(m.m_busAttrDefs.size(), 1u);
     EXPECT_EQ(m.m_busAttrDefs[0].m_type, ATTR_STRING);
@@ -51,7 +51,7 @@ TEST(AttributeDefinitionTest, UnknownTypesAreKeptAsWritten)
     for (const char* statement : {"BA_DEF_ BO_ \"Flag\" BOOL 0 1;", "BA_DEF_ BO_ \"GenMsgSendType\" ENU;"}) {
         SCOPED_TRACE(statement);
         auto model = ReadWithNetwork(std::string(statement) + "\n");
-        ASSERT_EQ(model->result, 0) << model->Error().reason;
+        ASSERT_EQ(model->result, 0) << model->Error().Describe();
         EXPECT_TRUE(model->manager->m_msgAttrDefs.empty());
         ASSERT_EQ(model->manager->m_keptStatements.size(), 1u);
         EXPECT_EQ(model->manager->m_keptStatements[0].m_text, statement);
@@ -69,7 +69,7 @@ TEST(AttributeDefinitionTest, EnvironmentVariableAttributesAreReadAndWritten)
         "BA_DEF_ EV_ \"EnvAttr\" INT 0 10;\n"
         "BA_DEF_DEF_ \"EnvAttr\" 2;\n"
         "BA_ \"EnvAttr\" EV_ Mode 7;\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     ASSERT_EQ(model->Notes().size(), 1u);
     EXPECT_EQ(model->Notes()[0].code, DbcNoteCode::UndefinedEnvVariable);
     EXPECT_EQ(model->Notes()[0].subject, "Unknown");
@@ -88,7 +88,7 @@ TEST(AttributeDefinitionTest, EnvironmentVariableAttributesAreReadAndWritten)
     EXPECT_NE(text.find("BA_DEF_DEF_ \"EnvAttr\" 2 ;\r\n"), std::string::npos);
     EXPECT_NE(text.find("BA_ \"EnvAttr\" EV_ Mode 7;\r\n"), std::string::npos);
     auto reread = ReadRaw(text);
-    ASSERT_EQ(reread->result, 0) << reread->Error().reason;
+    ASSERT_EQ(reread->result, 0) << reread->Error().Describe();
     EXPECT_EQ(reread->manager->m_envVars, m.m_envVars);
 }
 
@@ -102,7 +102,7 @@ TEST(AttributeDefaultTest, DefaultAppliesToEveryListHoldingTheName)
         "BA_DEF_DEF_ \"Shared\" 42;\n"
         "BA_DEF_DEF_ \"SendType\" \"Event\";\n"
         "BA_DEF_DEF_ \"Name\" \"  padded\";\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     const CDBCDataElementManager& m = *model->manager;
     EXPECT_EQ(m.m_nodeAttrDefs[0].m_default, 42);
     EXPECT_EQ(m.m_msgAttrDefs[0].m_default, 42);
@@ -130,7 +130,7 @@ TEST(AttributeValueTest, ValuesLandOnTheirElements)
         "BA_ \"Address\" BU_ ECU 16;\n"
         "BA_ \"SendType\" BO_ 2 2;\n"
         "BA_ \"Start\" SG_ 2 Speed 12.5;\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     const auto& busValues = model->manager->m_bus->m_attrValues;
     ASSERT_EQ(busValues.size(), 2u);
     EXPECT_EQ(busValues[0].m_record.m_value, 500000);
@@ -166,7 +166,7 @@ TEST(AttributeValueTest, ValuesForMissingTargetsOrDefinitionsAreKeptAsWritten)
          }) {
         SCOPED_TRACE(c.statement);
         auto model = ReadWithNetwork(definitions + c.statement + "\n");
-        ASSERT_EQ(model->result, 0) << model->Error().reason;
+        ASSERT_EQ(model->result, 0) << model->Error().Describe();
         EXPECT_EQ(model->Notes(), (std::vector<DbcReadNote>{{17, 1, c.code, c.subject}}));
         ASSERT_EQ(model->manager->m_keptStatements.size(), 1u);
         EXPECT_EQ(model->manager->m_keptStatements[0].m_text, c.statement);

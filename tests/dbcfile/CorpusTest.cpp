@@ -33,9 +33,9 @@ TEST(CorpusTest, EveryFileReadsOrFailsWithAReasonAndSurvivesARoundTrip)
         auto first = ReadRaw(contents);
         if (first->result != 0) {
             DbcReadError error = first->Error();
-            EXPECT_FALSE(error.reason.empty());
+            EXPECT_TRUE(error.IsSet());
             EXPECT_GT(error.line, 0);
-            failures[error.reason.substr(0, 40)].push_back(
+            failures[DbcErrorCodeName(error.code)].push_back(
                 fs::relative(path, PELMORA_CORPUS_DIR).string() + ":" + std::to_string(error.line));
             continue;
         }
@@ -44,7 +44,7 @@ TEST(CorpusTest, EveryFileReadsOrFailsWithAReasonAndSurvivesARoundTrip)
         std::string written = first->Write();
         auto second = ReadRaw(written);
         ASSERT_EQ(second->result, 0) << "written text fails at line " << second->Error().line << ": "
-                                     << second->Error().reason;
+                                     << second->Error().Describe();
         std::vector<std::string> differences = CompareModels(*first->manager, *second->manager);
         for (size_t i = 0; i < std::min<size_t>(differences.size(), 5); ++i)
             ADD_FAILURE() << differences[i];

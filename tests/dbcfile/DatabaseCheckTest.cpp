@@ -26,7 +26,7 @@ TEST(DatabaseCheckTest, DuplicateNodesAndMessagesAndBadLengths)
         "BO_ 101 Empty: 0 ECU\n"
         "BO_ 102 Huge: 65 ECU\n"
         "BO_ 103 Fd: 64 ECU\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     auto findings = DatabaseCheck::Run(*model->manager);
     auto expected = std::vector<std::pair<Kind, std::string>>{
         {Kind::DuplicateNodeName, "ECU"},
@@ -53,7 +53,7 @@ TEST_P(OverlapTest, FlagsSignalsSharingBits)
 {
     const OverlapCase& c = GetParam();
     auto model = ReadModel(std::string("BU_: ECU\nBO_ 1 M: 8 ECU\n") + c.signals);
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     auto findings = DatabaseCheck::Run(*model->manager);
     std::vector<std::string> flagged;
     for (const CSIGData* signal : model->manager->m_signals) {

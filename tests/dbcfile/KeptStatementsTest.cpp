@@ -36,7 +36,7 @@ const char* const kFileWithExtras =
 TEST(KeptStatementsTest, EverythingTheFileHoldsIsWrittenBack)
 {
     auto model = ReadModel(kFileWithExtras);
-    ASSERT_EQ(model->result, 0) << model->Error().line << ": " << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().line << ": " << model->Error().Describe();
     EXPECT_EQ(model->manager->m_versionText, "2.7 build 13");
     EXPECT_EQ(model->manager->m_busSpeedText, "500 : 12,34");
     EXPECT_EQ(model->Signal(100, "Low")->m_extraReceivers, (std::vector<std::string>{"Tester"}));
@@ -71,7 +71,7 @@ TEST(KeptStatementsTest, EverythingTheFileHoldsIsWrittenBack)
     EXPECT_LT(text.find("\nSIG_GROUP_ "), text.find("\nSG_MUL_VAL_ "));
 
     auto reread = ReadRaw(text);
-    ASSERT_EQ(reread->result, 0) << reread->Error().reason;
+    ASSERT_EQ(reread->result, 0) << reread->Error().Describe();
     for (const std::string& difference : CompareModels(*model->manager, *reread->manager))
         ADD_FAILURE() << difference;
     EXPECT_EQ(reread->Write(), text);
@@ -96,7 +96,7 @@ TEST(KeptStatementsTest, StatementsNamingADeletedElementAreDropped)
     EXPECT_EQ(text.find("\nBA_REL_ "), std::string::npos);
     EXPECT_NE(text.find("\nBA_DEF_REL_ "), std::string::npos);
     auto reread = ReadRaw(text);
-    EXPECT_EQ(reread->result, 0) << reread->Error().reason;
+    EXPECT_EQ(reread->result, 0) << reread->Error().Describe();
 }
 
 TEST(KeptStatementsTest, RenamedElementsAreRenamedInTheStatementsThatNameThem)
@@ -113,7 +113,7 @@ TEST(KeptStatementsTest, RenamedElementsAreRenamedInTheStatementsThatNameThem)
     EXPECT_NE(text.find("\nSIG_GROUP_ 100 Pages 1 : Low Upper;"), std::string::npos);
     EXPECT_NE(text.find("\nBA_REL_ \"RelAttr\" BU_SG_REL_ Router SG_ 2147483939 Speed 4;"), std::string::npos) << text;
     auto reread = ReadRaw(text);
-    ASSERT_EQ(reread->result, 0) << reread->Error().reason;
+    ASSERT_EQ(reread->result, 0) << reread->Error().Describe();
     EXPECT_EQ(model->Write(), reread->Write());
 }
 
@@ -122,7 +122,7 @@ TEST(KeptStatementsTest, RenamedElementsAreRenamedInTheStatementsThatNameThem)
 TEST(KeptStatementsTest, IdentifiersInOtherFormsAreKeptAsWritten)
 {
     auto model = ReadModel(std::string(kFileWithExtras) + "SG_MUL_VAL_ 0100 Low Sel 0-0;\r\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     model->Signal(100, "Low")->m_name = "Bottom";
     EXPECT_NE(model->Write().find("\nSG_MUL_VAL_ 0100 Bottom Sel 0-0;"), std::string::npos) << model->Write();
 }

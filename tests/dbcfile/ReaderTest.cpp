@@ -17,7 +17,7 @@ std::vector<std::string> NodeNames(const TestModel& model)
 TEST(ReaderNodeListTest, AddsVectorNodeOnlyWhenNotListed)
 {
     auto plain = ReadModel("BU_: A B\n");
-    ASSERT_EQ(plain->result, 0) << plain->Error().reason;
+    ASSERT_EQ(plain->result, 0) << plain->Error().Describe();
     EXPECT_EQ(NodeNames(*plain), (std::vector<std::string>{"A", "B", "Vector__XXX"}));
 
     auto listed = ReadModel("BU_: A Vector__XXX B\n");
@@ -30,7 +30,7 @@ TEST(ReaderNodeListTest, AddsVectorNodeOnlyWhenNotListed)
 TEST(ReaderNodeListTest, EmptyNodeLineDoesNotSwallowTheNextStatement)
 {
     auto model = ReadModel("BU_:\nBO_ 1 M: 8 Vector__XXX\n SG_ S : 0|8@1+ (1,0) [0|255] \"\" Vector__XXX\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     EXPECT_EQ(NodeNames(*model), (std::vector<std::string>{"Vector__XXX"}));
     ASSERT_NE(model->Message(1), nullptr);
     EXPECT_NE(model->Signal(1, "S"), nullptr);
@@ -43,7 +43,7 @@ TEST(ReaderMessageTest, ReadsMessageLines)
         "BO_ 2147483904 Ext : 64 ECU\n"
         "BO_ 100 Anonymous: 8 Vector__XXX\n"
         "BO_ 101 TrailingBlank: 2 ECU  \r\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     CMSGData* extended = model->Message(2147483904LL);
     ASSERT_NE(extended, nullptr);
     EXPECT_EQ(extended->m_name, "Ext "); // spaces before the colon belong to the name
@@ -63,7 +63,7 @@ TEST(ReaderSignalTest, ReadsRolesByteOrderSignAndValueType)
         " SG_ Paged m2 : 16|8@1+ (1,0) [0|255] \"\" ECU\n"
         " SG_ Nested m3M : 24|8@0+ (1,0) [0|255] \"\" ECU\n"
         " SG_ Big : 39|16@0+ (1e-07,0) [0|1] \"\" ECU\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
 
     CSIGData* mode = model->Signal(1, "Mode");
     EXPECT_EQ(mode->m_muxRole, MUX_SWITCH);
@@ -121,7 +121,7 @@ TEST(ReaderSignalTest, ReceiversMatchWholeNames)
         " SG_ B : 8|8@1+ (1,0) [0|0] \"\" ECU, Gateway\r\n"
         " SG_ C : 16|8@1+ (1,0) [0|0] \"\"\n"
         " SG_ D : 24|8@1+ (1,0) [0|0] \"\" Vector__XXX\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     EXPECT_EQ(model->RelatedNames(model->Signal(1, "A")), (std::vector<std::string>{"ECU2"}));
     EXPECT_EQ(model->RelatedNames(model->Signal(1, "B")), (std::vector<std::string>{"ECU", "Gateway"}));
     // An empty receiver list must not take the next line as its receivers.
@@ -144,7 +144,7 @@ TEST(ReaderTransmitterTest, OwnerKeepsCellOneOthersGetTwo)
         "BO_ 5 M: 8 A\n"
         "BO_TX_BU_ 5 : A,B, C;\n"
         "BO_TX_BU_ 5 : Unknown;\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     CMSGData* message = model->Message(5);
     EXPECT_EQ(model->manager->GetRelation(model->Node("A"), message), 1);
     EXPECT_EQ(model->manager->GetRelation(model->Node("B"), message), 2);
@@ -167,7 +167,7 @@ TEST(ReaderCommentTest, CommentsLandOnTheirObjects)
           "CM_ SG_ 2 Speed \"Says \\\"fast\\\"; really\";\n"
           "CM_ BU_ Nobody \"ignored\";\n"
           "CM_ BO_ 99 \"ignored\";\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     EXPECT_EQ(model->manager->m_bus->m_comment, "Bus text");
     EXPECT_EQ(model->Node("ECU")->m_comment, "Node text");
     EXPECT_EQ(model->Message(2)->m_comment, "Message text\nover two lines");
@@ -189,7 +189,7 @@ TEST(ReaderValueTest, ValueDescriptionsTablesAndTypes)
           "SIG_VALTYPE_ 2 Speed : 2;\n"
           "SIG_VALTYPE_ 1 Speed : 1;\n"
           "SIG_VALTYPE_ 99 Missing : 1;\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     ASSERT_EQ(model->manager->m_valueTables.size(), 1u);
     const ValueTable& table = model->manager->m_valueTables[0];
     EXPECT_EQ(table.m_name, "Switch");
@@ -221,7 +221,7 @@ TEST(ReaderStatementTest, SkipsUnknownStatementsAndSignalGroups)
           "SIG_GROUP_ 1 Group 1 : Speed;\n"
           "// a comment line\n"
           "CM_ BO_ 1 \"after the skipped lines\";\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     EXPECT_EQ(model->Message(1)->m_comment, "after the skipped lines");
     EXPECT_TRUE(model->manager->m_busAttrDefs.empty());
 }
@@ -237,7 +237,7 @@ TEST(ReaderToleranceTest, CommonDeviationsFromTheFormatRead)
         " SG_ Nested m1M : 16|8@1+ (1,0) [0|255] \"\" A\n"
         "CM_ SG_ 1 Tight \"x\"\n"
         "CM_ SG_ 1 Sel \"y\";\n");
-    ASSERT_EQ(model->result, 0) << model->Error().line << ": " << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().line << ": " << model->Error().Describe();
     EXPECT_EQ(model->manager->m_bus->m_comment, "bus note without semicolon");
     ASSERT_NE(model->Signal(1, "Tight"), nullptr);
     EXPECT_EQ(model->Signal(1, "Tight")->m_factor, 16.0);
@@ -253,7 +253,7 @@ TEST(ReaderToleranceTest, DoubledColonAfterASignalNameIsOneSeparator)
 {
     auto model = ReadModel("VERSION \"\"\nNS_:\nBS_:\nBU_: A\nBO_ 1 M: 8 A\n"
                            " SG_ Speed:: 0|8@1+ (1,0) [0|255] \"\" A\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     ASSERT_NE(model->Signal(1, "Speed"), nullptr);
     EXPECT_EQ(model->Signal(1, "Speed")->m_bitLength, 8);
     EXPECT_NE(model->Write().find(" SG_ Speed : 0|8@1+"), std::string::npos);
@@ -270,7 +270,7 @@ TEST(ReaderSignalReferenceTest, RepeatedIdentifierFindsTheMessageWithThatSignal)
                            "BA_DEF_ SG_ \"Level\" INT 0 9;\nBA_ \"Level\" SG_ 5 Right 3;\n"
                            "VAL_ 5 Right 1 \"on\";\n"
                            "SIG_VALTYPE_ 5 Right : 1;\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     const CSIGData* right = model->manager->FindSignalInMessage(model->manager->m_messages[1], "Right");
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(right->m_comment, "note");
@@ -279,13 +279,13 @@ TEST(ReaderSignalReferenceTest, RepeatedIdentifierFindsTheMessageWithThatSignal)
     EXPECT_EQ(right->m_attrValues.size(), 1u);
 
     auto reread = ReadModel(model->Write());
-    EXPECT_EQ(reread->result, 0) << reread->Error().reason;
+    EXPECT_EQ(reread->result, 0) << reread->Error().Describe();
 }
 
 TEST(ReaderHeaderTest, NewSymbolListWithoutBusSpeedIsSkipped)
 {
     auto model = ReadModel("VERSION \"\"\n\nNS_ :\n\tCM_\n\tBA_DEF_\n\tVAL_\n\nBU_: A\nBO_ 1 M: 8 A\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     EXPECT_NE(model->Message(1), nullptr);
 }
 
@@ -293,7 +293,8 @@ struct FailureCase {
     const char* name;
     std::string text; // complete file
     int line;         // of the failing statement; 0: do not check
-    const char* reasonPart;
+    DbcErrorCode code;
+    std::string subject; // the name the error concerns, as written in the file
 };
 
 class ReaderFailureTest : public ::testing::TestWithParam<FailureCase> { };
@@ -304,9 +305,10 @@ TEST_P(ReaderFailureTest, FailsWithLineAndReason)
     auto model = ReadRaw(c.text);
     EXPECT_EQ(model->result, 3);
     DbcReadError error = model->Error();
-    EXPECT_NE(error.reason.find(c.reasonPart), std::string::npos) << error.reason;
+    EXPECT_EQ(DbcErrorCodeName(error.code), std::string(DbcErrorCodeName(c.code))) << error.Describe();
+    EXPECT_EQ(error.subject, c.subject);
     if (c.line > 0) {
-        EXPECT_EQ(error.line, c.line) << error.reason;
+        EXPECT_EQ(error.line, c.line) << error.Describe();
     }
 }
 
@@ -317,21 +319,27 @@ std::string WithHeader(const std::string& body)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderFailureTest,
     ::testing::Values(
-        FailureCase{"TextWithoutStatements", "Dear reader,\nthis is a letter.\n", 1, "no DBC statement"},
-        FailureCase{"UnquotedVersion", "VERSION 1\nNS_ :\n", 1, "double quotes"},
-        FailureCase{"TwoTransmitters", WithHeader("BU_: A B\nBO_ 1 M: 8 A B\n"), 9, "more than one transmitter"},
-        FailureCase{"SignalBeforeMessage", WithHeader("BU_: A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"), 9, "before any message"},
-        FailureCase{"BadMuxMark", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S x : 0|8@1+ (1,0) [0|0] \"\" A\n"), 10, "expected ':'"},
-        FailureCase{"MissingPipe", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0@1+ (1,0) [0|0] \"\" A\nBO_ 2 N: 8 A\n"), 10, "'@'"},
-        FailureCase{"TruncatedSignal", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,"), 10, "')'"},
-        FailureCase{"CommentWithoutText", WithHeader("CM_ BO_ 1 ;\n"), 8, "double quotes"},
-        FailureCase{"EnvVariableSpaceBeforeColon", WithHeader("EV_ Env : 0 [0|1] \"\" 0 1 A B;\n"), 8, "directly followed"},
-        FailureCase{"ValueTypeWithoutColon", WithHeader("SIG_VALTYPE_ 1 S 1;\n"), 8, "':'"},
-        FailureCase{"SignalGroupWithoutColon", WithHeader("SIG_GROUP_ 1 G 1 S;\n"), 8, "SIG_GROUP_"},
-        FailureCase{"ZeroByte", std::string("VERSION \"\"\nNS_ :\nBS_:\nBU_: A\0B\n", 31), 4, "zero byte"},
-        FailureCase{"BinaryGarbage", std::string("\x89PNG\r\n\x1a\n\xff\xfe\x01", 11), 3, "binary data"},
-        FailureCase{"BinaryAfterStatements", WithHeader("BU_: A\n\x01\x02\x03\n"), 9, "binary data"},
-        FailureCase{"UnknownAttributeTypeWithoutEnd", WithHeader("BA_DEF_ BO_ \"B\" BOOL 0 1\n"), 8, "BOOL"}),
+        FailureCase{"TextWithoutStatements", "Dear reader,\nthis is a letter.\n", 1, DbcErrorCode::NoStatement, ""},
+        FailureCase{"UnquotedVersion", "VERSION 1\nNS_ :\n", 1, DbcErrorCode::VersionWithoutText, ""},
+        FailureCase{"TwoTransmitters", WithHeader("BU_: A B\nBO_ 1 M: 8 A B\n"), 9, DbcErrorCode::MessageWithTwoTransmitters, "M"},
+        FailureCase{"SignalBeforeMessage", WithHeader("BU_: A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"), 9, DbcErrorCode::SignalBeforeMessage, "S"},
+        FailureCase{"BadMuxMark", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S x : 0|8@1+ (1,0) [0|0] \"\" A\n"), 10, DbcErrorCode::SignalBadMark, "S"},
+        FailureCase{"MissingPipe", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0@1+ (1,0) [0|0] \"\" A\nBO_ 2 N: 8 A\n"), 10, DbcErrorCode::SignalWithoutLength, "S"},
+        FailureCase{"TruncatedSignal", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,"), 10, DbcErrorCode::SignalWithoutOffset, "S"},
+        FailureCase{"CommentWithoutText", WithHeader("CM_ BO_ 1 ;\n"), 8, DbcErrorCode::CommentWithoutText, ""},
+        FailureCase{"EnvVariableSpaceBeforeColon", WithHeader("EV_ Env : 0 [0|1] \"\" 0 1 A B;\n"), 8, DbcErrorCode::EnvVariableWithoutName, ""},
+        FailureCase{"ValueTypeWithoutColon", WithHeader("SIG_VALTYPE_ 1 S 1;\n"), 8, DbcErrorCode::ValueTypeWithoutColon, "S"},
+        FailureCase{"SignalGroupWithoutColon", WithHeader("SIG_GROUP_ 1 G 1 S;\n"), 8, DbcErrorCode::SignalGroupWithoutColon, ""},
+        FailureCase{"ZeroByte", std::string("VERSION \"\"\nNS_ :\nBS_:\nBU_: A\0B\n", 31), 4, DbcErrorCode::ZeroByte, ""},
+        FailureCase{"BinaryGarbage", std::string("\x89PNG\r\n\x1a\n\xff\xfe\x01", 11), 3, DbcErrorCode::BinaryData, ""},
+        FailureCase{"BinaryAfterStatements", WithHeader("BU_: A\n\x01\x02\x03\n"), 9, DbcErrorCode::BinaryData, ""},
+        FailureCase{"UnknownAttributeTypeWithoutEnd", WithHeader("BA_DEF_ BO_ \"B\" BOOL 0 1\n"), 8, DbcErrorCode::UnknownAttributeTypeUnterminated, "B"},
+        FailureCase{"MessageWithoutLength", WithHeader("BU_: A\nBO_ 1 M:\n"), 9, DbcErrorCode::MessageWithoutLength, "M"},
+        FailureCase{"AttributeValueWithoutEnd", WithHeader("BA_DEF_ \"T\" INT 0 9;\nBA_ \"T\" 3\n"), 9,
+            DbcErrorCode::AttributeValueUnterminated, "T"},
+        // The name is kept as the file's bytes (here GBK), for the caller to convert.
+        FailureCase{"NameInTheFileEncoding", WithHeader("BU_: A\nBO_ 1 M: 8 A\n SG_ \xD0\xC5\xBA\xC5 : 0|8@1+ (1,0\n"), 10,
+            DbcErrorCode::SignalWithoutOffset, "\xD0\xC5\xBA\xC5"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(ReaderRobustnessTest, LongAndTruncatedInputNeverCrashes)
@@ -340,7 +348,7 @@ TEST(ReaderRobustnessTest, LongAndTruncatedInputNeverCrashes)
     std::string longName(100000, 'N');
     auto model = ReadModel("BU_: A\nBO_ 1 " + longName + ": 8 A\n SG_ " + longName
         + " : 0|8@1+ (1,0) [0|0] \"\" A\nCM_ SG_ 1 " + longName + " \"" + std::string(200000, 'c') + "\";\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     EXPECT_EQ(model->Message(1)->m_name.size(), longName.size());
     EXPECT_EQ(model->Signal(1, longName)->m_comment.size(), 200000u);
 
@@ -352,7 +360,7 @@ TEST(ReaderRobustnessTest, LongAndTruncatedInputNeverCrashes)
     for (size_t length = 0; length <= full.size(); ++length) {
         auto prefix = ReadRaw(full.substr(0, length));
         if (prefix->result != 0) {
-            EXPECT_FALSE(prefix->Error().reason.empty()) << "prefix of " << length << " bytes";
+            EXPECT_TRUE(prefix->Error().IsSet()) << "prefix of " << length << " bytes";
         }
     }
 }

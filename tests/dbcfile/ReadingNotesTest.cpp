@@ -45,7 +45,7 @@ TEST_P(ReadingNotesTest, ReadsNotesAndWritesTextThatReadsBackEqual)
 {
     const NoteCase& c = GetParam();
     auto model = ReadRaw(c.text);
-    ASSERT_EQ(model->result, 0) << model->Error().line << ": " << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().line << ": " << model->Error().Describe();
     std::vector<DbcReadNote> notes = model->Notes();
     for (DbcReadNote& note : notes) {
         EXPECT_GT(note.column, 0);
@@ -58,7 +58,7 @@ TEST_P(ReadingNotesTest, ReadsNotesAndWritesTextThatReadsBackEqual)
     std::string written = model->Write();
     EXPECT_NE(written.find(c.writtenPart), std::string::npos) << written;
     auto reread = ReadRaw(written);
-    ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().reason << "\n" << written;
+    ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().Describe() << "\n" << written;
     for (const std::string& difference : CompareModels(*model->manager, *reread->manager))
         ADD_FAILURE() << difference;
     EXPECT_EQ(reread->Write(), written);
@@ -168,7 +168,7 @@ TEST(ReaderFidelityTest, HexAttributeValuesAboveTheSignedRangeKeepTheirValue)
 {
     auto model = ReadModel("BU_: A\nBA_DEF_ BU_ \"Hx\" HEX 0 4294967295;\nBA_DEF_DEF_ \"Hx\" 4294967295;\n"
                            "BA_ \"Hx\" BU_ A 4294967295;\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     std::string written = model->Write();
     EXPECT_NE(written.find("BA_ \"Hx\" BU_ A 4294967295;"), std::string::npos) << written;
     EXPECT_NE(written.find("BA_DEF_DEF_ \"Hx\" 4294967295"), std::string::npos) << written;
@@ -178,7 +178,7 @@ TEST(ReaderFidelityTest, HexAttributeValuesAboveTheSignedRangeKeepTheirValue)
 TEST(ReaderFidelityTest, SemicolonOfACommentOnTheNextLineEndsTheComment)
 {
     auto model = ReadModel("BU_: A\nCM_ BU_ A \"node\"\n;\nCM_ \"bus\"\n  ;\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     EXPECT_EQ(model->Node("A")->m_comment, "node");
     EXPECT_EQ(model->manager->m_bus->m_comment, "bus");
     EXPECT_TRUE(model->manager->m_keptStatements.empty());

@@ -21,10 +21,10 @@ bool Contains(const std::string& text, const std::string& piece)
 std::string RoundTrip(const std::string& text)
 {
     auto first = ReadModel(text);
-    EXPECT_EQ(first->result, 0) << first->Error().reason;
+    EXPECT_EQ(first->result, 0) << first->Error().Describe();
     std::string written = first->Write();
     auto second = ReadRaw(written);
-    EXPECT_EQ(second->result, 0) << second->Error().line << ": " << second->Error().reason;
+    EXPECT_EQ(second->result, 0) << second->Error().line << ": " << second->Error().Describe();
     for (const std::string& difference : CompareModels(*first->manager, *second->manager))
         ADD_FAILURE() << difference;
     EXPECT_EQ(second->Write(), written);
@@ -122,7 +122,7 @@ TEST(WriterTest, RepeatedIdentifierStatementsStayWithTheMessageWrittenFirst)
                            "BO_TX_BU_ 5 : B,A;\n"
                            "CM_ BO_ 5 \"first\";\n"
                            "VAL_ 5 S 1 \"one\";\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     CMSGData* later = model->manager->m_messages[0];
     CMSGData* earlier = model->manager->m_messages[1];
     EXPECT_EQ(earlier->m_comment, "first");
@@ -134,7 +134,7 @@ TEST(WriterTest, RepeatedIdentifierStatementsStayWithTheMessageWrittenFirst)
     EXPECT_FALSE(Contains(text, "cannot be addressed"));
     EXPECT_FALSE(Contains(text, "\"two\""));
     auto reread = ReadRaw(text);
-    ASSERT_EQ(reread->result, 0) << reread->Error().reason;
+    ASSERT_EQ(reread->result, 0) << reread->Error().Describe();
     EXPECT_EQ(reread->Write(), text);
     EXPECT_EQ(reread->manager->m_messages[0]->m_name, "Earlier");
     EXPECT_EQ(reread->manager->m_messages[0]->m_comment, "first");
@@ -201,7 +201,7 @@ TEST(WriterTest, ModelWithoutNodesStillWritesAReadableFile)
     manager.m_busAttrDefs.push_back(definition);
     std::string text = manager.m_fileOp->WriteDbc();
     auto reread = ReadRaw(text);
-    ASSERT_EQ(reread->result, 0) << reread->Error().reason;
+    ASSERT_EQ(reread->result, 0) << reread->Error().Describe();
     EXPECT_EQ(reread->manager->m_bus->m_comment, "kept");
     EXPECT_EQ(reread->manager->m_busAttrDefs.size(), 1u);
 }
@@ -252,13 +252,13 @@ TEST(WriterTest, OddTextsStayReadableAndStable)
     // Texts as an editor may leave them: bare quotes, a trailing backslash.
     auto model = ReadModel("BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"
                            "BA_DEF_ \"Path\" STRING ;\nBA_DEF_DEF_ \"Path\" \"C:\\\\dbc\\\\\";\n");
-    ASSERT_EQ(model->result, 0) << model->Error().reason;
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
     model->Message(1)->m_comment = "say \"hi\"; twice";
     model->Signal(1, "S")->m_unit = "in\"";
     model->Signal(1, "S")->m_comment = "ends with \\";
     std::string text = model->Write();
     auto reread = ReadRaw(text);
-    ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().reason;
+    ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().Describe();
     EXPECT_EQ(reread->Message(1)->m_comment, "say \\\"hi\\\"; twice");
     EXPECT_EQ(reread->Signal(1, "S")->m_unit, "in\\\"");
     EXPECT_EQ(reread->Signal(1, "S")->m_comment, "ends with \\\\");

@@ -58,7 +58,7 @@ TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
         std::string written;
         ASSERT_TRUE(AtomicFile::ReadAll(saved.toStdString(), written, &error)) << error;
         auto reread = ReadRaw(written);
-        ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().reason;
+        ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().Describe();
         const std::vector<std::string> differences = CompareModels(*original->manager, *reread->manager);
         EXPECT_TRUE(differences.empty()) << differences.front();
         ++opened;

@@ -308,10 +308,10 @@ void EditAtRandom(const QString& path, unsigned seed, int steps)
         // read may add the "Vector__XXX" node a user deleted, as every read does).
         const std::string written = document.m_dataManager.m_fileOp->WriteDbc();
         auto reread = ReadRaw(written);
-        ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().reason << "\n" << written;
+        ASSERT_EQ(reread->result, 0) << reread->Error().line << ": " << reread->Error().Describe() << "\n" << written;
         const std::string rewritten = reread->Write();
         auto again = ReadRaw(rewritten);
-        ASSERT_EQ(again->result, 0) << again->Error().reason;
+        ASSERT_EQ(again->result, 0) << again->Error().Describe();
         ASSERT_EQ(again->Write(), rewritten);
         ++checkedSaves;
     }

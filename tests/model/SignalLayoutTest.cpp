@@ -109,6 +109,21 @@ TEST_F(BitMapTest, PlacesIntelAndMotorolaBitsOnTheirBytes)
     EXPECT_EQ(message->GetBitCell(12).m_count, 1);
 }
 
+// In a CAN FD frame signals span several words of the bit masks the check uses.
+TEST_F(BitMapTest, SignalsAcrossTheWordsOfAnFdFrame)
+{
+    message->m_dlc = 64;
+    CSIGData* intel = AddSignal(MUX_PLAIN, -1, BYTE_ORDER_INTEL, 60, 72);
+    // 63|16@0: byte 7 bits 7..0, then byte 8 bits 7..0.
+    CSIGData* motorola = AddSignal(MUX_PLAIN, -1, BYTE_ORDER_MOTOROLA, 63, 16);
+    CSIGData* last = AddSignal(MUX_PLAIN, -1, BYTE_ORDER_MOTOROLA, 511, 1);
+    message->BuildBitMap(-1);
+    EXPECT_EQ(CellsOf(intel), Range(60, 131));
+    EXPECT_EQ(CellsOf(motorola), Range(56, 71));
+    EXPECT_EQ(CellsOf(last), Range(511, 511));
+    EXPECT_EQ((message->SignalBits(*intel) & message->SignalBits(*motorola)).Lowest(), 60);
+}
+
 TEST_F(BitMapTest, MultiplexerValueSelectsItsSignals)
 {
     message->m_dlc = 8;
