@@ -292,6 +292,7 @@ void CPelmora4Doc::ResetHistory(QByteArray modelText, bool raw)
     else
         initial.dbc = m_history.StoreText(std::string_view(modelText.constData(), size_t(modelText.size())));
     initial.raw = raw;
+    initial.hasPlaceholderNode = m_dataManager.FindNodeByName(kPlaceholderNode) != nullptr;
     m_history.Reset(std::move(initial));
     m_pendingStep.clear();
     emit historyChanged();
@@ -337,14 +338,22 @@ void CPelmora4Doc::UpdateModifiedFromHistory()
     SetModifiedFlag(!m_history.ModelIsSaved());
 }
 
+bool CPelmora4Doc::DiagramAtRest() const
+{
+    // Not in the middle of a move, a placement or an in-place edit: those hold elements
+    // that a restored diagram would no longer have.
+    const CViewElementContain* diagram = m_dataManager.m_diagram;
+    return !diagram || (diagram->m_state == STATE_IDLE && diagram->m_floating.empty());
+}
+
 bool CPelmora4Doc::CanUndo() const
 {
-    return m_history.CanUndo() && !HasFloatingElements();
+    return m_history.CanUndo() && DiagramAtRest();
 }
 
 bool CPelmora4Doc::CanRedo() const
 {
-    return m_history.CanRedo() && !HasFloatingElements();
+    return m_history.CanRedo() && DiagramAtRest();
 }
 
 void CPelmora4Doc::Undo()

@@ -124,6 +124,7 @@ private:
     // picture differs), the diagram placed as it was, the panes filled anew.
     void ShowState(const EditState& state, bool modelDiffers);
     void UpdateModifiedFromHistory();
+    bool DiagramAtRest() const;
 
     const TextCodec& m_codec;
     FileDialogs& m_fileDialogs;

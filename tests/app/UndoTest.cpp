@@ -266,6 +266,20 @@ TEST_F(Undo, SeveralStepsGoBackToTheSavedStateAndANewEditDropsTheRedoSteps)
     EXPECT_FALSE(document.CanRedo());
 }
 
+TEST_F(Undo, NothingIsUndoneWhileAnEditBoxIsOpen)
+{
+    OpenDemo();
+    SelectMessage(513);
+    ASSERT_TRUE(view.OnCmdMsg(Cmd::CanFd));
+    ASSERT_TRUE(document.CanUndo());
+    CMSGViewElement* message = MessageView(513);
+    DoubleClickAt(Centre(message->m_nameTextRect));
+    ASSERT_TRUE(view.EditBox()->isVisible());
+    EXPECT_FALSE(document.CanUndo());
+    QTest::keyClick(view.EditBox(), Qt::Key_Escape);
+    EXPECT_TRUE(document.CanUndo());
+}
+
 TEST_F(Undo, NothingIsUndoneWhileAnElementFloats)
 {
     NewDiagram();
