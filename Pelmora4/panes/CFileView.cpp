@@ -257,6 +257,9 @@ void CFileView::DefinitionsChanged()
 
 void CFileView::OnSelectionChanged(QTreeWidgetItem* item)
 {
+    // The comment page has no other way to lose an edit: it is stored as one step
+    // before the next element is shown.
+    m_comments->CommitPending();
     m_current = ElementOf(item);
     if (m_current && !m_current->m_views.empty() && m_selectInDiagram)
         m_selectInDiagram(m_current);

@@ -20,6 +20,9 @@
 #include "panes/ElementValueModel.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QDockWidget>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -456,9 +459,37 @@ TEST_F(Panes, TheCommentPageSavesTheTextOnItsButton)
     EXPECT_TRUE(manager->m_signals[0]->m_comment.empty()); // only the button stores it
     EXPECT_FALSE(app->Document()->IsModified());
     QTest::mouseClick(tree->CommentPage()->SaveButton(), Qt::LeftButton);
-    EXPECT_EQ(manager->m_signals[0]->m_comment, "Shaft speed\nline two");
+    // The file is written with CRLF line ends; so is the typed line break.
+    EXPECT_EQ(manager->m_signals[0]->m_comment, "Shaft speed\r\nline two");
     EXPECT_TRUE(app->Document()->IsModified());
-    EXPECT_TRUE(SaveAndReadBack().contains("CM_ SG_ 5 Speed \"Shaft speed\nline two\";"));
+    EXPECT_TRUE(SaveAndReadBack().contains("CM_ SG_ 5 Speed \"Shaft speed\r\nline two\";"));
+    // Shown again with the line break, and unchanged when saved again.
+    Select(QStringLiteral("Mode"));
+    Select(QStringLiteral("Speed"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("Shaft speed\nline two"));
+}
+
+// An edit not stored with the button is stored when another element is selected: one
+// step that undo takes back.
+TEST_F(Panes, TheCommentIsStoredWhenTheSelectionChanges)
+{
+    Select(QStringLiteral("Speed"));
+    tree->Tabs()->setCurrentIndex(0);
+    QPlainTextEdit* edit = tree->CommentPage()->Edit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("Shaft"));
+    const int steps = app->Document()->History().StepCount();
+    Select(QStringLiteral("Mode"));
+    EXPECT_EQ(manager->m_signals[0]->m_comment, "Shaft");
+    EXPECT_TRUE(app->Document()->IsModified());
+    EXPECT_EQ(app->Document()->History().StepCount(), steps + 1);
+    EXPECT_TRUE(edit->toPlainText().isEmpty()); // Mode's comment
+    // Selecting without an edit stores nothing.
+    Select(QStringLiteral("Speed"));
+    EXPECT_EQ(app->Document()->History().StepCount(), steps + 1);
+    app->Document()->Undo();
+    EXPECT_TRUE(manager->m_signals[0]->m_comment.empty());
+    EXPECT_FALSE(app->Document()->IsModified());
 }
 
 // A comment with characters the file's encoding cannot hold is refused with a reason
@@ -483,6 +514,76 @@ TEST(CommentPage, TextTheEncodingCannotHoldIsNotSaved)
     QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
     EXPECT_EQ(node.m_comment, "\xD6ltemperatur");
     EXPECT_EQ(recorder.messages.size(), 1);
+}
+
+// Bytes the code page cannot show (U+FFFD in the box) survive: an unchanged comment
+// keeps its bytes, an edit that still holds them is refused with the reason.
+TEST(CommentPage, BytesTheEncodingCannotShowAreKept)
+{
+    MessageRecorder recorder;
+    TextCodec codec(QStringLiteral("UTF-8"));
+    CElementComments page(codec);
+    int edits = 0;
+    QObject::connect(&page, &CElementComments::edited, [&edits] { ++edits; });
+    CNODEData node;
+    node.m_kind = KIND_NODE;
+    const std::string windows1252 = "Temp \xB0" "C \xE4nderung";
+    node.m_comment = windows1252;
+    page.SetElement(&node);
+    EXPECT_TRUE(page.Edit()->toPlainText().contains(QChar::ReplacementCharacter));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    page.CommitPending();
+    EXPECT_EQ(node.m_comment, windows1252);
+    EXPECT_EQ(edits, 0);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+
+    page.Edit()->setPlainText(page.Edit()->toPlainText() + QStringLiteral(" more"));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(node.m_comment, windows1252);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("UTF-8"))) << recorder.messages[0].toStdString();
+
+    // Without the unshowable characters the edit is the user's new text.
+    page.Edit()->setPlainText(QStringLiteral("Temp C"));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(node.m_comment, "Temp C");
+    EXPECT_EQ(edits, 1);
+}
+
+// A comment of megabytes without a blank is shown at once: its beginning, read-only,
+// with the whole text to copy; the model keeps every byte.
+TEST(CommentPage, AHugeCommentIsShownCutAndKeptWhole)
+{
+    TextCodec codec(QStringLiteral("UTF-8"));
+    CElementComments page(codec);
+    page.resize(300, 200);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    int edits = 0;
+    QObject::connect(&page, &CElementComments::edited, [&edits] { ++edits; });
+    CNODEData node;
+    node.m_kind = KIND_NODE;
+    node.m_comment = std::string(2 * 1024 * 1024, 'x');
+    page.SetElement(&node);
+    QCoreApplication::processEvents(); // lays the box out
+    EXPECT_LE(page.Edit()->toPlainText().size(), qsizetype(CElementComments::kShowLimit) + 1);
+    EXPECT_TRUE(page.Edit()->isReadOnly());
+    EXPECT_TRUE(page.Notice()->isVisible());
+    EXPECT_FALSE(page.SaveButton()->isEnabled());
+    QTest::mouseClick(page.CopyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().size(), qsizetype(node.m_comment.size()));
+    page.CommitPending();
+    EXPECT_EQ(node.m_comment.size(), 2u * 1024 * 1024);
+    EXPECT_EQ(edits, 0);
+
+    // A short comment afterwards is editable again.
+    CNODEData other;
+    other.m_kind = KIND_NODE;
+    other.m_comment = "short";
+    page.SetElement(&other);
+    EXPECT_FALSE(page.Edit()->isReadOnly());
+    EXPECT_FALSE(page.Notice()->isVisible());
+    EXPECT_EQ(page.Edit()->toPlainText(), QStringLiteral("short"));
 }
 
 TEST_F(Panes, InsertingAndDeletingDefinitionsRenumberEveryElementsValues)
