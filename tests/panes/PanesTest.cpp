@@ -655,9 +655,11 @@ TEST_F(Panes, DefinitionsAreRenamedRetypedAndGivenRangesInPlace)
     TypeInto(messages, 0, 4, QStringLiteral("MIN:5~MAX:7"));
     EXPECT_EQ(recorder.messages.value(0), QStringLiteral("please Input as:\"MIN:***~MAX:***\""));
     EXPECT_EQ(Cell(messages, 0, 4), QStringLiteral("Min:5 ~ Max:700"));
-    // A range the value no longer fits removes the value.
+    // A range the value no longer fits removes the value, once the user agrees.
+    recorder.answers.push_back(MessageBoxes::Answer::Yes);
     TypeInto(messages, 0, 4, QStringLiteral("Min:50~Max:700"));
     EXPECT_EQ(Values(message), (V{{1, "OnChange"}}));
+    EXPECT_EQ(recorder.questions.size(), 1);
 
     // Default of an INT: mode 2.
     TypeInto(messages, 0, 2, QStringLiteral("-4.2"));
@@ -701,6 +703,32 @@ TEST_F(Panes, DefinitionsAreRenamedRetypedAndGivenRangesInPlace)
     EXPECT_TRUE(written.contains("BA_DEF_ BO_  \"CycleTime\" INT 50 700;") || written.contains("\"CycleTime\" INT 50 700"))
         << written.constData();
     EXPECT_TRUE(written.contains("BA_ \"SendType\" BO_ 5 \"OnChange\";")) << written.constData();
+}
+
+// A change of a definition that would remove values says how many and asks first.
+TEST_F(Panes, RetypingADefinitionAsksBeforeValuesAreRemoved)
+{
+    CExListCtrl* messages = DefList(2);
+    CMSGData* message = manager->m_messages[0];
+    const V before = Values(message);
+    ASSERT_EQ(before, (V{{0, "10"}, {1, "OnChange"}}));
+    // SendType (ENUM) to INT: answered No, nothing changes.
+    Pick(messages, 1, 3, 2);
+    ASSERT_EQ(recorder.questions.size(), 1);
+    EXPECT_TRUE(recorder.questions[0].contains(QStringLiteral("SendType"))) << recorder.questions[0].toStdString();
+    EXPECT_TRUE(recorder.questions[0].contains(u'1')) << recorder.questions[0].toStdString();
+    EXPECT_EQ(Cell(messages, 1, 3), QStringLiteral("ENUM"));
+    EXPECT_EQ(Values(message), before);
+    EXPECT_FALSE(app->Document()->IsModified());
+    // Answered Yes: retyped, the value goes, one undoable step.
+    recorder.answers.push_back(MessageBoxes::Answer::Yes);
+    Pick(messages, 1, 3, 2);
+    EXPECT_EQ(recorder.questions.size(), 2);
+    EXPECT_EQ(Cell(messages, 1, 3), QStringLiteral("INT"));
+    EXPECT_EQ(Values(message), (V{{0, "10"}}));
+    EXPECT_TRUE(app->Document()->IsModified());
+    app->Document()->Undo();
+    EXPECT_EQ(Values(manager->m_messages[0]), before);
 }
 
 TEST_F(Panes, LoadingATemplateAddsTheDefinitionsNotThereYet)
