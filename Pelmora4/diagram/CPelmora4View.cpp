@@ -347,8 +347,21 @@ void CPelmora4View::UpdateCursor()
     viewport()->setCursor(shape >= 0 && shape < int(std::size(shapes)) ? shapes[shape] : Qt::ArrowCursor);
 }
 
+void CPelmora4View::CancelByRightButton(QPointF device)
+{
+    m_clickTimer.stop();
+    Send(EV_CANCEL, device);
+    viewport()->update();
+}
+
 void CPelmora4View::mousePressEvent(QMouseEvent* event)
 {
+    // The right button cancels on its press: where the context menu opens on the press
+    // (X11), the release goes to the menu and never reaches the diagram.
+    if (event->button() == Qt::RightButton) {
+        CancelByRightButton(event->position());
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_pressTime.start();
@@ -361,9 +374,7 @@ void CPelmora4View::mousePressEvent(QMouseEvent* event)
 void CPelmora4View::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        m_clickTimer.stop();
-        Send(EV_CANCEL, event->position());
-        viewport()->update();
+        CancelByRightButton(event->position());
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -482,8 +493,12 @@ void CPelmora4View::AddFormatActions(QMenu* menu)
 
 void CPelmora4View::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Whatever was going on (a drag, placing, an open edit box) ends before the menu
+    // shows, also when the menu comes from the keyboard.
+    CancelByRightButton(event->pos());
     QMenu menu(this);
-    AddFormatActions(menu.addMenu(QStringLiteral("编辑")));
+    menu.setObjectName(QStringLiteral("diagramMenu"));
+    AddFormatActions(&menu);
     menu.exec(event->globalPos());
 }
 
@@ -582,6 +597,10 @@ void CPelmora4View::OnMaxSignalRows()
 
 bool CPelmora4View::OnUpdateCmdUI(int id, CCmdUI& ui)
 {
+    if (id == Cmd::MaxSignalRows) {
+        ui.enabled = m_document && m_document->Model().m_bus;
+        return true;
+    }
     if (id == Cmd::FilePrint || id == Cmd::FilePrintPreview) {
         ui.enabled = true; // an empty diagram still prints its bus
         return true;

@@ -108,6 +108,8 @@ protected:
 private:
     void CreateEditBoxes();
     void Send(int event, QPointF device, int code = 0);
+    // Ends a drag, a placement or an in-place edit without a change.
+    void CancelByRightButton(QPointF device);
     void UpdateScrollBars();
     void UpdateVisibleRect();
     void UpdateCursor();
