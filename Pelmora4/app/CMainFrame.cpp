@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "ReadingNotesNotice.h"
@@ -80,6 +81,8 @@ CMainFrame::CMainFrame(CPelmora4App& app)
     connect(document, &CPelmora4Doc::captionChanged, this, &QWidget::setWindowTitle);
     connect(document, &CPelmora4Doc::modifiedChanged, this, &CMainFrame::UpdateCommandUI);
     connect(document, &CPelmora4Doc::historyChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(document, &CPelmora4Doc::historyChanged, this, &CMainFrame::UpdateFloatingNotice);
+    connect(document, &CPelmora4Doc::modelEdited, this, &CMainFrame::UpdateFloatingNotice);
     connect(document, &CPelmora4Doc::readNotesChanged, this,
         [this, document] { m_readingNotes->SetNotes(document->ReadNotes(), document->Codec()); });
     connect(&m_app, &CPelmora4App::recentFilesChanged, this, &CMainFrame::UpdateRecentFilesMenu);
@@ -223,6 +226,15 @@ void CMainFrame::CreateStatusBar()
     m_idleText = new QLabel(QStringLiteral("就绪"), bar);
     m_idleText->setObjectName(QStringLiteral("IdleText"));
     bar->addWidget(m_idleText, 1);
+    // Saving, the check and undo are refused while elements float; the notice says which
+    // ones and finds the first.
+    m_floatingNotice = new QPushButton(bar);
+    m_floatingNotice->setObjectName(QStringLiteral("FloatingNotice"));
+    m_floatingNotice->setFlat(true);
+    m_floatingNotice->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_floatingNotice->hide();
+    connect(m_floatingNotice, &QPushButton::clicked, this, [this] { m_view->SelectFirstFloating(); });
+    bar->addPermanentWidget(m_floatingNotice);
     m_readingNotes = new ReadingNotesNotice(bar);
     bar->addPermanentWidget(m_readingNotes);
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
@@ -342,6 +354,18 @@ QPoint CMainFrame::SystemMenuPosition() const
 {
     const QRect toolbar(m_toolbar->mapToGlobal(QPoint(0, 0)), m_toolbar->size());
     return QPoint(toolbar.right() + 1 - 200, toolbar.bottom() + 1 + 2);
+}
+
+void CMainFrame::UpdateFloatingNotice()
+{
+    const std::vector<CDBCElementDrawBase*>& floating = m_view->m_container.m_floating;
+    m_floatingNotice->setVisible(!floating.empty());
+    if (floating.empty())
+        return;
+    const QString names = m_view->m_container.FloatingNames();
+    const QString text = QStringLiteral("%1 个元素没有停靠，不能保存 (单击选中第一个): %2").arg(floating.size()).arg(names);
+    m_floatingNotice->setText(m_floatingNotice->fontMetrics().elidedText(text, Qt::ElideRight, 480));
+    m_floatingNotice->setToolTip(QStringLiteral("把它们拖到总线或节点的空位上。") + names);
 }
 
 void CMainFrame::OnSystemMenu()

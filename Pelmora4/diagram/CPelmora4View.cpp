@@ -645,6 +645,19 @@ int CPelmora4View::RangeVisibility(int a, int b, int c, int d, int* s)
     return answer;
 }
 
+void CPelmora4View::SelectFirstFloating()
+{
+    if (m_container.m_floating.empty() || m_container.m_state != STATE_IDLE)
+        return;
+    CDBCElementDrawBase* first = m_container.m_floating.front();
+    m_container.DeselectAll();
+    m_container.m_current = first;
+    first->SetState(DISPLAY_SELECTED);
+    ScrollElementIntoView(first);
+    setFocus();
+    viewport()->update();
+}
+
 void CPelmora4View::ScrollElementIntoView(CDBCElementDrawBase* element)
 {
     if (!element)

@@ -51,6 +51,8 @@ public:
     virtual void AddRepairedSignalElement(CSIGData* signal);
     // Scrolls so that the diagram element becomes visible (asked by the element tree).
     virtual void ScrollElementIntoView(CDBCElementDrawBase* element);
+    // Selects the first element that is not docked and brings it into sight.
+    void SelectFirstFloating();
 
     bool OnCmdMsg(int id) override;
     // The printer whose settings the page set-up command edits; printing uses it.

@@ -1,5 +1,7 @@
 #include "CViewElementContain.h"
 
+#include <QStringList>
+
 #include "CBusViewElement.h"
 #include "CDBCElementDrawBase.h"
 #include "CMSGViewElement.h"
@@ -323,6 +325,14 @@ void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, 
         manager.DeleteElement(model);
         NotifyModified(text);
     }
+}
+
+QString CViewElementContain::FloatingNames() const
+{
+    QStringList names;
+    for (const CDBCElementDrawBase* element : m_floating)
+        names << StepText(QString(), element->GetDrawKind(), NameOf(element));
+    return names.join(QStringLiteral("、"));
 }
 
 QString CViewElementContain::DeleteRefusal(const CDBCElementDrawBase* element) const

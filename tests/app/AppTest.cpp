@@ -315,6 +315,38 @@ TEST_F(App, TheSystemMenuOpensBelowTheToolbarWithItsCommands)
     Close(*app);
 }
 
+// An element left away from every slot blocks saving: the status bar names it, and a
+// click there selects it.
+TEST_F(App, TheStatusBarNamesElementsThatAreNotDockedAndFindsThem)
+{
+    auto app = Start({Dbc(QStringLiteral("small.dbc"))});
+    CMainFrame* frame = app->MainFrame();
+    CPelmora4View* view = frame->GetActiveView();
+    CViewElementContain& diagram = view->m_container;
+    EXPECT_FALSE(frame->FloatingNotice()->isVisible());
+    // A new node put down far above the bus.
+    ASSERT_TRUE(view->OnCmdMsg(Cmd::AddNode));
+    const int x = 100, y = diagram.m_layout.height - 100;
+    diagram.HandleEvent(EV_HOVER, x, y);
+    diagram.HandleEvent(EV_CLICK, x, y);
+    ASSERT_EQ(diagram.m_floating.size(), 1u);
+    CDBCElementDrawBase* floating = diagram.m_floating.front();
+    const QString name = QString::fromStdString(floating->m_element->m_name);
+    ASSERT_TRUE(frame->FloatingNotice()->isVisible());
+    EXPECT_TRUE(frame->FloatingNotice()->text().contains(QStringLiteral("节点 ") + name))
+        << frame->FloatingNotice()->text().toStdString();
+    diagram.DeselectAll();
+    diagram.m_current = nullptr;
+    QTest::mouseClick(frame->FloatingNotice(), Qt::LeftButton);
+    EXPECT_EQ(diagram.m_current, floating);
+    EXPECT_EQ(floating->m_displayState, int(DISPLAY_SELECTED));
+    // Docked again (undo is refused while it floats; deleting it docks nothing left).
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_TRUE(diagram.m_floating.empty());
+    EXPECT_FALSE(frame->FloatingNotice()->isVisible());
+    Close(*app);
+}
+
 TEST_F(App, TheSearchBoxAndTheSystemButtonKeepTheirPlaceAtTheRightEnd)
 {
     auto app = Start();
