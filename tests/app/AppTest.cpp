@@ -486,6 +486,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, AppSearchKeys,
         KeyCase{"", Qt::Key_Q, true}, KeyCase{"0", Qt::Key_X, true}, KeyCase{"Ab", Qt::Key_Z, true},
         KeyCase{"12", Qt::Key_Minus, true}));
 
+// Only Enter or a pick from the list searches: leaving the box with the text of a list
+// entry typed does not.
+TEST_F(AppSearch, LeavingTheBoxDoesNotSearch)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("OPTION2"));
+    frame->GetActiveView()->setFocus();
+    QTRY_VERIFY(!edit->hasFocus());
+    EXPECT_TRUE(frame->SearchText().isEmpty());
+    EXPECT_TRUE(Marked().isEmpty());
+}
+
 TEST_F(AppSearch, EscapeClearsTheBox)
 {
     edit->setText(QStringLiteral("0x12"));
