@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "app/AppIdentity.h"
 #include "app/CAboutDlg.h"
 #include "app/CExMFCToolBarComboBoxButton.h"
 #include "app/CExToolBarComboBoxEdit.h"
@@ -18,6 +19,8 @@
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTranslator>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -345,6 +348,39 @@ TEST_F(App, TheStatusBarNamesElementsThatAreNotDockedAndFindsThem)
     EXPECT_TRUE(diagram.m_floating.empty());
     EXPECT_FALSE(frame->FloatingNotice()->isVisible());
     Close(*app);
+}
+
+// The window system shows the caption as the document writes it ("path:: OpenCorrect"):
+// Qt appends the display name to every title once one is set, so none is.
+TEST(AppIdentityTest, NoDisplayNameIsAddedToTheCaption)
+{
+    const QString testName = QCoreApplication::applicationName();
+    const QString testOrganisation = QCoreApplication::organizationName();
+    AppIdentity::SetNames();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Pelmora4"));
+    QCoreApplication::setApplicationName(QStringLiteral("Probe"));
+    // The display name follows the name only while none was set.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Probe"));
+    QCoreApplication::setApplicationName(testName);
+    QCoreApplication::setOrganizationName(testOrganisation);
+}
+
+// Qt's standard buttons and dialogs speak the language of the rest of the program.
+TEST(AppIdentityTest, QtsOwnTextsAreChinese)
+{
+    QTranslator* translator = AppIdentity::InstallQtTranslation();
+    ASSERT_NE(translator, nullptr) << "Qt's translations are missing (qt6-translations-l10n)";
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pelmora4"), QStringLiteral("?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QStringList texts;
+    for (QAbstractButton* button : box.buttons())
+        texts << button->text();
+    texts.sort();
+    EXPECT_FALSE(texts.contains(QStringLiteral("&Yes"))) << texts.join(u' ').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("&No"))) << texts.join(u' ').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Cancel"))) << texts.join(u' ').toStdString();
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
 
 TEST_F(App, TheSearchBoxAndTheSystemButtonKeepTheirPlaceAtTheRightEnd)
