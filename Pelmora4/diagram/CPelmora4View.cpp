@@ -16,6 +16,7 @@
 #include "model/CNODEData.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -77,6 +79,23 @@ void CPelmora4View::CreateEditBoxes()
     // Mode 6 stops at 8 characters, which would cut "0x80000800" to a different
     // identifier; ten characters hold every 32-bit identifier in either notation.
     m_editBoxes[BOX_MSG_ID]->SetTextLimit(10);
+}
+
+bool CPelmora4View::viewportEvent(QEvent* event)
+{
+    // Names cut to their boxes are read whole in the tooltip of their node or message.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QPointF logical = ToLogical(help->pos());
+        CDBCElementDrawBase* found = m_container.FindElementAt(int(std::lround(logical.x())), int(std::lround(logical.y())));
+        const int kind = found ? found->GetDrawKind() : -1;
+        if (kind == DRAW_NODE || kind == DRAW_MESSAGE)
+            QToolTip::showText(help->globalPos(), m_container.NameOf(found), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 bool CPelmora4View::eventFilter(QObject* watched, QEvent* event)
@@ -220,8 +239,11 @@ void CPelmora4View::UpdateScrollBars()
 QTransform CPelmora4View::LogicalToDevice() const
 {
     const double s = m_zoomScale;
-    return QTransform(s, 0, 0, -s, -horizontalScrollBar()->value(),
-        m_container.m_layout.height * s - verticalScrollBar()->value());
+    // A diagram smaller than the viewport (zoomed out) sits in its middle.
+    const double marginX = std::max(0.0, (viewport()->width() - m_container.m_layout.width * s) / 2);
+    const double marginY = std::max(0.0, (viewport()->height() - m_container.m_layout.height * s) / 2);
+    return QTransform(s, 0, 0, -s, std::floor(marginX) - horizontalScrollBar()->value(),
+        std::floor(marginY) + m_container.m_layout.height * s - verticalScrollBar()->value());
 }
 
 QPointF CPelmora4View::ToLogical(QPointF device) const
