@@ -420,6 +420,38 @@ TEST_F(Diagram, DoubleClickRenamesANodeInPlace)
     EXPECT_TRUE(document.IsModified());
 }
 
+// Two nodes of one name would give one node's messages to the other when read again.
+TEST_F(Diagram, RenamingANodeToAnotherNodesNameIsRefused)
+{
+    OpenDemo();
+    CNODEViewElement* tcm = NodeView("TCM");
+    Reveal(900, 100);
+    const QPoint at = Centre(tcm->m_rect);
+    Press(at);
+    Release(at);
+    Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Release(at);
+    ASSERT_TRUE(view.EditBox()->isVisible());
+    view.EditBox()->setText(QStringLiteral("ECM"));
+    QTest::keyClick(view.EditBox(), Qt::Key_Return);
+    EXPECT_EQ(tcm->m_element->m_name, "TCM");
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("名称已被使用"))) << messages.messages[0].toStdString();
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("ECM")));
+    EXPECT_FALSE(document.IsModified());
+
+    const QString path = workspace.Path(QStringLiteral("renamed.dbc"));
+    ASSERT_TRUE(document.OnSaveDocument(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const qsizetype nodesAt = written.indexOf("BU_:");
+    const QByteArray nodes = written.mid(nodesAt, written.indexOf('\n', nodesAt) - nodesAt);
+    EXPECT_TRUE(nodes.contains(" ECM ")) << nodes.constData();
+    EXPECT_TRUE(nodes.contains(" TCM ")) << nodes.constData();
+    EXPECT_EQ(nodes.count("ECM"), 1) << nodes.constData();
+}
+
 TEST_F(Diagram, DoubleClickEditsAMessageIdentifierInPlace)
 {
     OpenDemo();
