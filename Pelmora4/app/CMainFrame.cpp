@@ -83,6 +83,10 @@ CMainFrame::CMainFrame(CPelmora4App& app)
     connect(document, &CPelmora4Doc::historyChanged, this, &CMainFrame::UpdateCommandUI);
     connect(document, &CPelmora4Doc::historyChanged, this, &CMainFrame::UpdateFloatingNotice);
     connect(document, &CPelmora4Doc::modelEdited, this, &CMainFrame::UpdateFloatingNotice);
+    connect(document, &CPelmora4Doc::encodingChanged, this, [this](const QString& name) {
+        m_encodingButton->setText(name);
+        m_fileView->Refresh();
+    });
     connect(document, &CPelmora4Doc::readNotesChanged, this,
         [this, document] { m_readingNotes->SetNotes(document->ReadNotes(), document->Codec()); });
     connect(&m_app, &CPelmora4App::recentFilesChanged, this, &CMainFrame::UpdateRecentFilesMenu);
@@ -237,6 +241,14 @@ void CMainFrame::CreateStatusBar()
     bar->addPermanentWidget(m_floatingNotice);
     m_readingNotes = new ReadingNotesNotice(bar);
     bar->addPermanentWidget(m_readingNotes);
+    m_encodingButton = new QToolButton(bar);
+    m_encodingButton->setObjectName(QStringLiteral("EncodingButton"));
+    m_encodingButton->setAutoRaise(true);
+    m_encodingButton->setText(m_app.Codec().Name());
+    m_encodingButton->setToolTip(QStringLiteral("文档的编码 (读入和保存文件用)。单击用其他编码重新打开文件"));
+    m_encodingButton->setMenu(ReopenMenu(m_encodingButton));
+    m_encodingButton->setPopupMode(QToolButton::InstantPopup);
+    bar->addPermanentWidget(m_encodingButton);
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* label = new QLabel(QString::fromLatin1(indicator), bar);
         label->setObjectName(QString::fromLatin1(indicator));
@@ -322,8 +334,10 @@ QMenu* CMainFrame::EncodingMenu(QWidget* parent)
     menu->setObjectName(QStringLiteral("EncodingMenu"));
     auto* group = new QActionGroup(menu);
     const QString stored = m_app.Settings().DbcEncoding();
+    // The code page of files that are not UTF-8 (and of new documents); a file that is
+    // valid UTF-8 is read as UTF-8.
     const QList<QPair<QString, QString>> choices{
-        {QStringLiteral("系统默认 (%1)").arg(TextCodec::SystemEncodingName()), QString()},
+        {QStringLiteral("默认 (%1)").arg(CPelmora4App::DefaultCodePage()), QString()},
         {QStringLiteral("UTF-8"), QStringLiteral("UTF-8")},
         {QStringLiteral("GBK"), QStringLiteral("GBK")},
         {QStringLiteral("Windows-1252"), QStringLiteral("WINDOWS-1252")},
@@ -334,6 +348,19 @@ QMenu* CMainFrame::EncodingMenu(QWidget* parent)
         action->setChecked(name.compare(stored, Qt::CaseInsensitive) == 0);
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, name = name] { m_app.SetDbcEncoding(name); });
+    }
+    menu->addSeparator();
+    menu->addMenu(ReopenMenu(menu));
+    return menu;
+}
+
+QMenu* CMainFrame::ReopenMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(QStringLiteral("用其他编码重新打开"), parent);
+    menu->setObjectName(QStringLiteral("ReopenMenu"));
+    for (const char* name : {"UTF-8", "GBK", "WINDOWS-1252"}) {
+        const QString encoding = QString::fromLatin1(name);
+        connect(menu->addAction(encoding), &QAction::triggered, this, [this, encoding] { m_app.ReopenWithEncoding(encoding); });
     }
     return menu;
 }

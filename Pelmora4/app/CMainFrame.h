@@ -49,6 +49,8 @@ public:
     QLabel* IdleText() const { return m_idleText; }
     // Shown while diagram elements are not docked: names them, selects the first on a click.
     QPushButton* FloatingNotice() const { return m_floatingNotice; }
+    // The document's encoding; its menu reads the file again in another one.
+    QToolButton* EncodingButton() const { return m_encodingButton; }
     ReadingNotesNotice* ReadingNotes() const { return m_readingNotes; }
     QString SearchText() const { return m_searchText; }
     int ApplicationLook() const { return m_look; }
@@ -103,6 +105,7 @@ private:
     void OnCustomize();
     QToolBar* AddUserToolbar(const QString& name);
     QMenu* EncodingMenu(QWidget* parent);
+    QMenu* ReopenMenu(QWidget* parent);
 
     CPelmora4App& m_app;
     QString m_searchText;
@@ -110,6 +113,7 @@ private:
     CQuorrelToolbar* m_toolbar = nullptr;
     QLabel* m_idleText = nullptr;
     QPushButton* m_floatingNotice = nullptr;
+    QToolButton* m_encodingButton = nullptr;
     ReadingNotesNotice* m_readingNotes = nullptr;
     QDockWidget* m_elementTreePane = nullptr;
     QDockWidget* m_attrDefPane = nullptr;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTranslator>
@@ -228,7 +229,8 @@ TEST_F(App, ClosingAModifiedDocumentAsksFirst)
     recorder.answers = {Answer::Yes};
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(recorder.questions.size(), 2);
-    CPelmora4Doc reread(app->Codec(), *workspace.Dialogs());
+    TextCodec codec(app->Codec().Name());
+    CPelmora4Doc reread(codec, *workspace.Dialogs());
     ASSERT_TRUE(reread.OnOpenDocument(path));
     EXPECT_NE(reread.m_dataManager.FindNodeByName("Added"), nullptr);
 }
@@ -584,18 +586,20 @@ TEST_F(App, AStyleCommandIsStoredButTheNextStartUsesTheBasicStyle)
 
 TEST_F(App, TheCodePageOfDbcFilesIsChosenFromTheToolbarMenuAndKept)
 {
-    // A signal whose unit is 度 in GBK.
+    // A signal whose unit is 度 in GBK: not UTF-8, so read in the code page.
     const QString path = Dbc(QStringLiteral("gbk.dbc"),
         "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|255] \"\xB6\xC8\" A\n");
     auto app = Start({path});
     std::unique_ptr<QMenu> popup(app->MainFrame()->createPopupMenu());
     QMenu* encodings = popup->findChild<QMenu*>(QStringLiteral("EncodingMenu"));
     ASSERT_NE(encodings, nullptr);
-    ASSERT_EQ(encodings->actions().size(), 4);
-    EXPECT_TRUE(encodings->actions()[0]->isChecked()); // the system's by default
+    ASSERT_EQ(encodings->actions().size(), 6); // four code pages, a separator, "reopen"
+    EXPECT_TRUE(encodings->actions()[0]->isChecked()); // the default
+    EXPECT_EQ(app->Codec().Name(), CPelmora4App::DefaultCodePage());
     encodings->actions()[2]->trigger();                 // GBK
     EXPECT_EQ(app->Codec().Name(), QStringLiteral("GBK"));
     EXPECT_EQ(app->Codec().ToUnicode(app->Document()->m_dataManager.m_signals[0]->m_unit), QStringLiteral("度"));
+    EXPECT_EQ(app->MainFrame()->EncodingButton()->text(), QStringLiteral("GBK"));
     Close(*app);
 
     auto again = Start();
@@ -603,6 +607,50 @@ TEST_F(App, TheCodePageOfDbcFilesIsChosenFromTheToolbarMenuAndKept)
     std::unique_ptr<QMenu> next(again->MainFrame()->createPopupMenu());
     EXPECT_TRUE(next->findChild<QMenu*>(QStringLiteral("EncodingMenu"))->actions()[2]->isChecked());
     Close(*again);
+}
+
+// Each document has its encoding: UTF-8 for a file that is valid UTF-8, the code page
+// for others; shown in the status bar, chosen anew by reading the file again, and kept
+// when saving.
+TEST_F(App, EachFileIsReadInItsOwnEncodingAndSavedInIt)
+{
+    const QByteArray windows1252 =
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 8 A\n SG_ T : 0|8@1+ (1,0) [0|255] \"\xB0" "C\" A\n";
+    const QByteArray utf8 =
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 8 A\n SG_ T : 0|8@1+ (1,0) [0|255] \"\xE5\xBA\xA6\" A\n";
+    const QString latinPath = Dbc(QStringLiteral("latin.dbc"), windows1252);
+    const QString utf8Path = Dbc(QStringLiteral("utf8.dbc"), utf8);
+    auto app = Start({latinPath});
+    CPelmora4Doc* document = app->Document();
+    QToolButton* status = app->MainFrame()->EncodingButton();
+    auto unit = [&] { return app->Codec().ToUnicode(document->m_dataManager.m_signals[0]->m_unit); };
+    EXPECT_EQ(app->Codec().Name(), QStringLiteral("WINDOWS-1252")); // the default where the locale gives UTF-8
+    EXPECT_EQ(unit(), QStringLiteral("°C"));
+    EXPECT_EQ(status->text(), QStringLiteral("WINDOWS-1252"));
+
+    ASSERT_TRUE(app->OpenDocumentFile(utf8Path));
+    EXPECT_EQ(app->Codec().Name(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(unit(), QStringLiteral("度"));
+    EXPECT_EQ(status->text(), QStringLiteral("UTF-8"));
+
+    // Read again as Windows-1252 from the status bar's menu: the same bytes, other texts.
+    QMenu* reopen = status->menu();
+    ASSERT_NE(reopen, nullptr);
+    reopen->actions()[2]->trigger(); // WINDOWS-1252
+    EXPECT_EQ(status->text(), QStringLiteral("WINDOWS-1252"));
+    EXPECT_EQ(unit(), QString::fromUtf8("\xC3\xA5\xC2\xBA\xC2\xA6")); // å º ¦
+    EXPECT_EQ(document->GetPathName(), QFileInfo(utf8Path).absoluteFilePath());
+
+    // Saving writes the bytes as they were read; an edit is written in the document's encoding.
+    document->m_dataManager.m_signals[0]->m_comment = app->Codec().FromUnicode(QStringLiteral("Grad °"));
+    document->CommitEdit(QStringLiteral("test"));
+    ASSERT_TRUE(document->DoFileSave());
+    QFile saved(utf8Path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray written = saved.readAll();
+    EXPECT_TRUE(written.contains("\"\xE5\xBA\xA6\"")) << written.constData();
+    EXPECT_TRUE(written.contains("\"Grad \xB0\"")) << written.constData();
+    Close(*app);
 }
 
 // Receives the addresses the program asks the desktop to open.

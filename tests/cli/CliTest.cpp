@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -172,6 +173,24 @@ TEST_F(CliTest, DumpShowsEveryCommentAndTheEnvironmentVariables)
         (nlohmann::json{{"object", "environment"}, {"variable", "Ignition"}, {"name", "Level"}, {"value", 3}}));
     EXPECT_EQ(env["comment"], "");
     EXPECT_TRUE(env["node_comments"].empty());
+}
+
+// Without --encoding the tool reads a UTF-8 file as UTF-8 and any other in the code
+// page (Windows-1252 where the locale gives UTF-8), as the program does.
+TEST_F(CliTest, DumpDetectsTheEncodingUnlessOneIsGiven)
+{
+    const std::string header = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 8 A\n SG_ T : 0|8@1+ (1,0) [0|255] \"";
+    const std::string latin = WriteFile("latin.dbc", header + "\xB0" "C\" A\n");
+    const std::string utf8 = WriteFile("utf8.dbc", header + "\xE5\xBA\xA6\" A\n");
+    auto unit = [](const CliRun& run) {
+        return nlohmann::json::parse(run.out)["messages"][0]["signals"][0]["unit"].get<std::string>();
+    };
+    EXPECT_EQ(unit(RunTool({"dump", utf8})), "\xE5\xBA\xA6");
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    if (locale.rfind("zh", 0) != 0) // a Chinese locale reads it as GBK
+        EXPECT_EQ(unit(RunTool({"dump", latin})), "\xC2\xB0" "C");
+    // --encoding wins over the detection.
+    EXPECT_EQ(unit(RunTool({"dump", "--encoding", "WINDOWS-1252", utf8})), "\xC3\xA5\xC2\xBA\xC2\xA6");
 }
 
 TEST_F(CliTest, DumpConvertsTextsToUtf8)
