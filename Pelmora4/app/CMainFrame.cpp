@@ -123,6 +123,9 @@ std::array<CCmdTarget*, 4> CMainFrame::Route()
 
 bool CMainFrame::RouteCommand(int id)
 {
+    // A comment typed but not stored is part of what the user sees: saving, closing or
+    // undoing takes it along as a step of its own.
+    m_fileView->CommitPendingEdits();
     bool handled = false;
     for (CCmdTarget* target : Route()) {
         if (target && target->OnCmdMsg(id)) {
@@ -543,6 +546,7 @@ void CMainFrame::SelectInDiagram(CDBCElement* element)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    m_fileView->CommitPendingEdits();
     if (!m_app.CanCloseFrame()) {
         event->ignore();
         return;

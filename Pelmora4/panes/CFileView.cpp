@@ -255,6 +255,11 @@ void CFileView::DefinitionsChanged()
     m_values->Reset();
 }
 
+void CFileView::CommitPendingEdits()
+{
+    m_comments->CommitPending();
+}
+
 void CFileView::OnSelectionChanged(QTreeWidgetItem* item)
 {
     // The comment page has no other way to lose an edit: it is stored as one step

@@ -4,6 +4,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CPelmora4Doc.h"
+#include "common/CommandIds.h"
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
 #include "panes/AttrDefModel.h"
@@ -467,6 +468,21 @@ TEST_F(Panes, TheCommentPageSavesTheTextOnItsButton)
     Select(QStringLiteral("Mode"));
     Select(QStringLiteral("Speed"));
     EXPECT_EQ(edit->toPlainText(), QStringLiteral("Shaft speed\nline two"));
+}
+
+// A typed comment not stored yet goes into the file when the user saves.
+TEST_F(Panes, SavingTakesATypedCommentAlong)
+{
+    Select(QStringLiteral("Speed"));
+    tree->Tabs()->setCurrentIndex(0);
+    QPlainTextEdit* edit = tree->CommentPage()->Edit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("Shaft"));
+    frame->RouteCommand(Cmd::FileSave);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("CM_ SG_ 5 Speed \"Shaft\";"));
+    EXPECT_FALSE(app->Document()->IsModified());
 }
 
 // An edit not stored with the button is stored when another element is selected: one
