@@ -5,7 +5,7 @@ set -eu
 
 PACKAGES="
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools libgl-dev libglx-dev libvulkan-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libglx-dev libvulkan-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev python3 python3-canmatrix

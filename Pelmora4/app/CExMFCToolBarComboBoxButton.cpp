@@ -19,7 +19,8 @@ CExMFCToolBarComboBoxButton::CExMFCToolBarComboBoxButton(QWidget* parent)
 
     connect(this, &QComboBox::textActivated, this, [this](const QString& text) {
         // Enter in the edit activates a matching item too; that search is OnEnter's.
-        if (!m_edit->InEnter())
+        // Leaving the box with an entry's text activates it as well: no search.
+        if (!m_edit->InEnter() && !m_edit->InFocusOut())
             emit searchRequested(text);
     });
     connect(m_edit, &QLineEdit::returnPressed, this, &CExMFCToolBarComboBoxButton::OnEnter);

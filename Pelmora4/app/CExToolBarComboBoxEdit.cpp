@@ -47,3 +47,10 @@ void CExToolBarComboBoxEdit::keyPressEvent(QKeyEvent* event)
     }
     QLineEdit::keyPressEvent(event);
 }
+
+void CExToolBarComboBoxEdit::focusOutEvent(QFocusEvent* event)
+{
+    m_inFocusOut = true;
+    QLineEdit::focusOutEvent(event);
+    m_inFocusOut = false;
+}

@@ -13,10 +13,15 @@ public:
     static bool AcceptsKey(const QString& textBefore, int key);
     // True while Enter is being handled (the combo box then reports no list pick).
     bool InEnter() const { return m_inEnter; }
+    // True while the box loses the focus: the combo box then picks a list entry equal to
+    // the text, which is no request to search.
+    bool InFocusOut() const { return m_inFocusOut; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool m_inEnter = false;
+    bool m_inFocusOut = false;
 };

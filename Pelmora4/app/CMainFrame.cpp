@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 
 #include "ReadingNotesNotice.h"
@@ -80,6 +81,12 @@ CMainFrame::CMainFrame(CPelmora4App& app)
     connect(document, &CPelmora4Doc::captionChanged, this, &QWidget::setWindowTitle);
     connect(document, &CPelmora4Doc::modifiedChanged, this, &CMainFrame::UpdateCommandUI);
     connect(document, &CPelmora4Doc::historyChanged, this, &CMainFrame::UpdateCommandUI);
+    connect(document, &CPelmora4Doc::historyChanged, this, &CMainFrame::UpdateFloatingNotice);
+    connect(document, &CPelmora4Doc::modelEdited, this, &CMainFrame::UpdateFloatingNotice);
+    connect(document, &CPelmora4Doc::encodingChanged, this, [this](const QString& name) {
+        m_encodingButton->setText(name);
+        m_fileView->Refresh();
+    });
     connect(document, &CPelmora4Doc::readNotesChanged, this,
         [this, document] { m_readingNotes->SetNotes(document->ReadNotes(), document->Codec()); });
     connect(&m_app, &CPelmora4App::recentFilesChanged, this, &CMainFrame::UpdateRecentFilesMenu);
@@ -116,6 +123,9 @@ std::array<CCmdTarget*, 4> CMainFrame::Route()
 
 bool CMainFrame::RouteCommand(int id)
 {
+    // A comment typed but not stored is part of what the user sees: saving, closing or
+    // undoing takes it along as a step of its own.
+    m_fileView->CommitPendingEdits();
     bool handled = false;
     for (CCmdTarget* target : Route()) {
         if (target && target->OnCmdMsg(id)) {
@@ -223,8 +233,25 @@ void CMainFrame::CreateStatusBar()
     m_idleText = new QLabel(QStringLiteral("就绪"), bar);
     m_idleText->setObjectName(QStringLiteral("IdleText"));
     bar->addWidget(m_idleText, 1);
+    // Saving, the check and undo are refused while elements float; the notice says which
+    // ones and finds the first.
+    m_floatingNotice = new QPushButton(bar);
+    m_floatingNotice->setObjectName(QStringLiteral("FloatingNotice"));
+    m_floatingNotice->setFlat(true);
+    m_floatingNotice->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_floatingNotice->hide();
+    connect(m_floatingNotice, &QPushButton::clicked, this, [this] { m_view->SelectFirstFloating(); });
+    bar->addPermanentWidget(m_floatingNotice);
     m_readingNotes = new ReadingNotesNotice(bar);
     bar->addPermanentWidget(m_readingNotes);
+    m_encodingButton = new QToolButton(bar);
+    m_encodingButton->setObjectName(QStringLiteral("EncodingButton"));
+    m_encodingButton->setAutoRaise(true);
+    m_encodingButton->setText(m_app.Codec().Name());
+    m_encodingButton->setToolTip(QStringLiteral("文档的编码 (读入和保存文件用)。单击用其他编码重新打开文件"));
+    m_encodingButton->setMenu(ReopenMenu(m_encodingButton));
+    m_encodingButton->setPopupMode(QToolButton::InstantPopup);
+    bar->addPermanentWidget(m_encodingButton);
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
         auto* label = new QLabel(QString::fromLatin1(indicator), bar);
         label->setObjectName(QString::fromLatin1(indicator));
@@ -310,8 +337,10 @@ QMenu* CMainFrame::EncodingMenu(QWidget* parent)
     menu->setObjectName(QStringLiteral("EncodingMenu"));
     auto* group = new QActionGroup(menu);
     const QString stored = m_app.Settings().DbcEncoding();
+    // The code page of files that are not UTF-8 (and of new documents); a file that is
+    // valid UTF-8 is read as UTF-8.
     const QList<QPair<QString, QString>> choices{
-        {QStringLiteral("系统默认 (%1)").arg(TextCodec::SystemEncodingName()), QString()},
+        {QStringLiteral("默认 (%1)").arg(CPelmora4App::DefaultCodePage()), QString()},
         {QStringLiteral("UTF-8"), QStringLiteral("UTF-8")},
         {QStringLiteral("GBK"), QStringLiteral("GBK")},
         {QStringLiteral("Windows-1252"), QStringLiteral("WINDOWS-1252")},
@@ -322,6 +351,19 @@ QMenu* CMainFrame::EncodingMenu(QWidget* parent)
         action->setChecked(name.compare(stored, Qt::CaseInsensitive) == 0);
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, name = name] { m_app.SetDbcEncoding(name); });
+    }
+    menu->addSeparator();
+    menu->addMenu(ReopenMenu(menu));
+    return menu;
+}
+
+QMenu* CMainFrame::ReopenMenu(QWidget* parent)
+{
+    auto* menu = new QMenu(QStringLiteral("用其他编码重新打开"), parent);
+    menu->setObjectName(QStringLiteral("ReopenMenu"));
+    for (const char* name : {"UTF-8", "GBK", "WINDOWS-1252"}) {
+        const QString encoding = QString::fromLatin1(name);
+        connect(menu->addAction(encoding), &QAction::triggered, this, [this, encoding] { m_app.ReopenWithEncoding(encoding); });
     }
     return menu;
 }
@@ -342,6 +384,18 @@ QPoint CMainFrame::SystemMenuPosition() const
 {
     const QRect toolbar(m_toolbar->mapToGlobal(QPoint(0, 0)), m_toolbar->size());
     return QPoint(toolbar.right() + 1 - 200, toolbar.bottom() + 1 + 2);
+}
+
+void CMainFrame::UpdateFloatingNotice()
+{
+    const std::vector<CDBCElementDrawBase*>& floating = m_view->m_container.m_floating;
+    m_floatingNotice->setVisible(!floating.empty());
+    if (floating.empty())
+        return;
+    const QString names = m_view->m_container.FloatingNames();
+    const QString text = QStringLiteral("%1 个元素没有停靠，不能保存 (单击选中第一个): %2").arg(floating.size()).arg(names);
+    m_floatingNotice->setText(m_floatingNotice->fontMetrics().elidedText(text, Qt::ElideRight, 480));
+    m_floatingNotice->setToolTip(QStringLiteral("把它们拖到总线或节点的空位上。") + names);
 }
 
 void CMainFrame::OnSystemMenu()
@@ -492,6 +546,7 @@ void CMainFrame::SelectInDiagram(CDBCElement* element)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    m_fileView->CommitPendingEdits();
     if (!m_app.CanCloseFrame()) {
         event->ignore();
         return;

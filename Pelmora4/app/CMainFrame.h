@@ -19,6 +19,7 @@ class QDockWidget;
 class ReadingNotesNotice;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QToolButton;
 
 // The main window: the main toolbar, the status bar, the docking panes and the diagram
@@ -46,6 +47,10 @@ public:
     CFileView* FileView() const { return m_fileView; }
     CClassView* ClassView() const { return m_attrDefs; }
     QLabel* IdleText() const { return m_idleText; }
+    // Shown while diagram elements are not docked: names them, selects the first on a click.
+    QPushButton* FloatingNotice() const { return m_floatingNotice; }
+    // The document's encoding; its menu reads the file again in another one.
+    QToolButton* EncodingButton() const { return m_encodingButton; }
     ReadingNotesNotice* ReadingNotes() const { return m_readingNotes; }
     QString SearchText() const { return m_searchText; }
     int ApplicationLook() const { return m_look; }
@@ -93,18 +98,22 @@ private:
     // A button that runs the command and drops the menu down from its arrow.
     QToolButton* MenuButton(int id, QMenu* menu);
     void UpdateAction(int id, QAction* action);
+    void UpdateFloatingNotice();
     void OnSystemMenu();
     void OnHelpPage();
     void OnVisualStyle(int id);
     void OnCustomize();
     QToolBar* AddUserToolbar(const QString& name);
     QMenu* EncodingMenu(QWidget* parent);
+    QMenu* ReopenMenu(QWidget* parent);
 
     CPelmora4App& m_app;
     QString m_searchText;
     CExMFCToolBarComboBoxButton* m_searchBox = nullptr;
     CQuorrelToolbar* m_toolbar = nullptr;
     QLabel* m_idleText = nullptr;
+    QPushButton* m_floatingNotice = nullptr;
+    QToolButton* m_encodingButton = nullptr;
     ReadingNotesNotice* m_readingNotes = nullptr;
     QDockWidget* m_elementTreePane = nullptr;
     QDockWidget* m_attrDefPane = nullptr;

@@ -9,10 +9,12 @@
 #include "common/TextCodec.h"
 
 #include "diagram/CPelmora4View.h"
+#include "model/EncodingGuess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPageSetupDialog>
 #include <QStandardPaths>
 
@@ -57,9 +59,10 @@ bool CPelmora4App::InitInstance(const QStringList& arguments)
         return false;
 
     m_recent.SetFiles(m_env.settings->RecentFiles());
-    m_codec = std::make_unique<TextCodec>(m_env.settings->DbcEncoding());
+    m_codec = std::make_unique<TextCodec>(CodePage());
 
     m_document = std::make_unique<CPelmora4Doc>(*m_codec, *m_env.fileDialogs);
+    m_document->SetCodePage(m_codec->Name());
     connect(m_document.get(), &CPelmora4Doc::pathUsed, this, &CPelmora4App::AddToRecentFileList);
 
     m_frame = std::make_unique<CMainFrame>(*this);
@@ -136,11 +139,11 @@ void CPelmora4App::OnFileOpen()
         OpenDocumentFile(path);
 }
 
-bool CPelmora4App::OpenDocumentFile(const QString& path)
+bool CPelmora4App::OpenDocumentFile(const QString& path, const QString& encoding)
 {
     if (!m_document->SaveModified())
         return false;
-    const bool opened = m_document->OnOpenDocument(path);
+    const bool opened = m_document->OnOpenDocument(path, encoding);
     if (m_document->LastOpenOutcome() == CPelmora4Doc::OpenOutcome::NotOpened) {
         // The file could not be opened at all: the document is unchanged, and a recent
         // entry for it is of no use any more.
@@ -192,9 +195,34 @@ void CPelmora4App::OnFrameClosed()
 
 void CPelmora4App::SetDbcEncoding(const QString& name)
 {
-    m_codec->SetEncoding(name);
     m_env.settings->SetDbcEncoding(name);
+    m_document->SetCodePage(CodePage());
+    // The open document is shown in the chosen code page at once.
+    m_document->SetEncoding(CodePage());
     m_frame->GetActiveView()->viewport()->update();
+}
+
+QString CPelmora4App::DefaultCodePage()
+{
+    return QString::fromStdString(EncodingGuess::DefaultCodePage(
+        TextCodec::SystemEncodingName().toStdString(), QLocale::system().name().toStdString()));
+}
+
+QString CPelmora4App::CodePage() const
+{
+    const QString stored = m_env.settings->DbcEncoding();
+    return stored.isEmpty() || !TextCodec::IsKnown(stored) ? DefaultCodePage() : stored;
+}
+
+bool CPelmora4App::ReopenWithEncoding(const QString& name)
+{
+    const QString path = m_document->GetPathName();
+    if (path.isEmpty() || !m_document->HoldsLoadedFile()) {
+        m_document->SetEncoding(name);
+        m_frame->GetActiveView()->viewport()->update();
+        return true;
+    }
+    return OpenDocumentFile(path, name);
 }
 
 void CPelmora4App::ShowAbout()

@@ -63,7 +63,7 @@ public:
     void OnFileOpen();
     // Opens a file as the document (after the save prompt); a file that cannot be
     // opened leaves the program with an empty document.
-    bool OpenDocumentFile(const QString& path);
+    bool OpenDocumentFile(const QString& path, const QString& encoding = QString());
     // Recent file number `index` (0 = newest).
     bool OpenRecentFile(int index);
     // Files dropped on the main window, opened one after another.
@@ -75,6 +75,13 @@ public:
     void ShowAbout();
     // The code page of DBC files (empty: the system locale's); kept in the settings.
     void SetDbcEncoding(const QString& name);
+    // The code page of DBC files that are not UTF-8: the stored setting, by default the
+    // locale's (GBK or WINDOWS-1252 where the locale gives UTF-8).
+    QString CodePage() const;
+    static QString DefaultCodePage();
+    // Reads the open file again in another encoding (after the save prompt); a document
+    // without a file simply takes the encoding.
+    bool ReopenWithEncoding(const QString& name);
 
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, CCmdUI& ui) override;

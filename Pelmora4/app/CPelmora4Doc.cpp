@@ -10,6 +10,7 @@
 #include "dbcfile/DBCFileOperation.h"
 #include "diagram/CViewElementContain.h"
 #include "diagram/DiagramPlacement.h"
+#include "model/EncodingGuess.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,11 +32,18 @@ QString CPelmora4Doc::FloatingElementsMessage()
     return QStringLiteral("请先把没有停靠好的节点、消息、信号停靠完");
 }
 
-CPelmora4Doc::CPelmora4Doc(const TextCodec& codec, FileDialogs& fileDialogs, QObject* parent)
+CPelmora4Doc::CPelmora4Doc(TextCodec& codec, FileDialogs& fileDialogs, QObject* parent)
     : QObject(parent)
     , m_codec(codec)
+    , m_codePage(codec.Name())
     , m_fileDialogs(fileDialogs)
 {
+}
+
+void CPelmora4Doc::SetEncoding(const QString& name)
+{
+    m_codec.SetEncoding(name);
+    emit encodingChanged(m_codec.Name());
 }
 
 CPelmora4Doc::~CPelmora4Doc() = default;
@@ -76,6 +84,7 @@ void CPelmora4Doc::DeleteContents()
 bool CPelmora4Doc::OnNewDocument()
 {
     DeleteContents();
+    SetEncoding(m_codePage);
     ResetHistory(QByteArray::fromStdString(m_dataManager.m_fileOp->WriteDbc()), true);
     SetPathName(QString());
     SetModifiedFlag(false);
@@ -86,7 +95,7 @@ bool CPelmora4Doc::OnNewDocument()
     return true;
 }
 
-bool CPelmora4Doc::OnOpenDocument(const QString& path)
+bool CPelmora4Doc::OnOpenDocument(const QString& path, const QString& encoding)
 {
     // Open the file before anything is thrown away: a file that cannot be read leaves
     // the current document as it is.
@@ -105,6 +114,11 @@ bool CPelmora4Doc::OnOpenDocument(const QString& path)
     }
     file.close();
 
+    // Texts that are valid UTF-8 are UTF-8; other bytes are in the code page. Saving
+    // writes the model's bytes, so the file keeps the encoding it was read in.
+    const std::string_view text(bytes.constData(), static_cast<size_t>(bytes.size()));
+    SetEncoding(!encoding.isEmpty() ? encoding
+                                    : QString::fromStdString(EncodingGuess::ForFile(text, m_codePage.toStdString())));
     DeleteContents();
     DBCFileOperation& reader = *m_dataManager.m_fileOp;
     m_readResult = reader.ReadDbc(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));

@@ -31,7 +31,9 @@ public:
     static QString FileFilter() { return QStringLiteral("DBC File(*.dbc)"); }
     static QString FloatingElementsMessage();
 
-    CPelmora4Doc(const TextCodec& codec, FileDialogs& fileDialogs, QObject* parent = nullptr);
+    // `codec` is the document's encoding: set when a file is opened (UTF-8 for a file
+    // that is valid UTF-8, else the code page) or a new document starts (the code page).
+    CPelmora4Doc(TextCodec& codec, FileDialogs& fileDialogs, QObject* parent = nullptr);
     ~CPelmora4Doc() override;
 
     CDBCDataElementManager m_dataManager;
@@ -50,7 +52,13 @@ public:
         ReadFailed, // the reader rejected the text; the document is empty
     };
     // Reads the file; on failure tells the user why (with the line for a rejected text).
-    bool OnOpenDocument(const QString& path);
+    // The texts are read in `encoding`, or, when none is given, as detected.
+    bool OnOpenDocument(const QString& path, const QString& encoding = QString());
+    // The code page of files that are not UTF-8 and of new documents.
+    void SetCodePage(const QString& name) { m_codePage = name; }
+    QString CodePage() const { return m_codePage; }
+    // Reads and writes the texts in this encoding from now on (the model's bytes stay).
+    void SetEncoding(const QString& name);
     OpenOutcome LastOpenOutcome() const { return m_openOutcome; }
     // What reading the open file repaired or kept as written (empty for a new document).
     const std::vector<DbcReadNote>& ReadNotes() const { return m_readNotes; }
@@ -114,6 +122,8 @@ signals:
     void historyChanged();
     // ReadNotes() changed: a file was opened or a new document started.
     void readNotesChanged();
+    // The document's encoding is now `name`.
+    void encodingChanged(const QString& name);
 
 private:
     void SetCaption(const QString& caption);
@@ -126,7 +136,8 @@ private:
     void UpdateModifiedFromHistory();
     bool DiagramAtRest() const;
 
-    const TextCodec& m_codec;
+    TextCodec& m_codec;
+    QString m_codePage;
     FileDialogs& m_fileDialogs;
     DocumentPanes* m_panes = nullptr;
     QWidget* m_dialogParent = nullptr;

@@ -1,3 +1,4 @@
+#include "AppIdentity.h"
 #include "CPelmora4App.h"
 
 #include <QApplication>
@@ -5,10 +6,8 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Pelmora4"));
-    QApplication::setApplicationName(QStringLiteral("Pelmora4"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Pelmora4"));
-    QApplication::setDesktopFileName(QStringLiteral("pelmora4"));
+    AppIdentity::SetNames();
+    AppIdentity::InstallQtTranslation();
 
     CPelmora4App app(AppEnvironment::ForProgram());
     if (!app.InitInstance(QApplication::arguments()))

@@ -6,9 +6,14 @@
 #include "dbcfile/DatabaseCheck.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CodePage.h"
+#include "model/EncodingGuess.h"
 #include "model/TextNumbers.h"
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -113,6 +118,22 @@ int Usage(std::ostream& err, const std::string& problem)
     return kExitUsage;
 }
 
+// As the program does: UTF-8 for a file that is valid UTF-8, else the locale's code page
+// (or, where the locale gives UTF-8, the region's usual code page for DBC files).
+std::string DetectedEncoding(const std::string& path)
+{
+    const std::string localeEncoding = SystemEncodingName(); // sets LC_CTYPE from the environment
+    const char* localeName = std::setlocale(LC_CTYPE, nullptr);
+    const std::string codePage = EncodingGuess::DefaultCodePage(localeEncoding, localeName ? localeName : "");
+    std::error_code ignored;
+    std::ifstream file(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, ignored) || !file)
+        return codePage; // reading the file reports the problem
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return EncodingGuess::ForFile(bytes.str(), codePage);
+}
+
 } // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
@@ -138,7 +159,7 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         if (files.size() != 1)
             return Usage(err, command + " takes one file");
         if (encodingName.empty())
-            encodingName = SystemEncodingName();
+            encodingName = DetectedEncoding(files[0]);
         std::string error;
         std::unique_ptr<CodePage> encoding = CodePage::Open(encodingName, &error);
         if (!encoding) {

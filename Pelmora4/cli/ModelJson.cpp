@@ -24,7 +24,7 @@ private:
     ordered_json Signal(const CSIGData& signal) const;
     ordered_json Definitions(const std::vector<AttrRecord>& list) const;
     ordered_json AttributeValue(const AttrRecord& record) const;
-    void AppendValues(ordered_json& values, const CDBCElement& element, const ordered_json& object) const;
+    void AppendValues(ordered_json& values, const std::vector<AttrValueEntry>& entries, const ordered_json& object) const;
 
     const CDBCDataElementManager& m_manager;
     const CodePage& m_encoding;
@@ -183,9 +183,9 @@ ordered_json JsonBuilder::AttributeValue(const AttrRecord& record) const
     }
 }
 
-void JsonBuilder::AppendValues(ordered_json& values, const CDBCElement& element, const ordered_json& object) const
+void JsonBuilder::AppendValues(ordered_json& values, const std::vector<AttrValueEntry>& entries, const ordered_json& object) const
 {
-    for (const AttrValueEntry& entry : element.m_attrValues) {
+    for (const AttrValueEntry& entry : entries) {
         if (!entry.m_record.m_valueSet)
             continue;
         ordered_json json = object;
@@ -198,10 +198,16 @@ void JsonBuilder::AppendValues(ordered_json& values, const CDBCElement& element,
 ordered_json JsonBuilder::Build() const
 {
     ordered_json root;
+    root["comment"] = m_manager.m_bus ? Text(m_manager.m_bus->m_comment) : std::string();
     ordered_json nodes = ordered_json::array();
-    for (const CNODEData* node : m_manager.m_nodes)
+    ordered_json nodeComments = ordered_json::array();
+    for (const CNODEData* node : m_manager.m_nodes) {
         nodes.push_back(Text(node->m_name));
+        if (!node->m_comment.empty())
+            nodeComments.push_back({{"node", Text(node->m_name)}, {"comment", Text(node->m_comment)}});
+    }
     root["nodes"] = std::move(nodes);
+    root["node_comments"] = std::move(nodeComments);
 
     ordered_json messages = ordered_json::array();
     for (const CMSGData* message : m_manager.m_messages)
@@ -219,27 +225,29 @@ ordered_json JsonBuilder::Build() const
             {"minimum", variable.m_minimum}, {"maximum", variable.m_maximum}, {"unit", Text(variable.m_unit)},
             {"initial_value", variable.m_initialValue}, {"id", variable.m_envId},
             {"access_type", Text(variable.m_accessType)}, {"access_nodes", Text(variable.m_accessNodes)},
-            {"value_descriptions", Descriptions(variable.m_valueDescs)}});
+            {"value_descriptions", Descriptions(variable.m_valueDescs)}, {"comment", Text(variable.m_comment)}});
     }
     root["environment_variables"] = std::move(variables);
 
     root["attribute_definitions"] = {{"network", Definitions(m_manager.m_busAttrDefs)},
         {"node", Definitions(m_manager.m_nodeAttrDefs)}, {"message", Definitions(m_manager.m_msgAttrDefs)},
-        {"signal", Definitions(m_manager.m_sigAttrDefs)}};
+        {"signal", Definitions(m_manager.m_sigAttrDefs)}, {"environment", Definitions(m_manager.m_envAttrDefs)}};
 
     ordered_json values = ordered_json::array();
     if (m_manager.m_bus)
-        AppendValues(values, *m_manager.m_bus, {{"object", "network"}});
+        AppendValues(values, m_manager.m_bus->m_attrValues, {{"object", "network"}});
     for (const CNODEData* node : m_manager.m_nodes)
-        AppendValues(values, *node, {{"object", "node"}, {"node", Text(node->m_name)}});
+        AppendValues(values, node->m_attrValues, {{"object", "node"}, {"node", Text(node->m_name)}});
     for (const CMSGData* message : m_manager.m_messages)
-        AppendValues(values, *message, {{"object", "message"}, {"message_id", message->m_id}});
+        AppendValues(values, message->m_attrValues, {{"object", "message"}, {"message_id", message->m_id}});
     for (const CSIGData* signal : m_manager.m_signals) {
         const CMSGData* message = signal->GetMessage();
         ordered_json object = {{"object", "signal"}, {"message_id", message ? ordered_json(message->m_id) : ordered_json(nullptr)},
             {"signal", Text(signal->m_name)}};
-        AppendValues(values, *signal, object);
+        AppendValues(values, signal->m_attrValues, object);
     }
+    for (const EnvVariable& variable : m_manager.m_envVars)
+        AppendValues(values, variable.m_attrValues, {{"object", "environment"}, {"variable", Text(variable.m_name)}});
     root["attribute_values"] = std::move(values);
 
     ordered_json notes = ordered_json::array();

@@ -113,6 +113,21 @@ void CheckOverlaps(CDBCDataElementManager& manager, std::vector<CheckFinding>& f
     }
 }
 
+// Signals whose bits lie (partly) beyond their message's payload, as their last layout
+// found (a shorter length recomputes it); the bit map cannot see them overlap.
+void CheckFit(CDBCDataElementManager& manager, std::vector<CheckFinding>& findings)
+{
+    for (CSIGData* signal : manager.m_signals) {
+        if (signal->m_inRange)
+            continue;
+        CMSGData* message = signal->GetMessage();
+        findings.push_back({CheckFinding::Kind::SignalOutsideMessage, signal, message,
+            message ? "does not fit in message " + MessageLabel(*message) + " of " + TextNumbers::FormatInt(message->m_dlc)
+                    + " bytes"
+                    : std::string("does not fit in its message")});
+    }
+}
+
 } // namespace
 
 std::vector<CheckFinding> DatabaseCheck::Run(CDBCDataElementManager& manager)
@@ -128,6 +143,7 @@ std::vector<CheckFinding> DatabaseCheck::Run(CDBCDataElementManager& manager)
                 "length " + TextNumbers::FormatInt(message->m_dlc) + " is outside 1..64 bytes"});
     }
     CheckOverlaps(manager, findings);
+    CheckFit(manager, findings);
     return findings;
 }
 
@@ -142,6 +158,8 @@ const char* DatabaseCheck::KindName(CheckFinding::Kind kind)
         return "bad-message-length";
     case CheckFinding::Kind::SignalOverlap:
         return "signal-overlap";
+    case CheckFinding::Kind::SignalOutsideMessage:
+        return "signal-outside-message";
     }
     return "unknown";
 }

@@ -13,6 +13,7 @@ struct CheckFinding {
         DuplicateMessageId, // element and other: two messages with the same identifier
         BadMessageLength,   // element: a message whose length is not 1..64 bytes
         SignalOverlap,      // element: a signal sharing a bit with another; other: one of those
+        SignalOutsideMessage, // element: a signal with bits beyond its message's length; other: the message
     };
     Kind kind;
     CDBCElement* element = nullptr;
@@ -21,10 +22,10 @@ struct CheckFinding {
 };
 
 // Checks a model for duplicate node names, duplicate message identifiers, bad
-// message lengths and overlapping signals. Sets each signal's m_overlap (the
-// overlaps are found on bit masks; the messages' bit maps are left alone) and
-// returns the findings so the caller can mark the elements (the diagram draws them
-// flagged).
+// message lengths, overlapping signals and signals that do not fit their message.
+// Sets each signal's m_overlap (the overlaps are found on bit masks; the messages' bit
+// maps are left alone) and returns the findings so the caller can mark the elements
+// (the diagram draws them flagged).
 class DatabaseCheck {
 public:
     static std::vector<CheckFinding> Run(CDBCDataElementManager& manager);

@@ -192,10 +192,9 @@ bool ReadAttributeDefault(DbcReadContext& context)
         return context.Fail(DbcErrorCode::AttributeDefaultUnterminated, *name);
     SkipPastSemicolon(cursor);
 
-    if (context.IsKeptAttribute(*name)) {
-        context.KeepAsWritten(DbcSection::AfterAttributeDefaults);
-        return true;
-    }
+    // A definition the model holds takes the default, also when a definition of an
+    // unknown type (kept as written) has the same name: the text is written back with
+    // the kept statements first, and the default must find the same definition then.
     CDBCDataElementManager& manager = context.manager;
     bool found = false;
     for (auto* list : {&manager.m_busAttrDefs, &manager.m_nodeAttrDefs, &manager.m_msgAttrDefs, &manager.m_sigAttrDefs,
@@ -206,7 +205,9 @@ bool ReadAttributeDefault(DbcReadContext& context)
             found = true;
         }
     }
-    if (!found)
+    if (!found && context.IsKeptAttribute(*name))
+        context.KeepAsWritten(DbcSection::AfterAttributeDefaults);
+    else if (!found)
         context.KeepAsWritten(DbcSection::AfterAttributeDefaults, DbcNoteCode::UndefinedAttribute, *name);
     return true;
 }
@@ -302,13 +303,14 @@ bool ReadAttributeValue(DbcReadContext& context)
     if (!value)
         return context.Fail(DbcErrorCode::AttributeValueUnterminated, *name);
 
-    // Statements the model cannot hold are kept as written.
-    if (context.IsKeptAttribute(*name)) {
+    // Statements the model cannot hold are kept as written; a definition the model
+    // holds comes first, as for defaults.
+    std::vector<AttrRecord>& list = DefinitionList(context.manager, kind);
+    int defIndex = FindDefinition(list, *name);
+    if (defIndex < 0 && context.IsKeptAttribute(*name)) {
         context.KeepAsWritten(DbcSection::AfterAttributeValues);
         return true;
     }
-    std::vector<AttrRecord>& list = DefinitionList(context.manager, kind);
-    int defIndex = FindDefinition(list, *name);
     if (defIndex < 0) {
         context.KeepAsWritten(DbcSection::AfterAttributeValues, DbcNoteCode::UndefinedAttribute, *name);
         return true;

@@ -424,9 +424,11 @@ void CMSGViewElement::Draw(DiagramPainter& painter)
             res.fontMessage, kMessageFontHeight, Qt::black);
         painter.Text(m_rect.right + 5, m_rect.y2 - 10, QString::number(m_dataLength), res.fontMessage, kMessageFontHeight, Qt::black);
         if (m_isFD && m_element) {
-            painter.Text(m_rect.left + 56, m_rect.y1 + kMessageFontHeight + 4,
+            // Inside the bar: the length number stands right of it.
+            const int summaryLeft = m_rect.left + 56;
+            painter.Text(summaryLeft, m_rect.y1 + kMessageFontHeight + 4,
                 QStringLiteral("%1 Signal Inside,double click to edit signals").arg(m_element->GetChildCount()), res.fontMessage,
-                kMessageFontHeight, Qt::black);
+                kMessageFontHeight, Qt::black, 0, m_rect.right - 5 - summaryLeft);
         }
     }
 }

@@ -185,8 +185,9 @@ void CNODEViewElement::Draw(DiagramPainter& painter)
         const int fontHeight = kNodeSize / 2;
         const int charWidth = kNodeSize / 8;
         const int y = m_rect.y1 + (m_rect.y2 - m_rect.y1) / 2 + fontHeight / 2;
+        // A long name is cut to the box (the view's tooltip gives it whole).
         painter.Text(m_rect.left + charWidth, y, m_owner->ToText(m_element->m_name), res.fontNode, fontHeight,
-            marked ? QColor(255, 0, 0) : QColor(0, 0, 0), charWidth);
+            marked ? QColor(255, 0, 0) : QColor(0, 0, 0), charWidth, m_rect.Width() - 2 * charWidth);
     }
     painter.Polygon(m_lifeline, linePen, Qt::NoBrush);
 }

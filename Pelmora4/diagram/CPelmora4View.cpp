@@ -16,6 +16,7 @@
 #include "model/CNODEData.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -77,6 +79,23 @@ void CPelmora4View::CreateEditBoxes()
     // Mode 6 stops at 8 characters, which would cut "0x80000800" to a different
     // identifier; ten characters hold every 32-bit identifier in either notation.
     m_editBoxes[BOX_MSG_ID]->SetTextLimit(10);
+}
+
+bool CPelmora4View::viewportEvent(QEvent* event)
+{
+    // Names cut to their boxes are read whole in the tooltip of their node or message.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QPointF logical = ToLogical(help->pos());
+        CDBCElementDrawBase* found = m_container.FindElementAt(int(std::lround(logical.x())), int(std::lround(logical.y())));
+        const int kind = found ? found->GetDrawKind() : -1;
+        if (kind == DRAW_NODE || kind == DRAW_MESSAGE)
+            QToolTip::showText(help->globalPos(), m_container.NameOf(found), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 bool CPelmora4View::eventFilter(QObject* watched, QEvent* event)
@@ -220,8 +239,11 @@ void CPelmora4View::UpdateScrollBars()
 QTransform CPelmora4View::LogicalToDevice() const
 {
     const double s = m_zoomScale;
-    return QTransform(s, 0, 0, -s, -horizontalScrollBar()->value(),
-        m_container.m_layout.height * s - verticalScrollBar()->value());
+    // A diagram smaller than the viewport (zoomed out) sits in its middle.
+    const double marginX = std::max(0.0, (viewport()->width() - m_container.m_layout.width * s) / 2);
+    const double marginY = std::max(0.0, (viewport()->height() - m_container.m_layout.height * s) / 2);
+    return QTransform(s, 0, 0, -s, std::floor(marginX) - horizontalScrollBar()->value(),
+        std::floor(marginY) + m_container.m_layout.height * s - verticalScrollBar()->value());
 }
 
 QPointF CPelmora4View::ToLogical(QPointF device) const
@@ -347,8 +369,21 @@ void CPelmora4View::UpdateCursor()
     viewport()->setCursor(shape >= 0 && shape < int(std::size(shapes)) ? shapes[shape] : Qt::ArrowCursor);
 }
 
+void CPelmora4View::CancelByRightButton(QPointF device)
+{
+    m_clickTimer.stop();
+    Send(EV_CANCEL, device);
+    viewport()->update();
+}
+
 void CPelmora4View::mousePressEvent(QMouseEvent* event)
 {
+    // The right button cancels on its press: where the context menu opens on the press
+    // (X11), the release goes to the menu and never reaches the diagram.
+    if (event->button() == Qt::RightButton) {
+        CancelByRightButton(event->position());
+        return;
+    }
     if (event->button() != Qt::LeftButton)
         return;
     m_pressTime.start();
@@ -361,9 +396,7 @@ void CPelmora4View::mousePressEvent(QMouseEvent* event)
 void CPelmora4View::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        m_clickTimer.stop();
-        Send(EV_CANCEL, event->position());
-        viewport()->update();
+        CancelByRightButton(event->position());
         return;
     }
     if (event->button() != Qt::LeftButton)
@@ -482,8 +515,12 @@ void CPelmora4View::AddFormatActions(QMenu* menu)
 
 void CPelmora4View::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Whatever was going on (a drag, placing, an open edit box) ends before the menu
+    // shows, also when the menu comes from the keyboard.
+    CancelByRightButton(event->pos());
     QMenu menu(this);
-    AddFormatActions(menu.addMenu(QStringLiteral("编辑")));
+    menu.setObjectName(QStringLiteral("diagramMenu"));
+    AddFormatActions(&menu);
     menu.exec(event->globalPos());
 }
 
@@ -567,6 +604,10 @@ void CPelmora4View::OnMaxSignalRows()
 
 bool CPelmora4View::OnUpdateCmdUI(int id, CCmdUI& ui)
 {
+    if (id == Cmd::MaxSignalRows) {
+        ui.enabled = m_document && m_document->Model().m_bus;
+        return true;
+    }
     if (id == Cmd::FilePrint || id == Cmd::FilePrintPreview) {
         ui.enabled = true; // an empty diagram still prints its bus
         return true;
@@ -609,6 +650,19 @@ int CPelmora4View::RangeVisibility(int a, int b, int c, int d, int* s)
     if (s)
         *s = shift;
     return answer;
+}
+
+void CPelmora4View::SelectFirstFloating()
+{
+    if (m_container.m_floating.empty() || m_container.m_state != STATE_IDLE)
+        return;
+    CDBCElementDrawBase* first = m_container.m_floating.front();
+    m_container.DeselectAll();
+    m_container.m_current = first;
+    first->SetState(DISPLAY_SELECTED);
+    ScrollElementIntoView(first);
+    setFocus();
+    viewport()->update();
 }
 
 void CPelmora4View::ScrollElementIntoView(CDBCElementDrawBase* element)

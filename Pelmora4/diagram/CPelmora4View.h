@@ -51,6 +51,8 @@ public:
     virtual void AddRepairedSignalElement(CSIGData* signal);
     // Scrolls so that the diagram element becomes visible (asked by the element tree).
     virtual void ScrollElementIntoView(CDBCElementDrawBase* element);
+    // Selects the first element that is not docked and brings it into sight.
+    void SelectFirstFloating();
 
     bool OnCmdMsg(int id) override;
     // The printer whose settings the page set-up command edits; printing uses it.
@@ -104,10 +106,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void CreateEditBoxes();
     void Send(int event, QPointF device, int code = 0);
+    // Ends a drag, a placement or an in-place edit without a change.
+    void CancelByRightButton(QPointF device);
     void UpdateScrollBars();
     void UpdateVisibleRect();
     void UpdateCursor();

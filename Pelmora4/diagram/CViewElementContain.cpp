@@ -1,5 +1,7 @@
 #include "CViewElementContain.h"
 
+#include <QStringList>
+
 #include "CBusViewElement.h"
 #include "CDBCElementDrawBase.h"
 #include "CMSGViewElement.h"
@@ -325,6 +327,28 @@ void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, 
     }
 }
 
+QString CViewElementContain::FloatingNames() const
+{
+    QStringList names;
+    for (const CDBCElementDrawBase* element : m_floating)
+        names << StepText(QString(), element->GetDrawKind(), NameOf(element));
+    return names.join(QStringLiteral("、"));
+}
+
+QString CViewElementContain::DeleteRefusal(const CDBCElementDrawBase* element) const
+{
+    switch (element->GetDrawKind()) {
+    case DRAW_BUS:
+        return QStringLiteral("总线不能删除。");
+    case DRAW_NODE:
+        return QStringLiteral("节点 %1 还发送消息，不能删除：请先删除它的消息或把它们移到别的节点。").arg(NameOf(element));
+    case DRAW_MESSAGE:
+        return QStringLiteral("消息 %1 还有信号，不能删除：请先删除它的信号。").arg(NameOf(element));
+    default:
+        return QStringLiteral("%1 不能删除。").arg(NameOf(element));
+    }
+}
+
 void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
 {
     CDBCElementDrawBase* element = m_current;
@@ -407,11 +431,14 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             }
             break;
         case EV_KEY_UP:
-            if (code == kDeleteKey && m_current && m_current->m_displayState == DISPLAY_SELECTED && m_current->CanDelete()
-                && m_manager) {
+            if (code != kDeleteKey || !m_current || m_current->m_displayState != DISPLAY_SELECTED || !m_manager)
+                break;
+            if (m_current->CanDelete()) {
                 CDBCElementDrawBase* doomed = m_current;
                 m_current = nullptr;
                 DeleteDiagramElement(*m_manager, doomed);
+            } else if (m_host) {
+                m_host->ShowMessage(DeleteRefusal(m_current));
             }
             break;
         default:

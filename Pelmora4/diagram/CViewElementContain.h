@@ -144,6 +144,10 @@ public:
     int CursorShape() const;
     void NotifySizeChanged();
     void NotifyModified(const QString& text, EditEffect effect = EditEffect::Model);
+    // The floating elements as the user reads them ("节点 ECM、消息 EngineData").
+    QString FloatingNames() const;
+    // Why the Delete key leaves the element (it still holds messages or signals).
+    QString DeleteRefusal(const CDBCElementDrawBase* element) const;
     // The name of a diagram element's model element, for step texts.
     QString NameOf(const CDBCElementDrawBase* element) const;
 

@@ -43,7 +43,7 @@ void DiagramPainter::Polygon(const std::vector<QPoint>& points, const QPen& pen,
 }
 
 void DiagramPainter::Text(int x, int y, const QString& text, const QFont& font, int logicalHeight, const QColor& colour,
-    int logicalCharWidth)
+    int logicalCharWidth, int logicalMaxWidth)
 {
     const double pixels = logicalHeight * m_scale;
     if (text.isEmpty() || pixels < 2.0)
@@ -61,7 +61,8 @@ void DiagramPainter::Text(int x, int y, const QString& text, const QFont& font, 
     m_painter.setFont(scaled);
     m_painter.setPen(colour);
     const QFontMetricsF metrics(scaled);
-    m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+    const QString shown = logicalMaxWidth > 0 ? metrics.elidedText(text, Qt::ElideRight, logicalMaxWidth * m_scale) : text;
+    m_painter.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), shown);
     m_painter.restore();
 }
 

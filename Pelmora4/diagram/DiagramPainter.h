@@ -28,9 +28,10 @@ public:
     void Polygon(const std::vector<QPoint>& points, const QPen& pen, const QBrush& brush);
     // Writes `text` with its top-left corner at (x, y); `logicalHeight` is the font's
     // height in logical units; a positive `logicalCharWidth` narrows or widens the font
-    // to that average character width.
+    // to that average character width; a positive `logicalMaxWidth` cuts a longer text
+    // with an ellipsis to that width.
     void Text(int x, int y, const QString& text, const QFont& font, int logicalHeight, const QColor& colour,
-        int logicalCharWidth = 0);
+        int logicalCharWidth = 0, int logicalMaxWidth = 0);
     // Average character width and height of the font in logical units.
     static int AverageCharWidth(const QFont& font, int logicalHeight);
 

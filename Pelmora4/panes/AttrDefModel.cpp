@@ -316,18 +316,28 @@ bool AttrDefModel::setData(const QModelIndex& index, const QVariant& value, int 
     } else {
         return false;
     }
-    Commit(row, working);
-    return true;
+    return Commit(row, working);
 }
 
-void AttrDefModel::Commit(int row, const AttrRecord& working)
+bool AttrDefModel::Commit(int row, const AttrRecord& working)
 {
     auto* defs = Defs();
     if ((*defs)[static_cast<size_t>(row)] == working)
-        return;
-    (*defs)[static_cast<size_t>(row)] = working;
+        return true;
     auto elements = ElementsOfKind(m_manager, m_kind);
+    // Values that no longer fit the definition go with the change: never silently.
+    if (const int doomed = AttrEditText::CountUnfitting(elements, row, working); doomed > 0) {
+        const QString question = QStringLiteral("修改特征定义 %1 会删除 %2 个不再符合定义的特征值。是否继续?")
+                                     .arg(m_codec.ToUnicode((*defs)[static_cast<size_t>(row)].m_name))
+                                     .arg(doomed);
+        if (MessageBoxes::AskYesNo(question) != MessageBoxes::Answer::Yes) {
+            emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+            return false;
+        }
+    }
+    (*defs)[static_cast<size_t>(row)] = working;
     AttrEditText::FitValues(elements, row, working);
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     emit edited();
+    return true;
 }

@@ -45,7 +45,9 @@ signals:
 
 private:
     std::vector<AttrRecord>* Defs() const;
-    void Commit(int row, const AttrRecord& working);
+    // Stores the changed definition and fits the elements' values to it; when values
+    // would be removed, asks first (false: the user kept the definition as it was).
+    bool Commit(int row, const AttrRecord& working);
 
     int m_kind;
     const TextCodec& m_codec;

@@ -36,6 +36,10 @@ std::vector<std::string> ParseEnum(std::string_view text);
 template <typename Elements>
 int FitValues(Elements& elements, int defIndex, const AttrRecord& definition);
 
+// How many values FitValues would remove (nothing is changed).
+template <typename Elements>
+int CountUnfitting(const Elements& elements, int defIndex, const AttrRecord& definition);
+
 // One value against its definition: true when it fits (possibly after conversion).
 bool FitValue(AttrRecord& value, const AttrRecord& definition);
 
@@ -59,4 +63,20 @@ int AttrEditText::FitValues(Elements& elements, int defIndex, const AttrRecord& 
         }
     }
     return removed;
+}
+
+template <typename Elements>
+int AttrEditText::CountUnfitting(const Elements& elements, int defIndex, const AttrRecord& definition)
+{
+    int unfitting = 0;
+    for (const auto* element : elements) {
+        if (!element)
+            continue;
+        for (const auto& entry : element->m_attrValues) {
+            AttrRecord trial = entry.m_record;
+            if (entry.m_defIndex == defIndex && !FitValue(trial, definition))
+                ++unfitting;
+        }
+    }
+    return unfitting;
 }

@@ -269,8 +269,16 @@ void CFileView::DefinitionsChanged()
     m_values->Reset();
 }
 
+void CFileView::CommitPendingEdits()
+{
+    m_comments->CommitPending();
+}
+
 void CFileView::OnSelectionChanged(QTreeWidgetItem* item)
 {
+    // The comment page has no other way to lose an edit: it is stored as one step
+    // before the next element is shown.
+    m_comments->CommitPending();
     m_current = ElementOf(item);
     if (m_current && !m_current->m_views.empty() && m_selectInDiagram)
         m_selectInDiagram(m_current);

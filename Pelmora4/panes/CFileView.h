@@ -41,6 +41,9 @@ public:
     void Refresh();
     // Tells the views that definitions changed (row counts).
     void DefinitionsChanged();
+    // Stores a comment typed but not stored yet (before a command saves, closes or
+    // replaces the document).
+    void CommitPendingEdits();
 
     CDBCElement* CurrentElement() const { return m_current; }
     QTreeWidget* Tree() const { return m_tree; }

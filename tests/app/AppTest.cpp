@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "app/AppIdentity.h"
 #include "app/CAboutDlg.h"
 #include "app/CExMFCToolBarComboBoxButton.h"
 #include "app/CExToolBarComboBoxEdit.h"
@@ -17,7 +18,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTranslator>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -225,7 +229,8 @@ TEST_F(App, ClosingAModifiedDocumentAsksFirst)
     recorder.answers = {Answer::Yes};
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(recorder.questions.size(), 2);
-    CPelmora4Doc reread(app->Codec(), *workspace.Dialogs());
+    TextCodec codec(app->Codec().Name());
+    CPelmora4Doc reread(codec, *workspace.Dialogs());
     ASSERT_TRUE(reread.OnOpenDocument(path));
     EXPECT_NE(reread.m_dataManager.FindNodeByName("Added"), nullptr);
 }
@@ -309,8 +314,75 @@ TEST_F(App, TheSystemMenuOpensBelowTheToolbarWithItsCommands)
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(items, (QStringList{"信号最大显示行数", "-", "加载DLL", "-", "帮助文档", "关于Pelmora4", "-",
                          "退出(&X)"}));
+    // The diagram answers for its command while a database is open (the new one here).
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
     menu->close();
     Close(*app);
+}
+
+// An element left away from every slot blocks saving: the status bar names it, and a
+// click there selects it.
+TEST_F(App, TheStatusBarNamesElementsThatAreNotDockedAndFindsThem)
+{
+    auto app = Start({Dbc(QStringLiteral("small.dbc"))});
+    CMainFrame* frame = app->MainFrame();
+    CPelmora4View* view = frame->GetActiveView();
+    CViewElementContain& diagram = view->m_container;
+    EXPECT_FALSE(frame->FloatingNotice()->isVisible());
+    // A new node put down far above the bus.
+    ASSERT_TRUE(view->OnCmdMsg(Cmd::AddNode));
+    const int x = 100, y = diagram.m_layout.height - 100;
+    diagram.HandleEvent(EV_HOVER, x, y);
+    diagram.HandleEvent(EV_CLICK, x, y);
+    ASSERT_EQ(diagram.m_floating.size(), 1u);
+    CDBCElementDrawBase* floating = diagram.m_floating.front();
+    const QString name = QString::fromStdString(floating->m_element->m_name);
+    ASSERT_TRUE(frame->FloatingNotice()->isVisible());
+    EXPECT_TRUE(frame->FloatingNotice()->text().contains(QStringLiteral("节点 ") + name))
+        << frame->FloatingNotice()->text().toStdString();
+    diagram.DeselectAll();
+    diagram.m_current = nullptr;
+    QTest::mouseClick(frame->FloatingNotice(), Qt::LeftButton);
+    EXPECT_EQ(diagram.m_current, floating);
+    EXPECT_EQ(floating->m_displayState, int(DISPLAY_SELECTED));
+    // Docked again (undo is refused while it floats; deleting it docks nothing left).
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_TRUE(diagram.m_floating.empty());
+    EXPECT_FALSE(frame->FloatingNotice()->isVisible());
+    Close(*app);
+}
+
+// The window system shows the caption as the document writes it ("path:: OpenCorrect"):
+// Qt appends the display name to every title once one is set, so none is.
+TEST(AppIdentityTest, NoDisplayNameIsAddedToTheCaption)
+{
+    const QString testName = QCoreApplication::applicationName();
+    const QString testOrganisation = QCoreApplication::organizationName();
+    AppIdentity::SetNames();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Pelmora4"));
+    QCoreApplication::setApplicationName(QStringLiteral("Probe"));
+    // The display name follows the name only while none was set.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Probe"));
+    QCoreApplication::setApplicationName(testName);
+    QCoreApplication::setOrganizationName(testOrganisation);
+}
+
+// Qt's standard buttons and dialogs speak the language of the rest of the program.
+TEST(AppIdentityTest, QtsOwnTextsAreChinese)
+{
+    QTranslator* translator = AppIdentity::InstallQtTranslation();
+    ASSERT_NE(translator, nullptr) << "Qt's translations are missing (qt6-translations-l10n)";
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Pelmora4"), QStringLiteral("?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QStringList texts;
+    for (QAbstractButton* button : box.buttons())
+        texts << button->text();
+    texts.sort();
+    EXPECT_FALSE(texts.contains(QStringLiteral("&Yes"))) << texts.join(u' ').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("&No"))) << texts.join(u' ').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Cancel"))) << texts.join(u' ').toStdString();
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
 }
 
 TEST_F(App, TheSearchBoxAndTheSystemButtonKeepTheirPlaceAtTheRightEnd)
@@ -452,6 +524,22 @@ INSTANTIATE_TEST_SUITE_P(Keys, AppSearchKeys,
         KeyCase{"", Qt::Key_Q, true}, KeyCase{"0", Qt::Key_X, true}, KeyCase{"Ab", Qt::Key_Z, true},
         KeyCase{"12", Qt::Key_Minus, true}));
 
+// Only Enter or a pick from the list searches: leaving the box with the text of a list
+// entry typed does not.
+TEST_F(AppSearch, LeavingTheBoxDoesNotSearch)
+{
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("OPTION2"));
+    frame->GetActiveView()->setFocus();
+    QTRY_VERIFY(!edit->hasFocus());
+    EXPECT_TRUE(frame->SearchText().isEmpty());
+    EXPECT_TRUE(Marked().isEmpty());
+}
+
 TEST_F(AppSearch, EscapeClearsTheBox)
 {
     edit->setText(QStringLiteral("0x12"));
@@ -498,18 +586,20 @@ TEST_F(App, AStyleCommandIsStoredButTheNextStartUsesTheBasicStyle)
 
 TEST_F(App, TheCodePageOfDbcFilesIsChosenFromTheToolbarMenuAndKept)
 {
-    // A signal whose unit is 度 in GBK.
+    // A signal whose unit is 度 in GBK: not UTF-8, so read in the code page.
     const QString path = Dbc(QStringLiteral("gbk.dbc"),
         "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|255] \"\xB6\xC8\" A\n");
     auto app = Start({path});
     std::unique_ptr<QMenu> popup(app->MainFrame()->createPopupMenu());
     QMenu* encodings = popup->findChild<QMenu*>(QStringLiteral("EncodingMenu"));
     ASSERT_NE(encodings, nullptr);
-    ASSERT_EQ(encodings->actions().size(), 4);
-    EXPECT_TRUE(encodings->actions()[0]->isChecked()); // the system's by default
+    ASSERT_EQ(encodings->actions().size(), 6); // four code pages, a separator, "reopen"
+    EXPECT_TRUE(encodings->actions()[0]->isChecked()); // the default
+    EXPECT_EQ(app->Codec().Name(), CPelmora4App::DefaultCodePage());
     encodings->actions()[2]->trigger();                 // GBK
     EXPECT_EQ(app->Codec().Name(), QStringLiteral("GBK"));
     EXPECT_EQ(app->Codec().ToUnicode(app->Document()->m_dataManager.m_signals[0]->m_unit), QStringLiteral("度"));
+    EXPECT_EQ(app->MainFrame()->EncodingButton()->text(), QStringLiteral("GBK"));
     Close(*app);
 
     auto again = Start();
@@ -517,6 +607,50 @@ TEST_F(App, TheCodePageOfDbcFilesIsChosenFromTheToolbarMenuAndKept)
     std::unique_ptr<QMenu> next(again->MainFrame()->createPopupMenu());
     EXPECT_TRUE(next->findChild<QMenu*>(QStringLiteral("EncodingMenu"))->actions()[2]->isChecked());
     Close(*again);
+}
+
+// Each document has its encoding: UTF-8 for a file that is valid UTF-8, the code page
+// for others; shown in the status bar, chosen anew by reading the file again, and kept
+// when saving.
+TEST_F(App, EachFileIsReadInItsOwnEncodingAndSavedInIt)
+{
+    const QByteArray windows1252 =
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 8 A\n SG_ T : 0|8@1+ (1,0) [0|255] \"\xB0" "C\" A\n";
+    const QByteArray utf8 =
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 8 A\n SG_ T : 0|8@1+ (1,0) [0|255] \"\xE5\xBA\xA6\" A\n";
+    const QString latinPath = Dbc(QStringLiteral("latin.dbc"), windows1252);
+    const QString utf8Path = Dbc(QStringLiteral("utf8.dbc"), utf8);
+    auto app = Start({latinPath});
+    CPelmora4Doc* document = app->Document();
+    QToolButton* status = app->MainFrame()->EncodingButton();
+    auto unit = [&] { return app->Codec().ToUnicode(document->m_dataManager.m_signals[0]->m_unit); };
+    EXPECT_EQ(app->Codec().Name(), QStringLiteral("WINDOWS-1252")); // the default where the locale gives UTF-8
+    EXPECT_EQ(unit(), QStringLiteral("°C"));
+    EXPECT_EQ(status->text(), QStringLiteral("WINDOWS-1252"));
+
+    ASSERT_TRUE(app->OpenDocumentFile(utf8Path));
+    EXPECT_EQ(app->Codec().Name(), QStringLiteral("UTF-8"));
+    EXPECT_EQ(unit(), QStringLiteral("度"));
+    EXPECT_EQ(status->text(), QStringLiteral("UTF-8"));
+
+    // Read again as Windows-1252 from the status bar's menu: the same bytes, other texts.
+    QMenu* reopen = status->menu();
+    ASSERT_NE(reopen, nullptr);
+    reopen->actions()[2]->trigger(); // WINDOWS-1252
+    EXPECT_EQ(status->text(), QStringLiteral("WINDOWS-1252"));
+    EXPECT_EQ(unit(), QString::fromUtf8("\xC3\xA5\xC2\xBA\xC2\xA6")); // å º ¦
+    EXPECT_EQ(document->GetPathName(), QFileInfo(utf8Path).absoluteFilePath());
+
+    // Saving writes the bytes as they were read; an edit is written in the document's encoding.
+    document->m_dataManager.m_signals[0]->m_comment = app->Codec().FromUnicode(QStringLiteral("Grad °"));
+    document->CommitEdit(QStringLiteral("test"));
+    ASSERT_TRUE(document->DoFileSave());
+    QFile saved(utf8Path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray written = saved.readAll();
+    EXPECT_TRUE(written.contains("\"\xE5\xBA\xA6\"")) << written.constData();
+    EXPECT_TRUE(written.contains("\"Grad \xB0\"")) << written.constData();
+    Close(*app);
 }
 
 // Receives the addresses the program asks the desktop to open.

@@ -115,12 +115,13 @@ TEST_F(Document, ARejectedTextShowsTheReasonWithItsLineAndEmptiesTheModel)
 // file's encoding, even when the GBK bytes (值: D6 B5) would also read as UTF-8.
 TEST_F(Document, ARejectedTextShowsNamesInTheFileEncoding)
 {
-    codec.SetEncoding(QStringLiteral("GBK"));
-    const QString bad = Write(QStringLiteral("gbk.dbc"), "BU_: A\nBO_ 1 M: 8 A\n SG_ \xD6\xB5 x : 0|8@1+\n");
+    // GBK bytes that are not UTF-8 ("温度"): the file is read in the configured code page.
+    document.SetCodePage(QStringLiteral("GBK"));
+    const QString bad = Write(QStringLiteral("gbk.dbc"), "BU_: A\nBO_ 1 M: 8 A\n SG_ \xCE\xC2\xB6\xC8 x : 0|8@1+\n");
     EXPECT_FALSE(document.OnOpenDocument(bad));
     EXPECT_EQ(document.Caption(), bad + QStringLiteral(":: OpenError"));
     ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("第 3 行，第 2 列：signal 值: expected ':'")))
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("第 3 行，第 2 列：signal 温度: expected ':'")))
         << recorder.messages[0].toStdString();
 }
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -151,6 +152,52 @@ TEST_F(CliTest, DumpGivesTheModelAsJson)
     }
     EXPECT_TRUE(sawSignalValue);
     EXPECT_EQ(model["value_tables"][0]["entries"][0], nlohmann::json::array({1.0, "On"}));
+}
+
+// Every comment the model holds is in the dump: the database's, the nodes', the
+// messages' and signals', the environment variables' (with their attributes).
+TEST_F(CliTest, DumpShowsEveryCommentAndTheEnvironmentVariables)
+{
+    CliRun demoRun = RunTool({"dump", "--encoding", "UTF-8", demo});
+    ASSERT_EQ(demoRun.exitCode, 0) << demoRun.err;
+    nlohmann::json model = nlohmann::json::parse(demoRun.out);
+    EXPECT_EQ(model["comment"], "Demonstration powertrain and body network, 500 kbit/s.");
+    EXPECT_EQ(model["node_comments"][0], (nlohmann::json{{"node", "ECM"}, {"comment", "Engine control module"}}));
+    EXPECT_EQ(model["node_comments"].size(), 4u);
+
+    const std::string withVariables = WriteFile("env.dbc",
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\n"
+        "EV_ Ignition: 0 [0|1] \"\" 0 1 DUMMY_NODE_VECTOR0 A;\n\n"
+        "CM_ EV_ Ignition \"Key position\";\n"
+        "BA_DEF_ EV_ \"Level\" INT 0 10;\nBA_DEF_DEF_ \"Level\" 0;\nBA_ \"Level\" EV_ Ignition 3;\n");
+    CliRun run = RunTool({"dump", "--encoding", "UTF-8", withVariables});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json env = nlohmann::json::parse(run.out);
+    ASSERT_EQ(env["environment_variables"].size(), 1u);
+    EXPECT_EQ(env["environment_variables"][0]["comment"], "Key position");
+    EXPECT_EQ(env["attribute_definitions"]["environment"][0]["name"], "Level");
+    EXPECT_EQ(env["attribute_values"].back(),
+        (nlohmann::json{{"object", "environment"}, {"variable", "Ignition"}, {"name", "Level"}, {"value", 3}}));
+    EXPECT_EQ(env["comment"], "");
+    EXPECT_TRUE(env["node_comments"].empty());
+}
+
+// Without --encoding the tool reads a UTF-8 file as UTF-8 and any other in the code
+// page (Windows-1252 where the locale gives UTF-8), as the program does.
+TEST_F(CliTest, DumpDetectsTheEncodingUnlessOneIsGiven)
+{
+    const std::string header = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A\n\nBO_ 1 M: 8 A\n SG_ T : 0|8@1+ (1,0) [0|255] \"";
+    const std::string latin = WriteFile("latin.dbc", header + "\xB0" "C\" A\n");
+    const std::string utf8 = WriteFile("utf8.dbc", header + "\xE5\xBA\xA6\" A\n");
+    auto unit = [](const CliRun& run) {
+        return nlohmann::json::parse(run.out)["messages"][0]["signals"][0]["unit"].get<std::string>();
+    };
+    EXPECT_EQ(unit(RunTool({"dump", utf8})), "\xE5\xBA\xA6");
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    if (locale.rfind("zh", 0) != 0) // a Chinese locale reads it as GBK
+        EXPECT_EQ(unit(RunTool({"dump", latin})), "\xC2\xB0" "C");
+    // --encoding wins over the detection.
+    EXPECT_EQ(unit(RunTool({"dump", "--encoding", "WINDOWS-1252", utf8})), "\xC3\xA5\xC2\xBA\xC2\xA6");
 }
 
 TEST_F(CliTest, DumpConvertsTextsToUtf8)

@@ -1,6 +1,9 @@
 #include "support/TestModel.h"
 
 #include "dbcfile/DatabaseCheck.h"
+#include "model/ModelEdits.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -61,7 +64,9 @@ TEST_P(OverlapTest, FlagsSignalsSharingBits)
             flagged.push_back(signal->m_name);
     }
     EXPECT_EQ(flagged, c.flagged);
-    EXPECT_EQ(findings.size(), c.flagged.size());
+    EXPECT_EQ(std::count_if(findings.begin(), findings.end(),
+                  [](const CheckFinding& finding) { return finding.kind == Kind::SignalOverlap; }),
+        std::ptrdiff_t(c.flagged.size()));
 }
 
 #define SIG(name, mux, start, length, order) " SG_ " name " " mux " : " start "|" length "@" order "+ (1,0) [0|0] \"\" ECU\n"
@@ -85,6 +90,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, OverlapTest,
             {"P"}},
         OverlapCase{"OutOfRangeTakesNoPart", SIG("A", "", "0", "8", "1") SIG("Far", "", "60", "8", "1"), {}}),
     [](const ::testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
+
+// Shortening a message: two signals overlapping at bits 40-51 are flagged at 8 bytes; at
+// 2 bytes the bit map no longer holds them, and both are reported as not fitting.
+TEST(DatabaseCheckTest, SignalsAShorterMessageNoLongerHoldsAreReported)
+{
+    auto model = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n" SIG("Low", "", "0", "8", "1") SIG("A", "", "40", "8", "1")
+            SIG("B", "", "44", "8", "1"));
+    ASSERT_EQ(model->result, 0);
+    EXPECT_EQ(Summary(DatabaseCheck::Run(*model->manager)),
+        (std::vector<std::pair<Kind, std::string>>{{Kind::SignalOverlap, "A"}, {Kind::SignalOverlap, "B"}}));
+    CMSGData* message = model->manager->m_messages[0];
+    ASSERT_EQ(ModelEdits::SetMessageLength(*message, 2), ModelEdits::Refusal::None);
+    const auto findings = DatabaseCheck::Run(*model->manager);
+    EXPECT_EQ(Summary(findings),
+        (std::vector<std::pair<Kind, std::string>>{{Kind::SignalOutsideMessage, "A"}, {Kind::SignalOutsideMessage, "B"}}));
+    EXPECT_EQ(findings[0].other, message);
+    EXPECT_STREQ(DatabaseCheck::KindName(findings[0].kind), "signal-outside-message");
+    // Long enough again: the overlap is back, nothing lies outside.
+    ASSERT_EQ(ModelEdits::SetMessageLength(*message, 7), ModelEdits::Refusal::None);
+    EXPECT_EQ(Summary(DatabaseCheck::Run(*model->manager)),
+        (std::vector<std::pair<Kind, std::string>>{{Kind::SignalOverlap, "A"}, {Kind::SignalOverlap, "B"}}));
+}
 
 TEST(DatabaseCheckTest, OverlapFlagsAreRecomputedEachTime)
 {

@@ -72,7 +72,8 @@ TEST_F(Diagram, CancelledMoveReturnsTheElementWhereItWas)
         MoveHeld(from + QPoint(20 * i, -15 * i));
     ASSERT_EQ(Container().m_state, STATE_MOVING);
     ASSERT_EQ(message->m_parent, nullptr);
-    RightRelease(from + QPoint(120, -90));
+    RightClick(from + QPoint(120, -90), Qt::LeftButton);
+    EXPECT_EQ(stateAtMenu, STATE_IDLE); // cancelled before the menu showed
 
     EXPECT_EQ(Container().m_state, STATE_IDLE);
     EXPECT_EQ(message->m_parent, node);
@@ -91,10 +92,15 @@ TEST_F(Diagram, CancelledMoveReturnsTheElementWhereItWas)
     for (int i = 1; i <= 6; ++i)
         MoveHeld(nodeFrom + QPoint(25 * i, 10 * i));
     ASSERT_EQ(Container().m_state, STATE_MOVING);
-    RightRelease(nodeFrom + QPoint(150, 60));
+    RightClick(nodeFrom + QPoint(150, 60), Qt::LeftButton);
+    EXPECT_EQ(stateAtMenu, STATE_IDLE);
     EXPECT_EQ(ecm->m_rect, nodeRect);
     EXPECT_NE(ecm->m_parent, nullptr);
     EXPECT_TRUE(Container().m_floating.empty());
+    // The left release that follows changes nothing, and the document can be saved.
+    Release(nodeFrom + QPoint(150, 60));
+    EXPECT_EQ(ecm->m_rect, nodeRect);
+    EXPECT_FALSE(document.HasFloatingElements());
 }
 
 TEST_F(Diagram, DragBusLengthHandleAddsSlots)
@@ -315,7 +321,8 @@ TEST_F(Diagram, RightButtonCancelsPlacing)
     NewDiagram();
     ASSERT_TRUE(view.OnCmdMsg(154));
     Hover(QPoint(300, 300));
-    RightRelease(QPoint(300, 300));
+    RightClick(QPoint(300, 300));
+    EXPECT_EQ(stateAtMenu, STATE_IDLE);
     EXPECT_EQ(Container().m_state, STATE_IDLE);
     EXPECT_TRUE(Manager().m_nodes.empty());
     EXPECT_TRUE(Container().m_floating.empty());
@@ -339,6 +346,21 @@ TEST_F(Diagram, DeleteKeyDeletesOnlyWhatHoldsNothing)
         QTRY_COMPARE(Container().m_current, nullptr);
     }
     EXPECT_FALSE(document.IsModified());
+    // Each refusal says why.
+    ASSERT_EQ(messages.messages.size(), 2);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("节点 ECM"))) << messages.messages[0].toStdString();
+    EXPECT_TRUE(messages.messages[1].contains(QStringLiteral("消息 %1").arg(QString::fromStdString(withSignals->m_element->m_name))))
+        << messages.messages[1].toStdString();
+}
+
+TEST_F(Diagram, MaxSignalRowsIsEnabledWhileADatabaseIsOpen)
+{
+    CCmdUI ui;
+    ASSERT_TRUE(view.OnUpdateCmdUI(32788, ui));
+    EXPECT_FALSE(ui.enabled); // no database yet
+    OpenDemo();
+    ASSERT_TRUE(view.OnUpdateCmdUI(32788, ui));
+    EXPECT_TRUE(ui.enabled);
 }
 
 TEST_F(Diagram, DeleteAnEmptyNode)
@@ -396,6 +418,38 @@ TEST_F(Diagram, DoubleClickRenamesANodeInPlace)
         Container().HandleEvent(EV_CANCEL, 0, 0);
     }
     EXPECT_TRUE(document.IsModified());
+}
+
+// Two nodes of one name would give one node's messages to the other when read again.
+TEST_F(Diagram, RenamingANodeToAnotherNodesNameIsRefused)
+{
+    OpenDemo();
+    CNODEViewElement* tcm = NodeView("TCM");
+    Reveal(900, 100);
+    const QPoint at = Centre(tcm->m_rect);
+    Press(at);
+    Release(at);
+    Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+    Release(at);
+    ASSERT_TRUE(view.EditBox()->isVisible());
+    view.EditBox()->setText(QStringLiteral("ECM"));
+    QTest::keyClick(view.EditBox(), Qt::Key_Return);
+    EXPECT_EQ(tcm->m_element->m_name, "TCM");
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("名称已被使用"))) << messages.messages[0].toStdString();
+    EXPECT_TRUE(messages.messages[0].contains(QStringLiteral("ECM")));
+    EXPECT_FALSE(document.IsModified());
+
+    const QString path = workspace.Path(QStringLiteral("renamed.dbc"));
+    ASSERT_TRUE(document.OnSaveDocument(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    const qsizetype nodesAt = written.indexOf("BU_:");
+    const QByteArray nodes = written.mid(nodesAt, written.indexOf('\n', nodesAt) - nodesAt);
+    EXPECT_TRUE(nodes.contains(" ECM ")) << nodes.constData();
+    EXPECT_TRUE(nodes.contains(" TCM ")) << nodes.constData();
+    EXPECT_EQ(nodes.count("ECM"), 1) << nodes.constData();
 }
 
 TEST_F(Diagram, DoubleClickEditsAMessageIdentifierInPlace)
@@ -531,10 +585,24 @@ TEST_F(Diagram, RightButtonClosesTheEditBoxWithoutChanges)
     ASSERT_TRUE(view.EditBox()->isVisible());
     EXPECT_EQ(view.EditBox()->text(), QStringLiteral("TransmissionLimits"));
     view.EditBox()->setText(QStringLiteral("Other"));
-    RightRelease(at);
+    RightClick(at);
+    EXPECT_FALSE(editBoxAtMenu);
+    EXPECT_EQ(stateAtMenu, STATE_IDLE);
     EXPECT_FALSE(view.EditBox()->isVisible());
     EXPECT_EQ(Manager().m_messages[4]->m_name, "TransmissionLimits");
     EXPECT_FALSE(document.IsModified());
+}
+
+// The diagram's right-click menu holds "CAN 2.0" and "CAN FD" themselves, no sub-menu.
+TEST_F(Diagram, TheRightClickMenuOffersTheFormatsDirectly)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    Click(Centre(message->m_rect));
+    QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
+    RightClick(Centre(message->m_rect));
+    EXPECT_EQ(entriesAtMenu, (std::map<QString, bool>{{QStringLiteral("CAN 2.0"), false}, {QStringLiteral("CAN FD"), true}}));
 }
 
 TEST_F(Diagram, CanFdAndCan20FollowTheSelectedMessage)

@@ -25,8 +25,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -42,6 +44,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -159,7 +162,25 @@ public:
     void MoveHeld(QPoint at) { Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
     void Hover(QPoint at) { Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
     void Release(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
-    void RightRelease(QPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton); }
+    // A right click as X11 delivers it: the press, then the context menu (opened on the
+    // press; closed here at once, noting what the diagram was doing as it showed), whose
+    // loop takes the release.
+    void RightClick(QPoint at, Qt::MouseButtons held = Qt::NoButton)
+    {
+        Mouse(QEvent::MouseButtonPress, at, Qt::RightButton, held | Qt::RightButton);
+        stateAtMenu = -1;
+        WhenPopupShown([this](QMenu* menu) {
+            stateAtMenu = Container().m_state;
+            editBoxAtMenu = view.EditBox()->isVisible();
+            entriesAtMenu = MenuEntries(menu);
+            menu->close();
+        });
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &menuEvent);
+    }
+    int stateAtMenu = -1;
+    bool editBoxAtMenu = false;
+    std::map<QString, bool> entriesAtMenu;
     // A quick click; the click is sent once no double-click came within the wait.
     void Click(QPoint at)
     {

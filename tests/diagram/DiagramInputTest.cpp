@@ -176,7 +176,7 @@ TEST_F(Diagram, PointerWhileMovingANode)
     MoveHeld(from + QPoint(30, 0));
     EXPECT_EQ(Container().m_state, STATE_MOVING);
     EXPECT_EQ(ViewCursor(view), Qt::ClosedHandCursor);
-    RightRelease(from + QPoint(30, 0)); // cancels the move
+    RightClick(from + QPoint(30, 0), Qt::LeftButton); // cancels the move
     EXPECT_EQ(ViewCursor(view), Qt::ArrowCursor);
     Release(from + QPoint(30, 0));
 }

@@ -211,6 +211,65 @@ TEST_F(Rendering, OnlyElementsInTheVisibleAreaAreDrawn)
     EXPECT_FALSE(InkNear(image, gw.left, gw.Bottom() + 10));
 }
 
+// A node name longer than its box is cut at the box's right edge; the tooltip over the
+// node gives the whole name.
+TEST_F(Rendering, LongNodeNamesStayInsideTheirBoxes)
+{
+    OpenDemo();
+    CNODEViewElement* node = NodeView("ECM");
+    node->m_element->m_name = "ECM_with_a_node_name_far_longer_than_its_box";
+    const LRect box = node->m_rect;
+    const QImage image = RenderArea(LRect{box.left - 10, box.y1 - 10, box.right + 60, box.y2 + 10}, 4.0);
+    const int middle = (box.y1 + box.y2) / 2;
+    EXPECT_TRUE(InkNear(image, box.left + 12, middle, 8)); // the name's beginning
+    for (int x = box.right + 2; x < box.right + 50; x += 2)
+        for (int y = middle - 10; y <= middle + 10; y += 2)
+            EXPECT_FALSE(DarkAt(image, x, y)) << x - box.right << " right of the box, " << y - middle;
+
+    Reveal(box.left, box.y1);
+    QHelpEvent help(QEvent::ToolTip, Centre(box), view.viewport()->mapToGlobal(Centre(box)));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("ECM_with_a_node_name_far_longer_than_its_box"));
+    QToolTip::hideText();
+}
+
+// The CAN FD summary inside a short bar ends before the length number right of the bar.
+TEST_F(Rendering, TheCanFdSummaryStaysInsideItsBar)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(513);
+    message->SetState(DISPLAY_SELECTED);
+    Container().m_current = message;
+    ASSERT_TRUE(view.OnCmdMsg(32784)); // CAN FD
+    ASSERT_EQ(message->m_isFD, 1);
+    message->SetState(DISPLAY_NORMAL);
+    const LRect bar = message->m_rect;
+    const QImage image = RenderArea(LRect{bar.left - 10, bar.y1 - 30, bar.right + 60, bar.y2 + 30}, 4.0);
+    for (int y = bar.y1 + 6; y < bar.y1 + 14; ++y) {
+        EXPECT_FALSE(DarkAt(image, bar.right + 2, y)) << y - bar.y1;
+        EXPECT_FALSE(DarkAt(image, bar.right + 3, y)) << y - bar.y1;
+    }
+}
+
+// Zoomed out until the diagram is smaller than the view, it sits in the view's middle.
+TEST_F(Rendering, ASmallDiagramIsCentredInTheView)
+{
+    OpenDemo();
+    for (int i = 0; i < 12; ++i)
+        Wheel(QPoint(500, 350), -120, Qt::ControlModifier);
+    const DiagramLayout& layout = Container().m_layout;
+    const double scale = view.ZoomScale();
+    ASSERT_LT(layout.width * scale, view.viewport()->width());
+    ASSERT_LT(layout.height * scale, view.viewport()->height());
+    const QPointF middle = view.ToDevice(QPointF(layout.width / 2.0, layout.height / 2.0));
+    EXPECT_NEAR(middle.x(), view.viewport()->width() / 2.0, 2.0);
+    EXPECT_NEAR(middle.y(), view.viewport()->height() / 2.0, 2.0);
+    // Clicks still find what is drawn where they land.
+    const LRect ecm = NodeView("ECM")->m_rect;
+    const QPointF logical = view.ToLogical(view.ToDevice(QPointF(ecm.left + 5, ecm.y1 + 5)));
+    EXPECT_EQ(Container().FindElementAt(int(logical.x()), int(logical.y())), NodeView("ECM"));
+}
+
 TEST_F(Rendering, ViewPaintsTheDiagramOnScreen)
 {
     OpenDemo();

@@ -4,6 +4,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/CPelmora4Doc.h"
+#include "common/CommandIds.h"
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
 #include "dbcfile/DBCFileOperation.h"
@@ -21,6 +22,9 @@
 #include "panes/ElementValueModel.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QDockWidget>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -457,9 +461,52 @@ TEST_F(Panes, TheCommentPageSavesTheTextOnItsButton)
     EXPECT_TRUE(manager->m_signals[0]->m_comment.empty()); // only the button stores it
     EXPECT_FALSE(app->Document()->IsModified());
     QTest::mouseClick(tree->CommentPage()->SaveButton(), Qt::LeftButton);
-    EXPECT_EQ(manager->m_signals[0]->m_comment, "Shaft speed\nline two");
+    // The file is written with CRLF line ends; so is the typed line break.
+    EXPECT_EQ(manager->m_signals[0]->m_comment, "Shaft speed\r\nline two");
     EXPECT_TRUE(app->Document()->IsModified());
-    EXPECT_TRUE(SaveAndReadBack().contains("CM_ SG_ 5 Speed \"Shaft speed\nline two\";"));
+    EXPECT_TRUE(SaveAndReadBack().contains("CM_ SG_ 5 Speed \"Shaft speed\r\nline two\";"));
+    // Shown again with the line break, and unchanged when saved again.
+    Select(QStringLiteral("Mode"));
+    Select(QStringLiteral("Speed"));
+    EXPECT_EQ(edit->toPlainText(), QStringLiteral("Shaft speed\nline two"));
+}
+
+// A typed comment not stored yet goes into the file when the user saves.
+TEST_F(Panes, SavingTakesATypedCommentAlong)
+{
+    Select(QStringLiteral("Speed"));
+    tree->Tabs()->setCurrentIndex(0);
+    QPlainTextEdit* edit = tree->CommentPage()->Edit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("Shaft"));
+    frame->RouteCommand(Cmd::FileSave);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("CM_ SG_ 5 Speed \"Shaft\";"));
+    EXPECT_FALSE(app->Document()->IsModified());
+}
+
+// An edit not stored with the button is stored when another element is selected: one
+// step that undo takes back.
+TEST_F(Panes, TheCommentIsStoredWhenTheSelectionChanges)
+{
+    Select(QStringLiteral("Speed"));
+    tree->Tabs()->setCurrentIndex(0);
+    QPlainTextEdit* edit = tree->CommentPage()->Edit();
+    edit->setFocus();
+    QTest::keyClicks(edit, QStringLiteral("Shaft"));
+    const int steps = app->Document()->History().StepCount();
+    Select(QStringLiteral("Mode"));
+    EXPECT_EQ(manager->m_signals[0]->m_comment, "Shaft");
+    EXPECT_TRUE(app->Document()->IsModified());
+    EXPECT_EQ(app->Document()->History().StepCount(), steps + 1);
+    EXPECT_TRUE(edit->toPlainText().isEmpty()); // Mode's comment
+    // Selecting without an edit stores nothing.
+    Select(QStringLiteral("Speed"));
+    EXPECT_EQ(app->Document()->History().StepCount(), steps + 1);
+    app->Document()->Undo();
+    EXPECT_TRUE(manager->m_signals[0]->m_comment.empty());
+    EXPECT_FALSE(app->Document()->IsModified());
 }
 
 // A comment with characters the file's encoding cannot hold is refused with a reason
@@ -484,6 +531,76 @@ TEST(CommentPage, TextTheEncodingCannotHoldIsNotSaved)
     QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
     EXPECT_EQ(node.m_comment, "\xD6ltemperatur");
     EXPECT_EQ(recorder.messages.size(), 1);
+}
+
+// Bytes the code page cannot show (U+FFFD in the box) survive: an unchanged comment
+// keeps its bytes, an edit that still holds them is refused with the reason.
+TEST(CommentPage, BytesTheEncodingCannotShowAreKept)
+{
+    MessageRecorder recorder;
+    TextCodec codec(QStringLiteral("UTF-8"));
+    CElementComments page(codec);
+    int edits = 0;
+    QObject::connect(&page, &CElementComments::edited, [&edits] { ++edits; });
+    CNODEData node;
+    node.m_kind = KIND_NODE;
+    const std::string windows1252 = "Temp \xB0" "C \xE4nderung";
+    node.m_comment = windows1252;
+    page.SetElement(&node);
+    EXPECT_TRUE(page.Edit()->toPlainText().contains(QChar::ReplacementCharacter));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    page.CommitPending();
+    EXPECT_EQ(node.m_comment, windows1252);
+    EXPECT_EQ(edits, 0);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+
+    page.Edit()->setPlainText(page.Edit()->toPlainText() + QStringLiteral(" more"));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(node.m_comment, windows1252);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("UTF-8"))) << recorder.messages[0].toStdString();
+
+    // Without the unshowable characters the edit is the user's new text.
+    page.Edit()->setPlainText(QStringLiteral("Temp C"));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(node.m_comment, "Temp C");
+    EXPECT_EQ(edits, 1);
+}
+
+// A comment of megabytes without a blank is shown at once: its beginning, read-only,
+// with the whole text to copy; the model keeps every byte.
+TEST(CommentPage, AHugeCommentIsShownCutAndKeptWhole)
+{
+    TextCodec codec(QStringLiteral("UTF-8"));
+    CElementComments page(codec);
+    page.resize(300, 200);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    int edits = 0;
+    QObject::connect(&page, &CElementComments::edited, [&edits] { ++edits; });
+    CNODEData node;
+    node.m_kind = KIND_NODE;
+    node.m_comment = std::string(2 * 1024 * 1024, 'x');
+    page.SetElement(&node);
+    QCoreApplication::processEvents(); // lays the box out
+    EXPECT_LE(page.Edit()->toPlainText().size(), qsizetype(CElementComments::kShowLimit) + 1);
+    EXPECT_TRUE(page.Edit()->isReadOnly());
+    EXPECT_TRUE(page.Notice()->isVisible());
+    EXPECT_FALSE(page.SaveButton()->isEnabled());
+    QTest::mouseClick(page.CopyButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().size(), qsizetype(node.m_comment.size()));
+    page.CommitPending();
+    EXPECT_EQ(node.m_comment.size(), 2u * 1024 * 1024);
+    EXPECT_EQ(edits, 0);
+
+    // A short comment afterwards is editable again.
+    CNODEData other;
+    other.m_kind = KIND_NODE;
+    other.m_comment = "short";
+    page.SetElement(&other);
+    EXPECT_FALSE(page.Edit()->isReadOnly());
+    EXPECT_FALSE(page.Notice()->isVisible());
+    EXPECT_EQ(page.Edit()->toPlainText(), QStringLiteral("short"));
 }
 
 TEST_F(Panes, InsertingAndDeletingDefinitionsRenumberEveryElementsValues)
@@ -555,9 +672,11 @@ TEST_F(Panes, DefinitionsAreRenamedRetypedAndGivenRangesInPlace)
     TypeInto(messages, 0, 4, QStringLiteral("MIN:5~MAX:7"));
     EXPECT_EQ(recorder.messages.value(0), QStringLiteral("please Input as:\"MIN:***~MAX:***\""));
     EXPECT_EQ(Cell(messages, 0, 4), QStringLiteral("Min:5 ~ Max:700"));
-    // A range the value no longer fits removes the value.
+    // A range the value no longer fits removes the value, once the user agrees.
+    recorder.answers.push_back(MessageBoxes::Answer::Yes);
     TypeInto(messages, 0, 4, QStringLiteral("Min:50~Max:700"));
     EXPECT_EQ(Values(message), (V{{1, "OnChange"}}));
+    EXPECT_EQ(recorder.questions.size(), 1);
 
     // Default of an INT: mode 2.
     TypeInto(messages, 0, 2, QStringLiteral("-4.2"));
@@ -601,6 +720,32 @@ TEST_F(Panes, DefinitionsAreRenamedRetypedAndGivenRangesInPlace)
     EXPECT_TRUE(written.contains("BA_DEF_ BO_  \"CycleTime\" INT 50 700;") || written.contains("\"CycleTime\" INT 50 700"))
         << written.constData();
     EXPECT_TRUE(written.contains("BA_ \"SendType\" BO_ 5 \"OnChange\";")) << written.constData();
+}
+
+// A change of a definition that would remove values says how many and asks first.
+TEST_F(Panes, RetypingADefinitionAsksBeforeValuesAreRemoved)
+{
+    CExListCtrl* messages = DefList(2);
+    CMSGData* message = manager->m_messages[0];
+    const V before = Values(message);
+    ASSERT_EQ(before, (V{{0, "10"}, {1, "OnChange"}}));
+    // SendType (ENUM) to INT: answered No, nothing changes.
+    Pick(messages, 1, 3, 2);
+    ASSERT_EQ(recorder.questions.size(), 1);
+    EXPECT_TRUE(recorder.questions[0].contains(QStringLiteral("SendType"))) << recorder.questions[0].toStdString();
+    EXPECT_TRUE(recorder.questions[0].contains(u'1')) << recorder.questions[0].toStdString();
+    EXPECT_EQ(Cell(messages, 1, 3), QStringLiteral("ENUM"));
+    EXPECT_EQ(Values(message), before);
+    EXPECT_FALSE(app->Document()->IsModified());
+    // Answered Yes: retyped, the value goes, one undoable step.
+    recorder.answers.push_back(MessageBoxes::Answer::Yes);
+    Pick(messages, 1, 3, 2);
+    EXPECT_EQ(recorder.questions.size(), 2);
+    EXPECT_EQ(Cell(messages, 1, 3), QStringLiteral("INT"));
+    EXPECT_EQ(Values(message), (V{{0, "10"}}));
+    EXPECT_TRUE(app->Document()->IsModified());
+    app->Document()->Undo();
+    EXPECT_EQ(Values(manager->m_messages[0]), before);
 }
 
 TEST_F(Panes, LoadingATemplateAddsTheDefinitionsNotThereYet)
