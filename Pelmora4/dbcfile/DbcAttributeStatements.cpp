@@ -195,19 +195,31 @@ bool ReadAttributeDefault(DbcReadContext& context)
     // A definition the model holds takes the default, also when a definition of an
     // unknown type (kept as written) has the same name: the text is written back with
     // the kept statements first, and the default must find the same definition then.
+    // The first default of a definition holds; a second one is kept as written, so that
+    // writing (the definition's default, then the kept statements) reads back the same.
     CDBCDataElementManager& manager = context.manager;
-    bool found = false;
+    bool found = false, applied = false;
     for (auto* list : {&manager.m_busAttrDefs, &manager.m_nodeAttrDefs, &manager.m_msgAttrDefs, &manager.m_sigAttrDefs,
              &manager.m_envAttrDefs}) {
         int index = FindDefinition(*list, *name);
-        if (index >= 0) {
-            (*list)[static_cast<size_t>(index)].SetDefaultFromText(*value);
-            found = true;
+        if (index < 0)
+            continue;
+        found = true;
+        AttrRecord& definition = (*list)[static_cast<size_t>(index)];
+        if (!definition.m_defaultSet) {
+            definition.SetDefaultFromText(*value);
+            applied = true;
         }
     }
-    if (!found && context.IsKeptAttribute(*name))
+    if (applied)
+        return true;
+    if (!found && !context.IsKeptAttribute(*name) && !context.readingLaterStatements) {
+        context.laterAttributeStatements.push_back(context.statementStart);
+        return true;
+    }
+    if (found || context.IsKeptAttribute(*name))
         context.KeepAsWritten(DbcSection::AfterAttributeDefaults);
-    else if (!found)
+    else
         context.KeepAsWritten(DbcSection::AfterAttributeDefaults, DbcNoteCode::UndefinedAttribute, *name);
     return true;
 }
@@ -309,6 +321,10 @@ bool ReadAttributeValue(DbcReadContext& context)
     int defIndex = FindDefinition(list, *name);
     if (defIndex < 0 && context.IsKeptAttribute(*name)) {
         context.KeepAsWritten(DbcSection::AfterAttributeValues);
+        return true;
+    }
+    if (defIndex < 0 && !context.readingLaterStatements) {
+        context.laterAttributeStatements.push_back(context.statementStart);
         return true;
     }
     if (defIndex < 0) {

@@ -33,6 +33,11 @@ public:
     DbcCursor cursor;
     CMSGData* currentMessage = nullptr; // the message of the latest "BO_"
     size_t statementStart = 0;
+    // BA_DEF_DEF_ and BA_ statements naming an attribute not defined (yet) are read
+    // again once the whole file is read: a definition may come after them, and the text
+    // written back puts definitions first.
+    std::vector<size_t> laterAttributeStatements;
+    bool readingLaterStatements = false;
     DbcReadError error;
     std::vector<DbcReadNote> notes;
 

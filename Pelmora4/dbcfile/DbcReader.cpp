@@ -53,6 +53,13 @@ bool DbcReader::Read(std::string_view text)
         context.statementStart = 0;
         ok = context.Fail(DbcErrorCode::NoStatement);
     }
+    // Attribute defaults and values that came before their definition.
+    context.readingLaterStatements = true;
+    for (size_t i = 0; ok && i < context.laterAttributeStatements.size(); ++i) {
+        context.statementStart = context.laterAttributeStatements[i];
+        cursor.SetPosition(context.statementStart);
+        ok = ReadStatement(context, cursor.ReadWord());
+    }
     if (ok) {
         AddPlaceholderNode(context);
         BindLateReceivers(context);
