@@ -213,7 +213,10 @@ bool ReadAttributeDefault(DbcReadContext& context)
     }
     if (applied)
         return true;
-    if (!found && !context.IsKeptAttribute(*name) && !context.readingLaterStatements) {
+    // Every default that is not applied now is decided once the file is read, in the
+    // order of the file, so that it is kept (or applied) the same way when the written
+    // text is read again.
+    if (!context.readingLaterStatements) {
         context.laterAttributeStatements.push_back(context.statementStart);
         return true;
     }
@@ -319,12 +322,14 @@ bool ReadAttributeValue(DbcReadContext& context)
     // holds comes first, as for defaults.
     std::vector<AttrRecord>& list = DefinitionList(context.manager, kind);
     int defIndex = FindDefinition(list, *name);
-    if (defIndex < 0 && context.IsKeptAttribute(*name)) {
-        context.KeepAsWritten(DbcSection::AfterAttributeValues);
+    // What is not applied now is decided once the file is read, in the order of the
+    // file, so that the written text is read back the same way (see the defaults).
+    if ((defIndex < 0 || !target.values) && !context.readingLaterStatements) {
+        context.laterAttributeStatements.push_back(context.statementStart);
         return true;
     }
-    if (defIndex < 0 && !context.readingLaterStatements) {
-        context.laterAttributeStatements.push_back(context.statementStart);
+    if (defIndex < 0 && context.IsKeptAttribute(*name)) {
+        context.KeepAsWritten(DbcSection::AfterAttributeValues);
         return true;
     }
     if (defIndex < 0) {
