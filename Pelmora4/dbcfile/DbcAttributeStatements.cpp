@@ -217,7 +217,7 @@ bool ReadAttributeDefault(DbcReadContext& context)
     // order of the file, so that it is kept (or applied) the same way when the written
     // text is read again.
     if (!context.readingLaterStatements) {
-        context.laterAttributeStatements.push_back(context.statementStart);
+        context.laterStatements.push_back(context.statementStart);
         return true;
     }
     if (found || context.IsKeptAttribute(*name))
@@ -325,7 +325,7 @@ bool ReadAttributeValue(DbcReadContext& context)
     // What is not applied now is decided once the file is read, in the order of the
     // file, so that the written text is read back the same way (see the defaults).
     if ((defIndex < 0 || !target.values) && !context.readingLaterStatements) {
-        context.laterAttributeStatements.push_back(context.statementStart);
+        context.laterStatements.push_back(context.statementStart);
         return true;
     }
     if (defIndex < 0 && context.IsKeptAttribute(*name)) {

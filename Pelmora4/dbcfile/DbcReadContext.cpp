@@ -49,10 +49,18 @@ void DbcReadContext::KeepAsWritten(DbcSection section)
     manager.m_keptStatements.push_back(std::move(statement));
 }
 
-void DbcReadContext::KeepAsWritten(DbcSection section, DbcNoteCode code, std::string_view subject)
+bool DbcReadContext::KeepAsWritten(DbcSection section, DbcNoteCode code, std::string_view subject)
 {
+    const bool undefined = code == DbcNoteCode::UndefinedMessage || code == DbcNoteCode::UndefinedSignal
+        || code == DbcNoteCode::UndefinedNode || code == DbcNoteCode::UndefinedEnvVariable
+        || code == DbcNoteCode::UndefinedAttribute;
+    if (undefined && !readingLaterStatements) {
+        laterStatements.push_back(statementStart);
+        return false;
+    }
     KeepAsWritten(section);
     Note(code, subject);
+    return true;
 }
 
 void DbcReadContext::LineAndColumn(size_t position, int& line, int& column)

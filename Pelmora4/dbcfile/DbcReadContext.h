@@ -33,10 +33,11 @@ public:
     DbcCursor cursor;
     CMSGData* currentMessage = nullptr; // the message of the latest "BO_"
     size_t statementStart = 0;
-    // BA_DEF_DEF_ and BA_ statements naming an attribute not defined (yet) are read
-    // again once the whole file is read: a definition may come after them, and the text
-    // written back puts definitions first.
-    std::vector<size_t> laterAttributeStatements;
+    // Statements naming something not defined (yet), and attribute defaults and values
+    // not applied at once, are read again once the whole file is read, in file order: a
+    // definition may come after them, and the text written back puts definitions first,
+    // so they must be decided as they will be when that text is read.
+    std::vector<size_t> laterStatements;
     bool readingLaterStatements = false;
     DbcReadError error;
     std::vector<DbcReadNote> notes;
@@ -48,7 +49,9 @@ public:
     void Note(DbcNoteCode code, std::string_view subject);
     // Keeps the current statement (up to the cursor) as written, in `section`, and
     // notes why. Used for statements naming what the file does not define.
-    void KeepAsWritten(DbcSection section, DbcNoteCode code, std::string_view subject);
+    // Keeps the statement as written with a note; a statement kept because what it names
+    // is not defined is put off to the second reading instead (false: not kept yet).
+    bool KeepAsWritten(DbcSection section, DbcNoteCode code, std::string_view subject);
     // Keeps the current statement as written without a note of its own.
     void KeepAsWritten(DbcSection section);
 

@@ -53,10 +53,10 @@ bool DbcReader::Read(std::string_view text)
         context.statementStart = 0;
         ok = context.Fail(DbcErrorCode::NoStatement);
     }
-    // Attribute defaults and values that came before their definition.
+    // Statements put off until everything is defined (see DbcReadContext).
     context.readingLaterStatements = true;
-    for (size_t i = 0; ok && i < context.laterAttributeStatements.size(); ++i) {
-        context.statementStart = context.laterAttributeStatements[i];
+    for (size_t i = 0; ok && i < context.laterStatements.size(); ++i) {
+        context.statementStart = context.laterStatements[i];
         cursor.SetPosition(context.statementStart);
         ok = ReadStatement(context, cursor.ReadWord());
     }

@@ -435,7 +435,8 @@ bool ReadValueTable(DbcReadContext& context)
 // the next line and read differently.
 void KeepValueDescriptions(DbcReadContext& context, DbcNoteCode missing, std::string_view missingName)
 {
-    context.KeepAsWritten(DbcSection::AfterValueDescriptions, missing, missingName);
+    if (!context.KeepAsWritten(DbcSection::AfterValueDescriptions, missing, missingName))
+        return;
     std::string& text = context.manager.m_keptStatements.back().m_text;
     if (text.empty() || text.back() != ';')
         text += ';';
