@@ -439,7 +439,7 @@ void KeepValueDescriptions(DbcReadContext& context, DbcNoteCode missing, std::st
         return;
     std::string& text = context.manager.m_keptStatements.back().m_text;
     if (text.empty() || text.back() != ';')
-        text += ';';
+        text += " ;"; // after a blank: a word runs on to the next blank
 }
 
 bool ReadValueDescriptions(DbcReadContext& context)
@@ -450,6 +450,12 @@ bool ReadValueDescriptions(DbcReadContext& context)
     DbcNoteCode missing = DbcNoteCode::UndefinedEnvVariable;
     std::string_view missingName;
     char first = cursor.Peek();
+    if (cursor.AtEnd() || first == ';') {
+        // "VAL_ ;" or a VAL_ at the end of the file names nothing and holds nothing.
+        if (first == ';')
+            cursor.Advance();
+        return true;
+    }
     if (first < '0' || first > '9') {
         missingName = cursor.ReadWord();
         if (EnvVariable* variable = context.FindEnvVariable(missingName))
