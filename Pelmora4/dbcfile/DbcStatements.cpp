@@ -109,7 +109,11 @@ bool ReadMessage(DbcReadContext& context)
     if (dlc.empty())
         return context.Fail(DbcErrorCode::MessageWithoutLength, *name);
     std::string_view transmitter = TrimTrailingBlanks(cursor.ReadRestOfLine());
-    if (transmitter.find_first_of(" \t") != std::string_view::npos)
+    // A carriage return alone inside the line is a blank as well (the writer's line
+    // ends would otherwise split the name differently when the file is read again).
+    while (!transmitter.empty() && DbcCursor::IsBlank(transmitter.front()))
+        transmitter.remove_prefix(1);
+    if (transmitter.find_first_of(" \t\r") != std::string_view::npos)
         return context.Fail(DbcErrorCode::MessageWithTwoTransmitters, *name);
     // No transmitter at all means none: the placeholder node.
     CNODEData* owner = context.TransmitterNode(transmitter.empty() ? DbcReadContext::kPlaceholderNode : transmitter);
