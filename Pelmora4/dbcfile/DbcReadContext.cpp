@@ -46,6 +46,15 @@ void DbcReadContext::KeepAsWritten(DbcSection section)
     KeptStatement statement;
     statement.m_section = section;
     statement.m_text = std::string(text);
+    // A statement of these kinds ends with ';'. Left open in the file (at its end, say),
+    // it would run on into the kept text written after it when the file is read again;
+    // " ;" closes it (after a blank: a word runs on to the next blank).
+    const bool endsWithSemicolon = section == DbcSection::AfterTransmitters || section == DbcSection::AfterComments
+        || section == DbcSection::AfterAttributeDefinitions || section == DbcSection::AfterAttributeDefaults
+        || section == DbcSection::AfterAttributeValues || section == DbcSection::AfterValueDescriptions
+        || section == DbcSection::AfterValueTypes;
+    if (endsWithSemicolon && !statement.m_text.empty() && statement.m_text.back() != ';')
+        statement.m_text += " ;";
     manager.m_keptStatements.push_back(std::move(statement));
 }
 

@@ -434,18 +434,6 @@ bool ReadValueTable(DbcReadContext& context)
     return true;
 }
 
-// A VAL_ the model cannot hold is kept as written, ended by ';' when the file left it
-// open: written back among the other kept statements, an open VAL_ would run on into
-// the next line and read differently.
-void KeepValueDescriptions(DbcReadContext& context, DbcNoteCode missing, std::string_view missingName)
-{
-    if (!context.KeepAsWritten(DbcSection::AfterValueDescriptions, missing, missingName))
-        return;
-    std::string& text = context.manager.m_keptStatements.back().m_text;
-    if (text.empty() || text.back() != ';')
-        text += " ;"; // after a blank: a word runs on to the next blank
-}
-
 bool ReadValueDescriptions(DbcReadContext& context)
 {
     DbcCursor& cursor = context.cursor;
@@ -479,7 +467,7 @@ bool ReadValueDescriptions(DbcReadContext& context)
     else if (target)
         target->insert(target->end(), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
     else
-        KeepValueDescriptions(context, missing, missingName);
+        context.KeepAsWritten(DbcSection::AfterValueDescriptions, missing, missingName);
     return true;
 }
 
