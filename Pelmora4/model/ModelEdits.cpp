@@ -147,4 +147,73 @@ bool ToggleExtraTransmitter(CDBCDataElementManager& manager, const CDBCElement& 
     return true;
 }
 
+namespace {
+
+std::vector<CDBCElement*> ElementsOf(CDBCDataElementManager& manager, int kind)
+{
+    switch (kind) {
+    case KIND_BUS:
+        return manager.m_bus ? std::vector<CDBCElement*>{manager.m_bus} : std::vector<CDBCElement*>{};
+    case KIND_NODE:
+        return {manager.m_nodes.begin(), manager.m_nodes.end()};
+    case KIND_MESSAGE:
+        return {manager.m_messages.begin(), manager.m_messages.end()};
+    case KIND_SIGNAL:
+        return {manager.m_signals.begin(), manager.m_signals.end()};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::vector<AttrRecord>* AttrDefinitions(CDBCDataElementManager& manager, int kind)
+{
+    switch (kind) {
+    case KIND_BUS:
+        return &manager.m_busAttrDefs;
+    case KIND_NODE:
+        return &manager.m_nodeAttrDefs;
+    case KIND_MESSAGE:
+        return &manager.m_msgAttrDefs;
+    case KIND_SIGNAL:
+        return &manager.m_sigAttrDefs;
+    default:
+        return nullptr;
+    }
+}
+
+bool InsertAttrDef(CDBCDataElementManager& manager, int kind, int row, const AttrRecord& definition)
+{
+    std::vector<AttrRecord>* definitions = AttrDefinitions(manager, kind);
+    if (!definitions || row < 0 || size_t(row) > definitions->size())
+        return false;
+    definitions->insert(definitions->begin() + row, definition);
+    for (CDBCElement* element : ElementsOf(manager, kind)) {
+        for (AttrValueEntry& entry : element->m_attrValues) {
+            if (entry.m_defIndex >= row)
+                ++entry.m_defIndex;
+        }
+    }
+    return true;
+}
+
+bool RemoveAttrDef(CDBCDataElementManager& manager, int kind, int row)
+{
+    std::vector<AttrRecord>* definitions = AttrDefinitions(manager, kind);
+    if (!definitions || row < 0 || size_t(row) >= definitions->size())
+        return false;
+    definitions->erase(definitions->begin() + row);
+    for (CDBCElement* element : ElementsOf(manager, kind)) {
+        auto& values = element->m_attrValues;
+        for (size_t i = values.size(); i-- > 0;) {
+            if (values[i].m_defIndex > row)
+                --values[i].m_defIndex;
+            else if (values[i].m_defIndex == row)
+                values.erase(values.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return true;
+}
+
 } // namespace ModelEdits

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CDBCDataElementManager;
 class CDBCElement;
 class CMSGData;
+struct AttrRecord;
 
 // The model's own edit operations: each checks the change against the rules of the
 // database and applies it only when it passes, so that every part of the program that
@@ -50,5 +52,16 @@ void Unlink(CDBCDataElementManager& manager, const CDBCElement& parent, const CD
 // Makes the node an additional transmitter of the message, or no longer one; the owner
 // stays the owner (false).
 bool ToggleExtraTransmitter(CDBCDataElementManager& manager, const CDBCElement& node, const CDBCElement& message);
+
+// The attribute definition list of an element kind (bus, node, message, signal), or
+// null for other kinds.
+std::vector<AttrRecord>* AttrDefinitions(CDBCDataElementManager& manager, int kind);
+// Inserts a definition before `row` (at the end when row is the list's size); every
+// element's values of later definitions follow their definitions. False for a row
+// outside the list or a kind without definitions.
+bool InsertAttrDef(CDBCDataElementManager& manager, int kind, int row, const AttrRecord& definition);
+// Removes definition `row` with every element's value of it; values of later
+// definitions follow their definitions.
+bool RemoveAttrDef(CDBCDataElementManager& manager, int kind, int row);
 
 } // namespace ModelEdits

@@ -5,6 +5,7 @@
 #include "AttrEditText.h"
 
 #include "common/MessageBoxes.h"
+#include "model/ModelEdits.h"
 #include "common/TextCodec.h"
 
 namespace {
@@ -63,7 +64,7 @@ bool AttrDefModel::Append()
         return false;
     const int row = static_cast<int>(defs->size());
     beginInsertRows({}, row, row);
-    defs->push_back(NewDefinition());
+    ModelEdits::InsertAttrDef(*m_manager, m_kind, row, NewDefinition());
     endInsertRows();
     emit edited();
     return true;
@@ -75,11 +76,7 @@ bool AttrDefModel::InsertBefore(int row)
     if (!defs || row < 0 || static_cast<size_t>(row) >= defs->size())
         return false;
     beginInsertRows({}, row, row);
-    defs->insert(defs->begin() + row, NewDefinition());
-    for (CDBCElement* element : ElementsOfKind(m_manager, m_kind))
-        for (AttrValueEntry& entry : element->m_attrValues)
-            if (entry.m_defIndex >= row)
-                ++entry.m_defIndex;
+    ModelEdits::InsertAttrDef(*m_manager, m_kind, row, NewDefinition());
     endInsertRows();
     emit edited();
     return true;
@@ -91,29 +88,7 @@ bool AttrDefModel::Remove(int row)
     if (!defs || row < 0 || static_cast<size_t>(row) >= defs->size())
         return false;
     beginRemoveRows({}, row, row);
-    switch (m_kind) {
-    case KIND_NODE:
-        m_manager->RemoveNodeAttrDef(row);
-        break;
-    case KIND_MESSAGE:
-        m_manager->RemoveMsgAttrDef(row);
-        break;
-    case KIND_SIGNAL:
-        m_manager->RemoveSigAttrDef(row);
-        break;
-    default:
-        defs->erase(defs->begin() + row);
-        for (CDBCElement* element : ElementsOfKind(m_manager, m_kind)) {
-            auto& values = element->m_attrValues;
-            for (size_t i = values.size(); i-- > 0;) {
-                if (values[i].m_defIndex > row)
-                    --values[i].m_defIndex;
-                else if (values[i].m_defIndex == row)
-                    values.erase(values.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-        break;
-    }
+    ModelEdits::RemoveAttrDef(*m_manager, m_kind, row);
     endRemoveRows();
     emit edited();
     return true;

@@ -124,4 +124,39 @@ TEST(ModelEdits, LinkGivesTheDockingNodeTheTransmitterCellItNeeds)
     EXPECT_EQ(m.GetRelation(model->Node("ECM"), message), 0);
 }
 
+// Inserting and removing a definition renumbers every element's values of that kind.
+TEST(ModelEdits, AttributeDefinitionsInsertedAndRemovedWithTheirValues)
+{
+    auto model = ReadModel(std::string(R"(BU_: A B
+BO_ 1 M: 8 A
+BA_DEF_ BU_ "P" INT 0 10;
+BA_DEF_ BU_ "Q" INT 0 10;
+BA_ "P" BU_ A 1;
+BA_ "Q" BU_ A 2;
+BA_ "Q" BU_ B 3;
+)"));
+    CDBCDataElementManager& m = *model->manager;
+    auto values = [&](const char* node) {
+        std::vector<std::pair<int, std::string>> out;
+        for (const AttrValueEntry& entry : model->Node(node)->m_attrValues)
+            out.emplace_back(entry.m_defIndex, FormatAttrValue(entry.m_record));
+        return out;
+    };
+    using V = std::vector<std::pair<int, std::string>>;
+    AttrRecord fresh;
+    fresh.m_name = "N";
+    fresh.m_type = ATTR_STRING;
+    EXPECT_TRUE(ModelEdits::InsertAttrDef(m, KIND_NODE, 1, fresh));
+    EXPECT_EQ(m.m_nodeAttrDefs[1].m_name, "N");
+    EXPECT_EQ(values("A"), (V{{0, "1"}, {2, "2"}}));
+    EXPECT_EQ(values("B"), (V{{2, "3"}}));
+    EXPECT_TRUE(ModelEdits::RemoveAttrDef(m, KIND_NODE, 0)); // P and its value go
+    EXPECT_EQ(values("A"), (V{{1, "2"}}));
+    EXPECT_TRUE(ModelEdits::InsertAttrDef(m, KIND_NODE, 2, fresh)); // at the end
+    EXPECT_FALSE(ModelEdits::InsertAttrDef(m, KIND_NODE, 4, fresh));
+    EXPECT_FALSE(ModelEdits::RemoveAttrDef(m, KIND_NODE, 3));
+    EXPECT_FALSE(ModelEdits::RemoveAttrDef(m, KIND_SIGNAL_GROUP, 0));
+    EXPECT_EQ(m.m_nodeAttrDefs.size(), 3u);
+}
+
 } // namespace
