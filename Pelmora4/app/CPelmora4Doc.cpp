@@ -372,19 +372,20 @@ bool CPelmora4Doc::CanRedo() const
 
 void CPelmora4Doc::Undo()
 {
-    if (!CanUndo())
-        return;
-    const int before = m_history.Current().modelVersion;
-    const EditState& state = m_history.Undo();
-    ShowState(state, state.modelVersion != before);
+    if (CanUndo())
+        MoveInHistory(&EditHistory::Undo);
 }
 
 void CPelmora4Doc::Redo()
 {
-    if (!CanRedo())
-        return;
+    if (CanRedo())
+        MoveInHistory(&EditHistory::Redo);
+}
+
+void CPelmora4Doc::MoveInHistory(const EditState& (EditHistory::*step)())
+{
     const int before = m_history.Current().modelVersion;
-    const EditState& state = m_history.Redo();
+    const EditState& state = (m_history.*step)();
     ShowState(state, state.modelVersion != before);
 }
 

@@ -134,6 +134,8 @@ private:
     // picture differs), the diagram placed as it was, the panes filled anew.
     void ShowState(const EditState& state, bool modelDiffers);
     void UpdateModifiedFromHistory();
+    // One undo or redo step: the history moves, the document shows where it arrived.
+    void MoveInHistory(const EditState& (EditHistory::*step)());
     bool DiagramAtRest() const;
 
     TextCodec& m_codec;

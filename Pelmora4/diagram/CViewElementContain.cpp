@@ -130,19 +130,6 @@ std::string CViewElementContain::FromText(const QString& text) const
     return text.toLatin1().toStdString();
 }
 
-QString CViewElementContain::CheckName(const QString& name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("名称不能为空");
-    const bool firstOk = name[0].isLetter() || name[0] == u'_';
-    bool restOk = true;
-    for (QChar c : name)
-        restOk = restOk && c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
-    if (!firstOk || !restOk)
-        return QStringLiteral("名称只能由字母、数字和下划线组成，且不能以数字开头: ") + name;
-    return QString();
-}
-
 bool CViewElementContain::ParseMessageId(const QString& text, int64_t* id, QString* why)
 {
     const QString trimmed = text.trimmed();

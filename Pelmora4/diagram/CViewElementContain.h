@@ -135,8 +135,6 @@ public:
 
     QString ToText(std::string_view bytes) const;
     std::string FromText(const QString& text) const;
-    // Checks a name committed in place; an empty text means it is accepted, else why not.
-    static QString CheckName(const QString& name);
     // Reads an identifier typed in place ("0x" hexadecimal, else decimal) and checks it
     // against the standard or (with bit 31) extended range; false with the reason.
     static bool ParseMessageId(const QString& text, int64_t* id, QString* why);

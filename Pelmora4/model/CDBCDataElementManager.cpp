@@ -226,6 +226,15 @@ void CDBCDataElementManager::RemoveMsgAttrDef(int index)
     RemoveAttrDefFrom(m_messages, index);
 }
 
+void CDBCDataElementManager::RemoveBusAttrDef(int index)
+{
+    EraseDefinition(m_busAttrDefs, index);
+    std::vector<CDBCPrjBusData*> bus;
+    if (m_bus)
+        bus.push_back(m_bus);
+    RemoveAttrDefFrom(bus, index);
+}
+
 void CDBCDataElementManager::RemoveSigAttrDef(int index)
 {
     EraseDefinition(m_sigAttrDefs, index);

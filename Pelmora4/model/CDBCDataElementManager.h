@@ -72,6 +72,7 @@ public:
     void RemoveNodeAttrDef(int index);
     void RemoveMsgAttrDef(int index);
     void RemoveSigAttrDef(int index);
+    void RemoveBusAttrDef(int index);
 
     // First node with exactly that name / first message with that identifier.
     CNODEData* FindNodeByName(std::string_view name) const;

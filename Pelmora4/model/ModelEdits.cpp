@@ -147,9 +147,7 @@ bool ToggleExtraTransmitter(CDBCDataElementManager& manager, const CDBCElement& 
     return true;
 }
 
-namespace {
-
-std::vector<CDBCElement*> ElementsOf(CDBCDataElementManager& manager, int kind)
+std::vector<CDBCElement*> ElementsOfKind(CDBCDataElementManager& manager, int kind)
 {
     switch (kind) {
     case KIND_BUS:
@@ -164,8 +162,6 @@ std::vector<CDBCElement*> ElementsOf(CDBCDataElementManager& manager, int kind)
         return {};
     }
 }
-
-} // namespace
 
 std::vector<AttrRecord>* AttrDefinitions(CDBCDataElementManager& manager, int kind)
 {
@@ -189,7 +185,7 @@ bool InsertAttrDef(CDBCDataElementManager& manager, int kind, int row, const Att
     if (!definitions || row < 0 || size_t(row) > definitions->size())
         return false;
     definitions->insert(definitions->begin() + row, definition);
-    for (CDBCElement* element : ElementsOf(manager, kind)) {
+    for (CDBCElement* element : ElementsOfKind(manager, kind)) {
         for (AttrValueEntry& entry : element->m_attrValues) {
             if (entry.m_defIndex >= row)
                 ++entry.m_defIndex;
@@ -203,15 +199,19 @@ bool RemoveAttrDef(CDBCDataElementManager& manager, int kind, int row)
     std::vector<AttrRecord>* definitions = AttrDefinitions(manager, kind);
     if (!definitions || row < 0 || size_t(row) >= definitions->size())
         return false;
-    definitions->erase(definitions->begin() + row);
-    for (CDBCElement* element : ElementsOf(manager, kind)) {
-        auto& values = element->m_attrValues;
-        for (size_t i = values.size(); i-- > 0;) {
-            if (values[i].m_defIndex > row)
-                --values[i].m_defIndex;
-            else if (values[i].m_defIndex == row)
-                values.erase(values.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+    switch (kind) {
+    case KIND_BUS:
+        manager.RemoveBusAttrDef(row);
+        break;
+    case KIND_NODE:
+        manager.RemoveNodeAttrDef(row);
+        break;
+    case KIND_MESSAGE:
+        manager.RemoveMsgAttrDef(row);
+        break;
+    default:
+        manager.RemoveSigAttrDef(row);
+        break;
     }
     return true;
 }

@@ -56,6 +56,8 @@ bool ToggleExtraTransmitter(CDBCDataElementManager& manager, const CDBCElement& 
 // The attribute definition list of an element kind (bus, node, message, signal), or
 // null for other kinds.
 std::vector<AttrRecord>* AttrDefinitions(CDBCDataElementManager& manager, int kind);
+// Every element of a kind: the bus alone for the bus kind.
+std::vector<CDBCElement*> ElementsOfKind(CDBCDataElementManager& manager, int kind);
 // Inserts a definition before `row` (at the end when row is the list's size); every
 // element's values of later definitions follow their definitions. False for a row
 // outside the list or a kind without definitions.

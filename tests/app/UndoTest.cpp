@@ -12,14 +12,6 @@
 
 namespace {
 
-#define DOUBLE_CLICK_AT(point)                                                   \
-    do {                                                                         \
-        const QPoint at_ = (point);                                              \
-        Press(at_);                                                              \
-        Release(at_);                                                            \
-        Mouse(QEvent::MouseButtonDblClick, at_, Qt::LeftButton, Qt::LeftButton); \
-        Release(at_);                                                            \
-    } while (0)
 
 // The placement as readable text, so that a difference shows where it is.
 std::string Describe(const DiagramPlacement& p)
@@ -44,7 +36,6 @@ struct Seen {
 
 class Undo : public Diagram {
 public: // the table's steps drive the fixture from lambdas
-    void DoubleClickAt(QPoint at) { DOUBLE_CLICK_AT(at); }
     Seen Now() { return Seen{Manager().m_fileOp->WriteDbc(), DiagramPlacement::Capture(Container())}; }
 
     // The model equals the one the text gives, and the picture is the one captured.
@@ -241,7 +232,7 @@ TEST_F(Undo, SeveralStepsGoBackToTheSavedStateAndANewEditDropsTheRedoSteps)
     for (const char* name : {"Limits", "Limits2"}) {
         CMSGViewElement* message = MessageView(513);
         Reveal(message->m_rect.left + 200, message->m_rect.y1);
-        DOUBLE_CLICK_AT(Centre(message->m_nameTextRect));
+        DoubleClickAt(Centre(message->m_nameTextRect));
         TypeInPlace(QString::fromLatin1(name));
         if (std::string(name) == "Limits") {
             ASSERT_TRUE(document.OnSaveDocument(workspace.Path(QStringLiteral("saved.dbc"))));

@@ -489,14 +489,7 @@ TEST_F(Diagram, DoubleClickEditsAMessageIdentifierInPlace)
 }
 
 // Opens the in-place edit box of an element part with a double-click.
-#define DOUBLE_CLICK_AT(point)                                                         \
-    do {                                                                               \
-        const QPoint at_ = (point);                                                    \
-        Press(at_);                                                                    \
-        Release(at_);                                                                  \
-        Mouse(QEvent::MouseButtonDblClick, at_, Qt::LeftButton, Qt::LeftButton);       \
-        Release(at_);                                                                  \
-    } while (0)
+#define DOUBLE_CLICK_AT(point) DoubleClickAt(point)
 
 TEST_F(Diagram, EachInPlaceEditGetsTheBoxOfItsInputMode)
 {

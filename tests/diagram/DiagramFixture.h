@@ -188,6 +188,15 @@ public:
         Release(at);
         WaitForClick();
     }
+    // Opens the in-place edit box of an element part as a user does: a click, then the
+    // double-click of the same button.
+    void DoubleClickAt(QPoint at)
+    {
+        Press(at);
+        Release(at);
+        Mouse(QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        Release(at);
+    }
     void Drag(QPoint from, QPoint to)
     {
         Press(from);
