@@ -10,7 +10,10 @@ set(cases
     "common|#include \"diagram/CViewElementContain.h\"|fail"
     "core|#include <QString>|fail"
     "core|#include \"common/TextCodec.h\"|fail"
+    "editors|#include \"diagram/CViewElementContain.h\"|fail"
+    "panes|#include \"editors/CSIGEditDlg.h\"|fail"
     "diagram|#include \"common/TextCodec.h\"|pass"
+    "diagram|#include \"editors/CMSGEditDlg.h\"|pass"
     "panes|#include \"model/CDBCElement.h\"|pass"
     "core|#include <queue>|pass"
 )

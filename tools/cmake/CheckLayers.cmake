@@ -1,11 +1,14 @@
 # Fails when a source file of a layer includes a header of a layer above it or beside
 # it. Called as a build step of each library (cmake -P), and by a test on fixtures.
-#   -DLAYER=<core|common|diagram|panes>  -DFILES=<;-separated list of sources>
+#   -DLAYER=<core|common|editors|diagram|panes>  -DFILES=<;-separated list of sources>
 # core (model, dbcfile) includes no Qt and no GUI folder; common includes no app,
-# diagram or panes; diagram and panes include neither app nor each other.
+# editors, diagram or panes; the editors include no app, diagram or panes (their callers
+# hand them what they edit); the diagram may open the editors; diagram and panes include
+# neither app nor each other.
 set(forbidden_core "app/|common/|diagram/|panes/|editors/|Q[A-Za-z]+>")
 set(forbidden_common "app/|diagram/|panes/|editors/")
-set(forbidden_diagram "app/|panes/|editors/")
+set(forbidden_editors "app/|diagram/|panes/")
+set(forbidden_diagram "app/|panes/")
 set(forbidden_panes "app/|diagram/|editors/")
 set(pattern "${forbidden_${LAYER}}")
 if(NOT pattern)
