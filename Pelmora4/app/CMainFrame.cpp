@@ -13,6 +13,8 @@
 
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
+#include "editors/CErrorSIGEditDlg.h"
+#include "model/CSIGData.h"
 #include "panes/CClassView.h"
 #include "panes/CFileView.h"
 
@@ -279,6 +281,7 @@ void CMainFrame::CreateDockingPanes()
     m_fileView->SetDiagramSelection([this](CDBCElement* element) { SelectInDiagram(element); });
     // Every committed edit in the panes is a step of the document's edit layer; the
     // tree and lists show the model anew after every step, undo and redo.
+    connect(m_fileView, &CFileView::repairRequested, this, &CMainFrame::RepairSignal);
     connect(m_fileView, &CFileView::edited, this,
         [this] { m_app.Document()->CommitEdit(QStringLiteral("修改元素的注释或特征值")); });
     connect(m_app.Document(), &CPelmora4Doc::modifiedChanged, m_fileView, &CFileView::Refresh);
@@ -531,6 +534,24 @@ void CMainFrame::SetAttrDefCounts(int, int, int, int)
     // The lists read their row counts from the model.
     m_attrDefs->Reset();
     m_fileView->DefinitionsChanged();
+}
+
+void CMainFrame::RepairSignal(CDBCElement* element)
+{
+    auto* signal = dynamic_cast<CSIGData*>(element);
+    CPelmora4Doc* document = m_app.Document();
+    if (!signal || !document)
+        return;
+    SignalEditTarget target;
+    target.signal = signal;
+    target.message = signal->GetMessage();
+    target.muxValue = signal->m_muxValue;
+    CErrorSIGEditDlg dialog(*document, target, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The dialog stored the fields only once they fit: the signal is in range now.
+    m_view->AddRepairedSignalElement(signal);
+    document->CommitEdit(dialog.StepText());
 }
 
 void CMainFrame::SelectInDiagram(CDBCElement* element)

@@ -92,6 +92,9 @@ private:
     void CreateSystemMenu();
     // The element tree's selection shown in the diagram.
     void SelectInDiagram(CDBCElement* element);
+    // A signal that does not fit its message, double-clicked in the element tree, is
+    // edited in the repair dialog and placed once it fits.
+    void RepairSignal(CDBCElement* element);
     // The targets a command is offered to, in order: view, document, frame, application.
     std::array<CCmdTarget*, 4> Route();
     QMenu* CommandMenu(const QList<int>& items);

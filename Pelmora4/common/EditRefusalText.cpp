@@ -16,6 +16,18 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("数据长度超出范围 (0 到 64 字节): ") + subject;
     case Refusal::CutsSwitch:
         return QStringLiteral("数据长度会截断多路复用开关信号: ") + subject;
+    case Refusal::SignalLengthOutOfRange:
+        return QStringLiteral("信号长度必须在 1 到 64 位之间: ") + subject;
+    case Refusal::SignalOutsidePayload:
+        return QStringLiteral("Wrong Start Bit / Size or Intel/Moto selection");
+    case Refusal::MuxValueOutOfRange:
+        return QStringLiteral("不合法的多路选择开关值: ") + subject;
+    case Refusal::MuxValueTaken:
+        return QStringLiteral("Please Set Another switch Number");
+    case Refusal::DescribedValueTaken:
+        return QStringLiteral("命名重复，请您重新输入");
+    case Refusal::DescribedValueOutOfRange:
+        return QStringLiteral("数值超出范围 (绝对值不能大于 2^53): ") + subject;
     case Refusal::None:
     case Refusal::Unchanged:
         break;

@@ -20,7 +20,7 @@ const char* DefaultSignalName(int role)
     }
 }
 
-int64_t MotorolaLowBitIndex(int32_t startBit, int32_t length, int dlc)
+int64_t MotorolaLowBitIndex(int64_t startBit, int64_t length, int dlc)
 {
     return (startBit % 8) + (int64_t{dlc} - 1 - startBit / 8) * 8 - length + 1;
 }
@@ -89,16 +89,21 @@ void CSIGData::UpdateLayout(int dlc)
 
 bool CSIGData::IsInRange(int dlc) const
 {
+    return FitsPayload(m_startBit, m_bitLength, m_byteOrder, dlc);
+}
+
+bool CSIGData::FitsPayload(int64_t startBit, int64_t bitLength, int byteOrder, int dlc)
+{
     int64_t last = static_cast<int64_t>(dlc) * 8 - 1;
-    if (m_startBit < 0 || m_startBit > last)
+    if (startBit < 0 || startBit > last)
         return false;
-    if (m_byteOrder == BYTE_ORDER_INTEL) {
-        int64_t far = static_cast<int64_t>(m_startBit) + m_bitLength - 1;
+    if (byteOrder == BYTE_ORDER_INTEL) {
+        int64_t far = startBit + bitLength - 1;
         return far >= 0 && far <= last;
     }
     // Motorola bits run from the start bit (MSB) towards higher bytes; the signal
     // fits when its lowest bit, in the big-endian numbering, is still in the payload.
-    if (m_bitLength < 1)
+    if (bitLength < 1)
         return false;
-    return MotorolaLowBitIndex(m_startBit, m_bitLength, dlc) >= 0;
+    return MotorolaLowBitIndex(startBit, bitLength, dlc) >= 0;
 }

@@ -46,6 +46,8 @@ public:
     void UpdateLayout(int dlc);
     // Whether every bit of the signal lies in a payload of `dlc` bytes.
     bool IsInRange(int dlc) const;
+    // The same rule for a signal of these fields (the editors test typed fields).
+    static bool FitsPayload(int64_t startBit, int64_t bitLength, int byteOrder, int dlc);
     // Message the signal belongs to (GetParent with cell value 1), or null.
     class CMSGData* GetMessage() const;
 };

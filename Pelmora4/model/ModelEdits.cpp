@@ -72,7 +72,7 @@ bool IsValidMessageId(int64_t id)
     return (id & kExtendedFlag) ? (id & ~kExtendedFlag) <= 0x1FFFFFFFLL : id <= 0x7FFLL;
 }
 
-Refusal Rename(CDBCDataElementManager& manager, CDBCElement& element, const std::string& name)
+Refusal CheckName(const CDBCDataElementManager& manager, const CDBCElement& element, const std::string& name)
 {
     if (name.empty())
         return Refusal::EmptyName;
@@ -82,8 +82,15 @@ Refusal Rename(CDBCDataElementManager& manager, CDBCElement& element, const std:
         return Refusal::Unchanged;
     if (NameTaken(manager, element, name))
         return Refusal::NameTaken;
-    element.m_name = name;
     return Refusal::None;
+}
+
+Refusal Rename(CDBCDataElementManager& manager, CDBCElement& element, const std::string& name)
+{
+    const Refusal refusal = CheckName(manager, element, name);
+    if (refusal == Refusal::None)
+        element.m_name = name;
+    return refusal;
 }
 
 Refusal SetMessageId(CMSGData& message, int64_t id)

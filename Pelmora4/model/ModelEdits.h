@@ -26,6 +26,12 @@ enum class Refusal {
     IdOutOfRange,    // standard 0..0x7FF, extended (bit 31) up to 0x1FFFFFFF
     LengthOutOfRange, // 0..64 bytes
     CutsSwitch,      // a shorter message would cut a multiplexer switch signal
+    SignalLengthOutOfRange, // a signal has 1..64 bits
+    SignalOutsidePayload,   // a signal's bits leave its message's payload
+    MuxValueOutOfRange,     // 0 up to what the switch signal can send
+    MuxValueTaken,          // another entry of the switch holds the value
+    DescribedValueTaken,    // the signal already describes the value
+    DescribedValueOutOfRange, // beyond what the model holds exactly (2^53)
 };
 
 // Whether the name is a DBC identifier.
@@ -33,6 +39,8 @@ bool IsIdentifier(std::string_view name);
 // Whether an identifier (extended flag in bit 31) is in range.
 bool IsValidMessageId(int64_t id);
 
+// Whether a node, message or signal may take the name (Unchanged: it has it already).
+Refusal CheckName(const CDBCDataElementManager& manager, const CDBCElement& element, const std::string& name);
 // Renames a node, message or signal.
 Refusal Rename(CDBCDataElementManager& manager, CDBCElement& element, const std::string& name);
 Refusal SetMessageId(CMSGData& message, int64_t id);

@@ -1,0 +1,176 @@
+#include "CSIGNewDlg.h"
+
+#include "CMSGSIGStatic.h"
+#include "CSIGDataValDes.h"
+#include "EditorTexts.h"
+#include "SignalFieldsPanel.h"
+#include "common/DocumentEdits.h"
+#include "common/EditRefusalText.h"
+#include "common/MessageBoxes.h"
+#include "common/TextCodec.h"
+#include "model/CDBCDataElementManager.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+CSIGNewDlg::CSIGNewDlg(DocumentEdits& document, const SignalEditTarget& target, QWidget* parent)
+    : QDialog(parent)
+    , m_document(document)
+    , m_target(target)
+    , m_grid(new CMSGSIGStatic(*this, this))
+    , m_panel(new SignalFieldsPanel(document.Codec(), this))
+    , m_switchName(new QLineEdit(this))
+    , m_switchValue(new QComboBox(this))
+    , m_explanation(new QLabel(QStringLiteral("Normal Error SIG is extended MSG Size, First Check MSG Size."), this))
+    , m_ok(new QPushButton(QStringLiteral("确定"), this))
+    , m_cancel(new QPushButton(QStringLiteral("取消"), this))
+{
+    setWindowTitle(QStringLiteral("信号编辑器"));
+    const TextCodec& codec = document.Codec();
+
+    m_switchName->setEnabled(false);
+    m_switchValue->setEditable(true);
+    m_switchValue->setInsertPolicy(QComboBox::NoInsert);
+    if (m_target.switchSignal) {
+        m_switchName->setText(codec.ToUnicode(m_target.switchSignal->m_name));
+        m_switchValue->addItem(QString::number(m_target.muxValue));
+        m_switchValue->setCurrentIndex(0);
+        // A value is chosen once; only a signal without one may be given one here.
+        m_switchValue->setEnabled(m_target.muxValue == -1);
+    } else {
+        m_switchValue->setEnabled(false);
+    }
+
+    m_grid->SetGridData(m_target.message, m_target.signal, m_target.muxValue);
+    m_panel->Load(Model(), m_target.signal);
+
+    auto* gridColumn = new QVBoxLayout;
+    gridColumn->addWidget(new QLabel(QStringLiteral("信号布局"), this));
+    gridColumn->addWidget(m_grid, 1);
+    auto* switchRow = new QHBoxLayout;
+    switchRow->addWidget(new QLabel(QStringLiteral("多路选择开关："), this));
+    switchRow->addWidget(m_switchName, 1);
+    switchRow->addWidget(m_switchValue);
+    gridColumn->addLayout(switchRow);
+
+    auto* buttons = new QHBoxLayout;
+    m_explanation->setWordWrap(true);
+    buttons->addWidget(m_explanation, 1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+
+    auto* layout = new QGridLayout(this);
+    layout->addLayout(gridColumn, 0, 0);
+    layout->addWidget(m_panel, 0, 1);
+    layout->addLayout(buttons, 1, 0, 1, 2);
+    layout->setColumnStretch(0, 1);
+    layout->setColumnStretch(1, 1);
+    m_ok->setDefault(true);
+
+    connect(m_ok, &QPushButton::clicked, this, &CSIGNewDlg::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &CSIGNewDlg::reject);
+    connect(m_panel->ApplyButton(), &QPushButton::clicked, this, &CSIGNewDlg::Apply);
+    connect(m_panel->ValuePage(), &CSIGDataValDes::edited, this,
+        [this](const QString& step) { m_document.CommitEdit(step); });
+    resize(860, 560);
+    m_grid->LayoutGrid();
+}
+
+CSIGNewDlg::~CSIGNewDlg() = default;
+
+CDBCDataElementManager& CSIGNewDlg::Model() const
+{
+    return m_document.Model();
+}
+
+QString CSIGNewDlg::StepText() const
+{
+    const QString name = m_target.signal ? m_document.Codec().ToUnicode(m_target.signal->m_name) : QString();
+    return StepVerb() + QLatin1Char(' ') + name;
+}
+
+QString CSIGNewDlg::LayoutRefusalText(int refusal, const QString& name, bool onOk) const
+{
+    const auto reason = static_cast<SignalEdits::Refusal>(refusal);
+    if (reason == SignalEdits::Refusal::SignalOutsidePayload || reason == SignalEdits::Refusal::SignalLengthOutOfRange)
+        return onOk ? QStringLiteral("StartBit, Size or ByteOrder Input Error")
+                    : QStringLiteral("Wrong Start Bit / Size or Intel/Moto selection");
+    return EditRefusalText(reason, name);
+}
+
+void CSIGNewDlg::Apply()
+{
+    if (!m_target.signal)
+        return;
+    SignalEdits::SignalLayout layout;
+    QString error;
+    if (!m_panel->ReadLayout(layout, error)) {
+        MessageBoxes::Show(error, this);
+        return;
+    }
+    const auto refusal = SignalEdits::CheckLayout(Model(), *m_target.signal, m_target.message, layout);
+    if (refusal != SignalEdits::Refusal::None) {
+        MessageBoxes::Show(LayoutRefusalText(int(refusal), m_panel->NameEdit()->text(), false), this);
+        return;
+    }
+    SignalEdits::StoreLayout(*m_target.signal, m_target.message, layout);
+    if (m_target.message)
+        m_target.message->BuildBitMap(-1);
+    m_grid->RepaintGrid();
+    m_document.CommitEdit(QStringLiteral("应用信号 ") + m_document.Codec().ToUnicode(layout.name));
+}
+
+bool CSIGNewDlg::ReadMuxValue(int& value)
+{
+    const QString text = m_switchValue->currentText().trimmed();
+    if (text == QLatin1String("-1")) {
+        MessageBoxes::Show(QStringLiteral("Please Change the switch Number"), this);
+        return false;
+    }
+    const int64_t largest = SignalEdits::LargestMuxValue(m_target.switchSignal);
+    int64_t typed = 0;
+    if (!EditorTexts::ReadInteger(text, 0, largest, typed)) {
+        MessageBoxes::Show(EditorTexts::IntegerRange(0, largest), this);
+        return false;
+    }
+    const auto refusal = SignalEdits::CheckMuxValue(typed, m_target.switchSignal, m_target.otherEntryValues);
+    if (refusal != SignalEdits::Refusal::None) {
+        MessageBoxes::Show(EditRefusalText(refusal, text), this);
+        return false;
+    }
+    value = static_cast<int>(typed);
+    return true;
+}
+
+void CSIGNewDlg::accept()
+{
+    if (!m_target.signal) {
+        QDialog::accept();
+        return;
+    }
+    // Every field is checked before anything is stored: a refusal stores nothing.
+    SignalEdits::SignalForm form;
+    QString error;
+    if (!m_panel->ReadForm(form, error)) {
+        MessageBoxes::Show(error, this);
+        return;
+    }
+    int muxValue = m_target.muxValue;
+    if (m_target.switchSignal && !ReadMuxValue(muxValue))
+        return;
+    const auto refusal = SignalEdits::CheckLayout(Model(), *m_target.signal, m_target.message, form.layout);
+    if (refusal != SignalEdits::Refusal::None) {
+        MessageBoxes::Show(LayoutRefusalText(int(refusal), m_panel->NameEdit()->text(), true), this);
+        return;
+    }
+    SignalEdits::StoreForm(Model(), *m_target.signal, m_target.message, form);
+    if (m_target.switchSignal) {
+        m_target.signal->m_muxValue = muxValue;
+        m_target.muxValue = muxValue;
+    }
+    QDialog::accept();
+}

@@ -1,0 +1,169 @@
+#include "SignalEdits.h"
+
+#include "CDBCDataElementManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace SignalEdits {
+
+int PayloadBytes(const CMSGData* message)
+{
+    return message ? message->m_dlc : 8;
+}
+
+bool Fits(int64_t startBit, int64_t bitLength, int byteOrder, int dlc)
+{
+    return CSIGData::FitsPayload(startBit, bitLength, byteOrder, dlc);
+}
+
+Refusal CheckLayout(const CDBCDataElementManager& manager, const CSIGData& signal,
+    const CMSGData* message, const SignalLayout& layout)
+{
+    const Refusal name = ModelEdits::CheckName(manager, signal, layout.name);
+    if (name != Refusal::None && name != Refusal::Unchanged)
+        return name;
+    if (layout.bitLength < 1 || layout.bitLength > kMaxSignalBits)
+        return Refusal::SignalLengthOutOfRange;
+    if (!Fits(layout.startBit, layout.bitLength, layout.byteOrder, PayloadBytes(message)))
+        return Refusal::SignalOutsidePayload;
+    return Refusal::None;
+}
+
+void StoreLayout(CSIGData& signal, const CMSGData* message, const SignalLayout& layout)
+{
+    const int dlc = PayloadBytes(message);
+    signal.m_name = layout.name;
+    signal.m_startBit = static_cast<int32_t>(layout.startBit);
+    signal.m_bitLength = static_cast<int32_t>(layout.bitLength);
+    signal.m_byteOrder = layout.byteOrder;
+    signal.m_isSigned = static_cast<uint8_t>(layout.isSigned ? 1 : 0);
+    // An IEEE double declared by the file stays one only while the type says double.
+    if (layout.valueType != 2)
+        signal.m_ieeeDouble = false;
+    signal.m_valueType = layout.valueType;
+    signal.UpdateLayout(dlc);
+    signal.m_inRange = signal.IsInRange(dlc) ? 1 : 0;
+}
+
+void StoreNumbers(CSIGData& signal, const SignalNumbers& numbers)
+{
+    signal.m_factor = numbers.factor;
+    signal.m_offset = numbers.offset;
+    signal.m_minimum = numbers.minimum;
+    signal.m_maximum = numbers.maximum;
+    signal.m_unit = numbers.unit;
+}
+
+void StoreReceivers(CDBCDataElementManager& manager, const CSIGData& signal, const std::vector<bool>& receives)
+{
+    const size_t count = std::min(receives.size(), manager.m_nodes.size());
+    for (size_t i = 0; i < count; ++i)
+        manager.SetRelation(&signal, manager.m_nodes[i], receives[i] ? 1 : 0);
+}
+
+void StoreForm(CDBCDataElementManager& manager, CSIGData& signal, CMSGData* message, const SignalForm& form)
+{
+    StoreLayout(signal, message, form.layout);
+    StoreNumbers(signal, form.numbers);
+    signal.m_comment = form.comment;
+    StoreReceivers(manager, signal, form.receivers);
+    if (message)
+        message->BuildBitMap(-1);
+}
+
+SignalForm FormOf(const CDBCDataElementManager& manager, const CSIGData& signal)
+{
+    SignalForm form;
+    form.layout = {signal.m_name, signal.m_startBit, signal.m_bitLength, signal.m_byteOrder,
+        signal.m_isSigned ? 1 : 0, signal.m_valueType};
+    form.numbers = {signal.m_factor, signal.m_offset, signal.m_minimum, signal.m_maximum, signal.m_unit};
+    form.comment = signal.m_comment;
+    for (const CNODEData* node : manager.m_nodes)
+        form.receivers.push_back(manager.GetRelation(&signal, node) == 1);
+    return form;
+}
+
+int64_t LargestMuxValue(const CSIGData* switchSignal)
+{
+    constexpr int64_t kFieldLargest = INT32_MAX;
+    if (!switchSignal || switchSignal->m_bitLength >= 31)
+        return kFieldLargest;
+    if (switchSignal->m_bitLength < 1)
+        return 0;
+    return (int64_t{1} << switchSignal->m_bitLength) - 1;
+}
+
+Refusal CheckMuxValue(int64_t value, const CSIGData* switchSignal, const std::vector<int>& taken)
+{
+    if (value < 0 || value > LargestMuxValue(switchSignal))
+        return Refusal::MuxValueOutOfRange;
+    if (std::find(taken.begin(), taken.end(), value) != taken.end())
+        return Refusal::MuxValueTaken;
+    return Refusal::None;
+}
+
+Refusal SetMuxValue(CSIGData& signal, int64_t value)
+{
+    if (signal.m_muxRole != MUX_MULTIPLEXED)
+        return Refusal::MuxValueOutOfRange;
+    const CMSGData* message = signal.GetMessage();
+    const Refusal refusal = CheckMuxValue(value, message ? message->FindSwitchSignal() : nullptr, {});
+    if (refusal != Refusal::None)
+        return refusal;
+    if (value == signal.m_muxValue)
+        return Refusal::Unchanged;
+    signal.m_muxValue = static_cast<int32_t>(value);
+    return Refusal::None;
+}
+
+int64_t DescribedValue(const ValueDescription& entry)
+{
+    const double value = std::trunc(entry.m_rawValue);
+    if (!(value > -0x1p63))
+        return INT64_MIN;
+    if (!(value < 0x1p63))
+        return INT64_MAX;
+    return static_cast<int64_t>(value);
+}
+
+Refusal CheckValueDescription(const std::vector<ValueDescription>& entries, int64_t value)
+{
+    if (value > kLargestExactValue || value < -kLargestExactValue)
+        return Refusal::DescribedValueOutOfRange;
+    for (const ValueDescription& entry : entries) {
+        if (DescribedValue(entry) == value)
+            return Refusal::DescribedValueTaken;
+    }
+    return Refusal::None;
+}
+
+Refusal InsertValueDescription(CSIGData& signal, size_t position, int64_t value, std::string text)
+{
+    const Refusal refusal = CheckValueDescription(signal.m_valueDescs, value);
+    if (refusal != Refusal::None)
+        return refusal;
+    auto& entries = signal.m_valueDescs;
+    position = std::min(position, entries.size());
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(position),
+        ValueDescription{static_cast<double>(value), std::move(text)});
+    return Refusal::None;
+}
+
+size_t RemoveValueDescriptions(CSIGData& signal, std::vector<int> rows)
+{
+    // From the last row backwards, so that earlier positions stay valid.
+    std::sort(rows.rbegin(), rows.rend());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    auto& entries = signal.m_valueDescs;
+    size_t removed = 0;
+    for (int row : rows) {
+        if (row >= 0 && static_cast<size_t>(row) < entries.size()) {
+            entries.erase(entries.begin() + row);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+} // namespace SignalEdits
