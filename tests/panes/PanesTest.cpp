@@ -16,6 +16,8 @@
 #include "common/TextCodec.h"
 #include "panes/CExListCtrl.h"
 #include "panes/CFileView.h"
+#include "editors/CErrorSIGEditDlg.h"
+#include "editors/SignalFieldsPanel.h"
 #include "panes/CMyComboBox.h"
 #include "common/CSupperEditBase.h"
 #include "panes/ElementTreeText.h"
@@ -23,6 +25,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QDockWidget>
@@ -231,6 +235,7 @@ TEST_F(Panes, TheTreeShowsEveryElementWithItsTextAndImageFromTheModel)
     tree->Tree()->scrollToItem(far);
     const QPoint farAt = tree->Tree()->visualItemRect(far).center();
     QTest::mouseClick(tree->Tree()->viewport(), Qt::LeftButton, {}, farAt);
+    WhenModalShown([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
     QTest::mouseDClick(tree->Tree()->viewport(), Qt::LeftButton, {}, farAt);
     ASSERT_EQ(repair.count(), 1);
     EXPECT_EQ(repair.at(0).at(0).value<CDBCElement*>(), static_cast<CDBCElement*>(manager->m_signals.back()));
@@ -244,6 +249,41 @@ TEST_F(Panes, TheTreeShowsEveryElementWithItsTextAndImageFromTheModel)
     const int nodes = bus->child(0)->childCount();
     app->Document()->AddElement(CREATE_NODE, manager->m_nodes[0]);
     EXPECT_EQ(bus->child(0)->childCount(), nodes);
+}
+
+// A signal that does not fit its message is repaired from the tree: the dialog stores it
+// only once it fits, and the repair is one edit of the document.
+TEST_F(Panes, DoubleClickingAMisfitSignalRepairsIt)
+{
+    CSIGData* far = manager->m_signals.back();
+    ASSERT_EQ(far->m_inRange, 0);
+    QTreeWidgetItem* item = ItemNamed(QStringLiteral("Far"));
+    frame->ElementTreePane()->raise();
+    tree->Tree()->scrollToItem(item);
+    const QPoint at = tree->Tree()->visualItemRect(item).center();
+    QTest::mouseClick(tree->Tree()->viewport(), Qt::LeftButton, {}, at);
+
+    // Cancelled: nothing changes.
+    WhenModalShown([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    QTest::mouseDClick(tree->Tree()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(far->m_inRange, 0);
+    EXPECT_FALSE(app->Document()->IsModified());
+
+    QString title;
+    WhenModalShown([&title](QWidget* dialog) {
+        title = dialog->windowTitle();
+        auto* repair = static_cast<CErrorSIGEditDlg*>(dialog);
+        repair->Panel()->StartBitEdit()->setText(QStringLiteral("40"));
+        QTest::mouseClick(repair->OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseDClick(tree->Tree()->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(title, QStringLiteral("信号编辑器"));
+    EXPECT_EQ(far->m_startBit, 40);
+    EXPECT_EQ(far->m_inRange, 1);
+    EXPECT_EQ(ElementTreeText::Image(*far), 3);
+    EXPECT_TRUE(app->Document()->IsModified());
+    EXPECT_EQ(app->Document()->History().UndoText(), QStringLiteral("修复信号 Far"));
+    EXPECT_NE(SaveAndReadBack().indexOf("SG_ Far : 40|16@1+"), -1);
 }
 
 TEST_F(Panes, TheImagesTellTheKindsSendersLengthAndPlace)
