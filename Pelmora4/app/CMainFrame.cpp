@@ -4,6 +4,7 @@
 #include "CPelmora4App.h"
 #include "CPelmora4Doc.h"
 #include "CQuorrelToolbar.h"
+#include "CheckFindingsPane.h"
 #include "common/CommandIds.h"
 #include "common/CommandTexts.h"
 #include "ElementSearch.h"
@@ -34,6 +35,7 @@
 
 #include "ReadingNotesNotice.h"
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 
 namespace {
@@ -246,6 +248,10 @@ void CMainFrame::CreateStatusBar()
     bar->addPermanentWidget(m_floatingNotice);
     m_readingNotes = new ReadingNotesNotice(bar);
     bar->addPermanentWidget(m_readingNotes);
+    m_checkNotice = new QLabel(bar);
+    m_checkNotice->setObjectName(QStringLiteral("CheckNotice"));
+    m_checkNotice->hide();
+    bar->addPermanentWidget(m_checkNotice);
     m_encodingButton = new QToolButton(bar);
     m_encodingButton->setObjectName(QStringLiteral("EncodingButton"));
     m_encodingButton->setAutoRaise(true);
@@ -301,6 +307,42 @@ void CMainFrame::CreateDockingPanes()
     m_attrDefPane->show();
     m_attrDefPane->raise();
     resizeDocks({m_elementTreePane}, {200}, Qt::Horizontal);
+
+    // What the check found: shown after a check that found something.
+    m_findingsDock = new QDockWidget(QStringLiteral("检查结果"), this);
+    m_findingsDock->setObjectName(QStringLiteral("CheckFindingsPane"));
+    m_findings = new CheckFindingsPane(m_app.Codec());
+    m_findingsDock->setWidget(m_findings);
+    addDockWidget(Qt::BottomDockWidgetArea, m_findingsDock);
+    m_findingsDock->hide();
+    CPelmora4Doc* document = m_app.Document();
+    connect(document, &CPelmora4Doc::checked, this, &CMainFrame::ShowCheckResult);
+    connect(document, &CPelmora4Doc::modelEdited, m_findings, &CheckFindingsPane::MarkStale);
+    connect(document, &CPelmora4Doc::readNotesChanged, m_findings, &CheckFindingsPane::MarkStale);
+    connect(m_findings, &CheckFindingsPane::elementChosen, this, &CMainFrame::ShowFinding);
+}
+
+void CMainFrame::ShowCheckResult()
+{
+    const std::vector<CheckFinding>& findings = m_app.Document()->Findings();
+    m_findings->SetFindings(findings);
+    m_checkNotice->setText(CheckFindingsPane::SummaryText(findings.size()));
+    m_checkNotice->show();
+    if (!findings.empty()) {
+        m_findingsDock->show();
+        m_findingsDock->raise();
+    }
+    m_view->viewport()->update();
+}
+
+void CMainFrame::ShowFinding(CDBCElement* element)
+{
+    if (QTreeWidgetItem* item = m_fileView->ItemOf(element)) {
+        m_elementTreePane->raise();
+        m_fileView->Tree()->setCurrentItem(item);
+        m_fileView->Tree()->scrollToItem(item);
+    }
+    SelectInDiagram(element);
 }
 
 void CMainFrame::CreateSystemMenu()

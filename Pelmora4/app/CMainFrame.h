@@ -16,6 +16,7 @@ class CPelmora4App;
 class CPelmora4View;
 class CQuorrelToolbar;
 class QDockWidget;
+class CheckFindingsPane;
 class ReadingNotesNotice;
 class QLabel;
 class QMenu;
@@ -44,6 +45,9 @@ public:
     QDockWidget* ElementTreePane() const { return m_elementTreePane; }
     QDockWidget* AttrDefPane() const { return m_attrDefPane; }
     QDockWidget* OperationPane() const { return m_operationPane; }
+    QDockWidget* FindingsDock() const { return m_findingsDock; }
+    CheckFindingsPane* Findings() const { return m_findings; }
+    QLabel* CheckNotice() const { return m_checkNotice; }
     CFileView* FileView() const { return m_fileView; }
     CClassView* ClassView() const { return m_attrDefs; }
     QLabel* IdleText() const { return m_idleText; }
@@ -95,6 +99,10 @@ private:
     // A signal that does not fit its message, double-clicked in the element tree, is
     // edited in the repair dialog and placed once it fits.
     void RepairSignal(CDBCElement* element);
+    // The check's findings in the status bar and the findings list.
+    void ShowCheckResult();
+    // A finding's element selected in the tree and the diagram.
+    void ShowFinding(CDBCElement* element);
     // The targets a command is offered to, in order: view, document, frame, application.
     std::array<CCmdTarget*, 4> Route();
     QMenu* CommandMenu(const QList<int>& items);
@@ -118,6 +126,9 @@ private:
     QPushButton* m_floatingNotice = nullptr;
     QToolButton* m_encodingButton = nullptr;
     ReadingNotesNotice* m_readingNotes = nullptr;
+    QLabel* m_checkNotice = nullptr;
+    QDockWidget* m_findingsDock = nullptr;
+    CheckFindingsPane* m_findings = nullptr;
     QDockWidget* m_elementTreePane = nullptr;
     QDockWidget* m_attrDefPane = nullptr;
     QDockWidget* m_operationPane = nullptr;

@@ -1,4 +1,5 @@
 #include "CPelmora4Doc.h"
+#include "CheckMarks.h"
 
 #include "common/CommandIds.h"
 #include "DocumentPanes.h"
@@ -74,6 +75,7 @@ QString CPelmora4Doc::GetTitle() const
 
 void CPelmora4Doc::DeleteContents()
 {
+    m_findings.clear();
     m_dataManager.Clear();
     if (m_dataManager.m_diagram)
         m_dataManager.m_diagram->ClearDiagram();
@@ -437,9 +439,23 @@ bool CPelmora4Doc::OnCmdMsg(int id)
     case Cmd::LoadPlugin:
         OnLoadPlugin();
         return true;
+    case Cmd::CheckDbc:
+        CheckDatabase();
+        return true;
     default:
         return false;
     }
+}
+
+void CPelmora4Doc::CheckDatabase()
+{
+    if (HasFloatingElements()) {
+        MessageBoxes::Show(FloatingElementsMessage(), m_dialogParent);
+        return;
+    }
+    m_findings = DatabaseCheck::Run(m_dataManager);
+    ShowCheckMarks(m_dataManager, m_findings);
+    emit checked();
 }
 
 bool CPelmora4Doc::OnUpdateCmdUI(int id, CCmdUI& ui)
@@ -456,6 +472,7 @@ bool CPelmora4Doc::OnUpdateCmdUI(int id, CCmdUI& ui)
     case Cmd::FileSave:
     case Cmd::FileSaveAs:
     case Cmd::LoadPlugin:
+    case Cmd::CheckDbc:
         ui.enabled = true;
         return true;
     default:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditHistory.h"
+#include "dbcfile/DatabaseCheck.h"
 
 #include "common/CCmdTarget.h"
 #include "common/DocumentEdits.h"
@@ -99,6 +100,10 @@ public:
     // Undo and redo: the model, the diagram and the panes go back to the state before
     // (after) the step. Refused while diagram elements float.
     bool CanUndo() const;
+    // The database check (command 157): refused while elements float; marks the diagram
+    // and keeps the findings for the findings list.
+    void CheckDatabase();
+    const std::vector<CheckFinding>& Findings() const { return m_findings; }
     bool CanRedo() const;
     void Undo();
     void Redo();
@@ -124,6 +129,8 @@ signals:
     void readNotesChanged();
     // The document's encoding is now `name`.
     void encodingChanged(const QString& name);
+    // The database check ran; Findings() holds what it found.
+    void checked();
 
 private:
     void SetCaption(const QString& caption);
@@ -148,6 +155,7 @@ private:
     bool m_modified = false;
     OpenOutcome m_openOutcome = OpenOutcome::Opened;
     EditHistory m_history;
+    std::vector<CheckFinding> m_findings;
     // Name of a step committed while elements floated: it is recorded with the next step
     // committed when nothing floats (a state with floating elements cannot be saved).
     QString m_pendingStep;
