@@ -12,9 +12,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QVarLengthArray>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -44,6 +46,8 @@ CMSGSIGStatic::CMSGSIGStatic(const SignalGridHost& host, QWidget* parent)
     , m_host(host)
     , m_scrollBar(new QScrollBar(Qt::Vertical, this))
 {
+    // Cosmetic: one pixel whatever the transformation, and the fast way to stroke.
+    m_signalPen.setCosmetic(true);
     setMinimumSize(300, 320);
     setMouseTracking(true);
     m_scrollBar->hide();
@@ -81,6 +85,7 @@ void CMSGSIGStatic::LayoutGrid()
     m_geometry = ComputeGridGeometry(size(), GridRowCount(m_message != nullptr, NumberingBytes()));
     m_laidOut = true;
     m_font = GridFont(std::min(m_geometry.rowHeight, kMaxFontHeight));
+    m_background = QImage();
 
     m_scrollBar->setVisible(m_geometry.scrollBar);
     m_scrollBar->setGeometry(width() - GridGeometry::kScrollBarWidth, 0, GridGeometry::kScrollBarWidth, height());
@@ -198,16 +203,34 @@ QString CMSGSIGStatic::NameOf(const CSIGData& signal) const
     return m_codec ? m_codec->ToUnicode(signal.m_name) : QString::fromLatin1(signal.m_name);
 }
 
-void CMSGSIGStatic::PaintPicture()
+QImage CMSGSIGStatic::NewPicture() const
 {
     const qreal ratio = devicePixelRatioF();
-    const QSize size = m_geometry.picture;
-    m_picture = QImage((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-    m_picture.setDevicePixelRatio(ratio);
-    if (m_picture.isNull())
-        return; // no room (a grid shrunk to nothing)
+    QImage picture((QSizeF(m_geometry.picture) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+void CMSGSIGStatic::PaintPicture()
+{
+    // The grid and its numbers depend on the layout only: painted once per layout
+    // (hundreds of texts), then each repaint starts from a copy of them.
+    if (m_background.isNull() || m_background.devicePixelRatio() != devicePixelRatioF()) {
+        m_background = NewPicture();
+        if (m_background.isNull()) {
+            m_picture = QImage();
+            return; // no room (a grid shrunk to nothing)
+        }
+        QPainter painter(&m_background);
+        PaintBackground(painter);
+    }
+    // Into the picture's own memory when it fits: a fresh megabyte-sized image per
+    // repaint costs more in page faults than the painting itself.
+    if (m_picture.size() != m_background.size() || m_picture.devicePixelRatio() != m_background.devicePixelRatio())
+        m_picture = m_background.copy();
+    else
+        std::memcpy(m_picture.bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
     QPainter painter(&m_picture);
-    PaintBackground(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     for (const SignalShape& shape : m_shapes)
         PaintShape(painter, shape);
@@ -253,21 +276,26 @@ void CMSGSIGStatic::PaintShape(QPainter& painter, const SignalShape& shape) cons
     painter.setBrush(fill);
     painter.drawPolygon(shape.outline);
 
-    // Lines on pixel centres, so the antialiasing keeps them one pixel wide.
-    painter.save();
-    painter.translate(0.5, 0.5);
-    painter.setPen(QPen(Qt::black, 1));
+    // The middle lines and the tick are straight on whole pixels and need no
+    // antialiasing (which costs more than all the rest of the picture).
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(m_signalPen);
+    QVarLengthArray<QLine, 66> lines;
     for (const ShapeRow& part : shape.rows)
-        painter.drawLine(part.startX, part.middleY, part.endX, part.middleY);
+        lines.append(QLine(part.startX, part.middleY, part.endX, part.middleY));
     const int quarter = m_geometry.rowHeight / 4;
     // The least significant bit: a tick just inside the band's lower-bit end.
     const ShapeRow& first = shape.rows.front();
-    painter.drawLine(first.startX - 2, first.middleY - quarter, first.startX - 2, first.middleY + quarter);
-    // The most significant bit: an arrowhead pointing towards the higher bits.
+    lines.append(QLine(first.startX - 2, first.middleY - quarter, first.startX - 2, first.middleY + quarter));
+    painter.drawLines(lines.constData(), int(lines.size()));
+
+    // The most significant bit: an arrowhead pointing towards the higher bits,
+    // antialiased from the centre of the end pixel.
+    painter.setRenderHint(QPainter::Antialiasing, true);
     const ShapeRow& last = shape.rows.back();
-    painter.drawLine(last.endX, last.middleY, last.endX + quarter, last.middleY - quarter);
-    painter.drawLine(last.endX, last.middleY, last.endX + quarter, last.middleY + quarter);
-    painter.restore();
+    const QPointF tip(last.endX + 0.5, last.middleY + 0.5);
+    const QLineF head[] = {QLineF(tip, tip + QPointF(quarter, -quarter)), QLineF(tip, tip + QPointF(quarter, quarter))};
+    painter.drawLines(head, 2);
 }
 
 void CMSGSIGStatic::PaintOverlaps(QPainter& painter) const
@@ -275,16 +303,16 @@ void CMSGSIGStatic::PaintOverlaps(QPainter& painter) const
     if (!m_message)
         return;
     const GridGeometry& g = m_geometry;
-    painter.setPen(QPen(Qt::red, 2));
-    painter.setBrush(Qt::NoBrush);
     const int cells = std::min(g.rowCount * 8, m_message->MappedBitCells());
     for (int index = 0; index < cells; ++index) {
         if (m_message->GetBitCell(index).m_count <= 1)
             continue;
-        const int row = index / 8;
-        const int bit = index % 8;
-        // A 2-pixel frame just inside the cell (the pen straddles the rectangle).
-        painter.drawRect(QRectF(g.CellLeft(bit) + 1, g.RowTop(row) + 1, g.bitWidth - 2, g.rowHeight - 2));
+        // A 2-pixel frame just inside the cell, as four filled strips.
+        const QRect cell(g.CellLeft(index % 8), g.RowTop(index / 8), g.bitWidth, g.rowHeight);
+        painter.fillRect(cell.left(), cell.top(), cell.width(), 2, Qt::red);
+        painter.fillRect(cell.left(), cell.bottom() - 1, cell.width(), 2, Qt::red);
+        painter.fillRect(cell.left(), cell.top(), 2, cell.height(), Qt::red);
+        painter.fillRect(cell.right() - 1, cell.top(), 2, cell.height(), Qt::red);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPen>
 #include <QWidget>
 
 #include <functional>
@@ -78,6 +79,7 @@ protected:
 private:
     // Lays out again when the row count changed, then builds the shapes and the picture.
     void Rebuild();
+    QImage NewPicture() const;
     void PaintPicture();
     void PaintBackground(class QPainter& painter) const;
     void PaintShape(QPainter& painter, const SignalShape& shape) const;
@@ -90,6 +92,8 @@ private:
     bool m_laidOut = false;
     QFont m_font;
     std::vector<SignalShape> m_shapes;
+    QPen m_signalPen{Qt::black, 1};
+    QImage m_background; // the grid without signals, painted at layout
     QImage m_picture;
     QString m_tipText;
     QScrollBar* m_scrollBar = nullptr;

@@ -34,6 +34,17 @@ QPoint CellCentre(const GridGeometry& g, int row, int bit)
     return QPoint((g.CellLeft(bit) + g.CellRight(bit)) / 2, g.RowMiddle(row));
 }
 
+// To look at a picture: PELMORA_GRID_PNG_DIR=/some/folder (with an enlarged copy for
+// the details).
+void SaveToLookAt(const QImage& picture, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("PELMORA_GRID_PNG_DIR");
+    if (folder.isEmpty())
+        return;
+    EXPECT_TRUE(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    EXPECT_TRUE(picture.scaled(picture.size() * 3).save(folder + QLatin1Char('/') + name + QStringLiteral("-3x.png")));
+}
+
 // ---- Geometry -------------------------------------------------------------------
 
 TEST(SignalGridGeometry, RowsPictureAndBitAreaFollowTheClientSize)
@@ -205,6 +216,8 @@ const char* const kGridDbc =
     "BO_ 100 Shared: 8 N\n"
     " SG_ Low : 0|4@1+ (1,0) [0|15] \"\" N\n"
     " SG_ Over : 3|4@1+ (1,0) [0|15] \"\" N\n"
+    " SG_ Cross : 6|4@1+ (1,0) [0|15] \"\" N\n"
+    " SG_ Moto : 15|16@0+ (1,0) [0|65535] \"\" N\n"
     " SG_ Far : 62|4@1+ (1,0) [0|15] \"\" N\n"
     "BO_ 200 Long: 64 N\n"
     " SG_ First : 0|8@1+ (1,0) [0|255] \"\" N\n"
@@ -302,7 +315,13 @@ TEST_F(SignalGrid, CellsOfMoreThanOneSignalAreFramedInRed)
     EXPECT_TRUE(redAt(g.CellRight(3) - 1, y));
     EXPECT_FALSE(redAt(g.CellLeft(2) + 1, y)); // bit 2: Low alone
     EXPECT_FALSE(redAt(g.CellLeft(4) + 1, y)); // bit 4: Over alone
-    EXPECT_FALSE(redAt(g.CellLeft(7) + 1, y)); // bit 7: free
+    EXPECT_FALSE(redAt(g.CellLeft(7) + 1, y)); // bit 7: Cross alone
+    EXPECT_FALSE(redAt(g.CellLeft(2) + 1, g.RowTop(3) + 5)); // bit 26: free
+    // Cross (bits 6..9) and Moto (bytes 1 and 2) share bits 8 and 9 in the second row.
+    EXPECT_TRUE(redAt(g.CellLeft(0) + 1, g.RowTop(1) + 5));
+    EXPECT_TRUE(redAt(g.CellLeft(1) + 1, g.RowTop(1) + 5));
+    EXPECT_FALSE(redAt(g.CellLeft(2) + 1, g.RowTop(1) + 5));
+    SaveToLookAt(picture, QStringLiteral("signal-grid-shared-bit"));
 
     // Without a message there is no bit map to frame.
     host.mode = 1;
@@ -336,13 +355,7 @@ TEST_F(SignalGrid, BandsAreTranslucentPaletteColours)
     EXPECT_EQ(picture.pixelColor(0, 50), QColor(Qt::black)); // the frame
     // The middle line of the focus band is black.
     EXPECT_EQ(picture.pixelColor(g.CellLeft(4) + 3, g.RowMiddle(2)), QColor(Qt::black));
-
-    // To look at it: PELMORA_GRID_PNG_DIR=/some/folder (an enlarged copy for the details).
-    const QString folder = qEnvironmentVariable("PELMORA_GRID_PNG_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(picture.save(folder + QStringLiteral("/signal-grid-muxed.png")));
-        EXPECT_TRUE(picture.scaled(picture.size() * 3).save(folder + QStringLiteral("/signal-grid-muxed-3x.png")));
-    }
+    SaveToLookAt(picture, QStringLiteral("signal-grid-muxed"));
 }
 
 TEST_F(SignalGrid, TooltipNamesTheTopmostShapeUnderThePointer)
@@ -414,7 +427,7 @@ TEST_F(SignalGrid, SignalDialogsDrawBySituation)
         {"edit mode but no message: nothing", 2, 1, 0, "Plain", -1, {}},
         {"new signal in message", 0, 1, 300, "Plain", -1, {"Sw", "One", "Two", "TwoB", "Plain"}},
         {"new signal without message", 0, 0, 0, "Plain", -1, {"Plain"}},
-        {"signals that do not fit are left out", 2, 1, 100, "Low", -1, {"Over", "Low"}},
+        {"signals that do not fit are left out", 2, 1, 100, "Low", -1, {"Over", "Cross", "Moto", "Low"}},
         {"unknown mode: nothing", 3, 1, 300, "Plain", -1, {}},
     };
     for (const Case& c : cases) {
