@@ -331,7 +331,13 @@ void CMSGSIGStatic::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_ready)
         return;
+    // A resized dialog keeps the row the user scrolled to at the top, as far as the
+    // rows still reach.
+    const int offset = m_scrollOffset;
+    const int oldRowHeight = m_geometry.rowHeight;
     LayoutGrid();
+    if (oldRowHeight > 0)
+        m_scrollBar->setValue(int(qint64(offset) * m_geometry.rowHeight / oldRowHeight));
     RepaintGrid();
 }
 
@@ -339,6 +345,15 @@ void CMSGSIGStatic::mouseMoveEvent(QMouseEvent* event)
 {
     UpdateTip(event->position().toPoint(), event->globalPosition().toPoint());
     QWidget::mouseMoveEvent(event);
+}
+
+void CMSGSIGStatic::leaveEvent(QEvent* event)
+{
+    if (!m_tipText.isEmpty()) {
+        m_tipText.clear();
+        QToolTip::hideText();
+    }
+    QWidget::leaveEvent(event);
 }
 
 void CMSGSIGStatic::UpdateTip(QPoint widgetPos, QPoint globalPos)

@@ -372,6 +372,11 @@ TEST_F(SignalGrid, TooltipNamesTheTopmostShapeUnderThePointer)
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Over"));
     QTest::mouseMove(grid.get(), CellCentre(g, 0, 1));
     EXPECT_EQ(grid->TipText(), QStringLiteral("Low"));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(grid.get(), &leave);
+    EXPECT_EQ(grid->TipText(), QString());
+    QTest::mouseMove(grid.get(), CellCentre(g, 1, 0)); // bit 8: Cross, then Moto on top
+    EXPECT_EQ(grid->TipText(), QStringLiteral("Moto"));
     QTest::mouseMove(grid.get(), CellCentre(g, 3, 3));
     EXPECT_EQ(grid->TipText(), QString());
     // The tip fades out after a short delay of its own.
@@ -394,6 +399,13 @@ TEST_F(SignalGrid, ScrollingShiftsThePicture)
 
     grid->ScrollBar()->setValue(grid->ScrollBar()->maximum());
     EXPECT_EQ(grid->ScrollOffset(), 64 * 20 - 320);
+    // Resizing keeps the top row at the top.
+    grid->ScrollBar()->setValue(10 * 20);
+    grid->resize(300, 640);
+    EXPECT_EQ(grid->ScrollOffset(), 10 * 40);
+    grid->resize(300, 320);
+    EXPECT_EQ(grid->ScrollOffset(), 10 * 20);
+    grid->ScrollBar()->setValue(grid->ScrollBar()->maximum());
     // The last row's band ("Last", bits 504..511) is now at the bottom of the window.
     const QImage shown = grid->grab().toImage();
     const GridGeometry& g = grid->Geometry();
