@@ -39,6 +39,17 @@ QFont GridFont(int height)
     return font;
 }
 
+// `font` narrowed further, if need be, so that `text` fits in `width` pixels.
+QFont FittedFont(QFont font, const QString& text, int width)
+{
+    const qreal natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > width && natural > 0) {
+        const int stretch = font.stretch() > 0 ? font.stretch() : 100;
+        font.setStretch(std::max(1, int(stretch * width / natural)));
+    }
+    return font;
+}
+
 } // namespace
 
 CMSGSIGStatic::CMSGSIGStatic(const SignalGridHost& host, QWidget* parent)
@@ -85,6 +96,7 @@ void CMSGSIGStatic::LayoutGrid()
     m_geometry = ComputeGridGeometry(size(), GridRowCount(m_message != nullptr, NumberingBytes()));
     m_laidOut = true;
     m_font = GridFont(std::min(m_geometry.rowHeight, kMaxFontHeight));
+    m_labelFont = FittedFont(m_font, QStringLiteral("BYTE%1").arg(m_geometry.rowCount - 1), GridGeometry::kLabelWidth - 2);
     m_background = QImage();
 
     m_scrollBar->setVisible(m_geometry.scrollBar);
@@ -246,9 +258,9 @@ void CMSGSIGStatic::PaintBackground(QPainter& painter) const
     painter.setPen(Qt::black);
     painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
 
-    painter.setFont(m_font);
+    painter.setFont(m_labelFont);
     for (int row = 0; row < g.rowCount; ++row) {
-        painter.drawText(QRect(1, g.RowTop(row), GridGeometry::kLabelWidth, g.rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.drawText(QRect(1, g.RowTop(row), GridGeometry::kLabelWidth - 1, g.rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("BYTE%1").arg(row));
     }
 
@@ -258,12 +270,13 @@ void CMSGSIGStatic::PaintBackground(QPainter& painter) const
     for (int bit = 0; bit < 8; ++bit)
         painter.drawLine(g.CellRight(bit), g.gridTop, g.CellRight(bit), g.gridBottom);
 
-    // Each cell's linear bit number, from the middle of the cell rightwards.
+    // Each cell's linear bit number, centred in the cell's width near its top.
     painter.setPen(Qt::black);
+    painter.setFont(m_font);
     for (int row = 0; row < g.rowCount; ++row) {
         for (int bit = 0; bit < 8; ++bit) {
-            const QRect box(g.CellRight(bit) - g.bitWidth / 2, g.RowTop(row) + 5, g.bitWidth, g.rowHeight);
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, QString::number(row * 8 + bit));
+            const QRect box(g.CellLeft(bit), g.RowTop(row) + 5, g.bitWidth, g.rowHeight);
+            painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::number(row * 8 + bit));
         }
     }
 }
@@ -365,11 +378,12 @@ void CMSGSIGStatic::UpdateTip(QPoint widgetPos, QPoint globalPos)
         if (shape.outline.containsPoint(inPicture, Qt::OddEvenFill))
             hit = &shape;
     }
+    const bool wasShown = !m_tipText.isEmpty();
     m_tipText = hit ? hit->name : QString();
-    if (m_tipText.isEmpty())
-        QToolTip::hideText();
-    else
+    if (!m_tipText.isEmpty())
         QToolTip::showText(globalPos, m_tipText, this);
+    else if (wasShown)
+        QToolTip::hideText();
 }
 
 void CMSGSIGStatic::wheelEvent(QWheelEvent* event)

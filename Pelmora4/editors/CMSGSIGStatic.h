@@ -91,7 +91,8 @@ private:
     const TextCodec* m_codec = nullptr; // not owned
     GridGeometry m_geometry;
     bool m_laidOut = false;
-    QFont m_font;
+    QFont m_font;      // the bit numbers
+    QFont m_labelFont; // "BYTE%d", narrowed to fit left of the bits
     std::vector<SignalShape> m_shapes;
     QPen m_signalPen{Qt::black, 1};
     QImage m_background; // the grid without signals, painted at layout

@@ -412,6 +412,7 @@ TEST_F(SignalGrid, ScrollingShiftsThePicture)
     const QPoint inPicture(g.CellLeft(4) + 3, g.RowTop(63) + g.rowHeight - 3);
     EXPECT_EQ(shown.pixelColor(inPicture - QPoint(0, grid->ScrollOffset())), grid->Picture().pixelColor(inPicture));
     EXPECT_NE(grid->Picture().pixelColor(inPicture), QColor(Qt::white));
+    SaveToLookAt(shown, QStringLiteral("signal-grid-64-bytes-scrolled"));
 
     // The tooltip finds the shapes in the scrolled picture.
     QTest::mouseMove(grid.get(), CellCentre(g, 63, 2) - QPoint(0, grid->ScrollOffset()));
