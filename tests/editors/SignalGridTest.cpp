@@ -2,6 +2,7 @@
 #include "editors/CMSGSIGStatic1.h"
 #include "editors/SignalGridHost.h"
 #include "editors/SignalShapes.h"
+#include "common/TextCodec.h"
 #include "model/CMSGData.h"
 #include "model/CSIGData.h"
 #include "support/TestModel.h"
@@ -531,6 +532,53 @@ TEST_F(SignalGrid, MotorolaRowsAreMirroredWithinTheMessage)
     ASSERT_EQ(grid->Shapes().size(), 1u);
     EXPECT_EQ(grid->Shapes()[0].rows.front().row, 4);
     EXPECT_EQ(grid->Geometry().rowCount, 5);
+}
+
+} // namespace
+
+namespace {
+
+// Names are bytes in the file's code page: the tooltip shows them converted.
+TEST_F(SignalGrid, NamesAreShownInTheCodePageOfTheModel)
+{
+    CSIGData* low = model->Signal(100, "Low");
+    low->m_name = "\xcb\xd9\xb6\xc8"; // "速度" in GBK
+    TextCodec gbk(QStringLiteral("GBK"));
+    CMSGSIGStatic grid(host);
+    grid.resize(300, 320);
+    grid.SetTextCodec(&gbk);
+    grid.SetGridData(model->Message(100), low, -1);
+    grid.LayoutGrid();
+    grid.RepaintGrid();
+    ASSERT_FALSE(grid.Shapes().empty());
+    EXPECT_EQ(grid.Shapes().back().name, QStringLiteral("速度"));
+}
+
+// Lengths a file can hold but no message has, and a grid with no room: no crash, one
+// row per byte within 1..64.
+TEST_F(SignalGrid, OddLengthsAndSizesAreDrawnWithoutFailing)
+{
+    CMSGData* message = model->Message(100);
+    struct Case {
+        int dlc;
+        QSize size;
+        int rows;
+    };
+    for (const Case c : {Case{0, {300, 320}, 1}, Case{-3, {300, 320}, 1}, Case{100, {300, 320}, 64},
+             Case{8, {0, 0}, 8}, Case{64, {25, 15}, 64}}) {
+        SCOPED_TRACE(c.dlc);
+        message->m_dlc = c.dlc;
+        message->BuildBitMap(-1);
+        auto grid = std::make_unique<CMSGSIGStatic1>(host);
+        grid->setMinimumSize(0, 0);
+        grid->resize(c.size);
+        ASSERT_EQ(grid->size(), c.size);
+        grid->SetGridData(message, model->Signal(100, "Moto"), -1);
+        grid->LayoutGrid();
+        grid->RepaintGrid();
+        EXPECT_EQ(grid->Geometry().rowCount, c.rows);
+        grid->grab(); // paints
+    }
 }
 
 } // namespace
