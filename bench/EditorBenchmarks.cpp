@@ -39,30 +39,58 @@ struct WholeMessage : SignalGridHost {
     int SwitchFilter() const override { return -1; }
 };
 
-// A repaint of the message editor's grid at client heights of 320 and 640 pixels.
+struct CrowdedGrid {
+    explicit CrowdedGrid(int height)
+    {
+        ok = manager.m_fileOp->ReadDbc(CrowdedMessage(200)) == 0;
+        if (!ok)
+            return;
+        CMSGData* message = manager.m_messages.front();
+        message->BuildBitMap(-1);
+        grid.resize(height * 15 / 16, height);
+        grid.SetGridData(message, nullptr, -1);
+        grid.LayoutGrid();
+    }
+    CDBCDataElementManager manager;
+    WholeMessage host;
+    CMSGSIGStatic1 grid{host};
+    bool ok = false;
+};
+
+// A repaint of the message editor's grid at client heights of 320 and 640 pixels:
+// what every change of a signal field costs.
 void BM_RepaintCrowdedGrid(benchmark::State& state)
 {
-    CDBCDataElementManager manager;
-    if (manager.m_fileOp->ReadDbc(CrowdedMessage(200)) != 0) {
+    CrowdedGrid f(int(state.range(0)));
+    if (!f.ok) {
         state.SkipWithError("the generated database did not read");
         return;
     }
-    CMSGData* message = manager.m_messages.front();
-    message->BuildBitMap(-1);
-    WholeMessage host;
-    CMSGSIGStatic1 grid(host);
-    const int height = int(state.range(0));
-    grid.resize(height * 15 / 16, height);
-    grid.SetGridData(message, nullptr, -1);
-    grid.LayoutGrid();
     for (auto _ : state) {
-        grid.RepaintGrid();
-        benchmark::DoNotOptimize(grid.Picture().constBits());
+        f.grid.RepaintGrid();
+        benchmark::DoNotOptimize(f.grid.Picture().constBits());
     }
-    state.counters["shapes"] = double(grid.Shapes().size());
-    state.counters["rows"] = grid.Geometry().rowCount;
+    state.counters["shapes"] = double(f.grid.Shapes().size());
+    state.counters["rows"] = f.grid.Geometry().rowCount;
 }
 BENCHMARK(BM_RepaintCrowdedGrid)->Arg(320)->Arg(640)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+
+// Layout and repaint, the grid's texts and lines painted again too: what a change of
+// the message's length or of the dialog's size costs.
+void BM_LayoutAndRepaintCrowdedGrid(benchmark::State& state)
+{
+    CrowdedGrid f(int(state.range(0)));
+    if (!f.ok) {
+        state.SkipWithError("the generated database did not read");
+        return;
+    }
+    for (auto _ : state) {
+        f.grid.LayoutGrid();
+        f.grid.RepaintGrid();
+        benchmark::DoNotOptimize(f.grid.Picture().constBits());
+    }
+}
+BENCHMARK(BM_LayoutAndRepaintCrowdedGrid)->Arg(320)->Arg(640)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

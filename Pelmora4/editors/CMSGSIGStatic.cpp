@@ -243,7 +243,6 @@ void CMSGSIGStatic::PaintPicture()
     else
         std::memcpy(m_picture.bits(), m_background.constBits(), size_t(m_background.sizeInBytes()));
     QPainter painter(&m_picture);
-    painter.setRenderHint(QPainter::Antialiasing);
     for (const SignalShape& shape : m_shapes)
         PaintShape(painter, shape);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -285,13 +284,13 @@ void CMSGSIGStatic::PaintShape(QPainter& painter, const SignalShape& shape) cons
 {
     QColor fill = shape.colour;
     fill.setAlpha(kFillAlpha);
+    // The outline, the middle lines and the tick lie on whole pixels: antialiasing
+    // would give the same pixels at several times the cost.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawPolygon(shape.outline);
 
-    // The middle lines and the tick are straight on whole pixels and need no
-    // antialiasing (which costs more than all the rest of the picture).
-    painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(m_signalPen);
     QVarLengthArray<QLine, 66> lines;
     for (const ShapeRow& part : shape.rows)
