@@ -7,11 +7,12 @@ set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_UPDATER=OFF
-cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench pelmora4-pane-bench pelmora4-undo-bench pelmora4-cli -j "${BENCH_JOBS:-2}"
+cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench pelmora4-pane-bench pelmora4-editor-bench pelmora4-undo-bench pelmora4-cli -j "${BENCH_JOBS:-2}"
 build-release/bench/pelmora4-bench "$@"
 # The diagram's benchmarks draw offscreen, so they run without a display.
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-diagram-bench "$@"
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-pane-bench "$@"
+QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-editor-bench "$@"
 
 # The whole process as a user runs it: "pelmora4-cli check" on the shared reference
 # file (3,000 messages, about 24,000 signals, 3.2 MB). CPU time (user + system) and

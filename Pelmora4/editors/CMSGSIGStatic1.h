@@ -8,4 +8,7 @@ class CMSGSIGStatic1 : public CMSGSIGStatic {
     Q_OBJECT
 public:
     using CMSGSIGStatic::CMSGSIGStatic;
+
+protected:
+    void BuildMessageShapes() override;
 };
