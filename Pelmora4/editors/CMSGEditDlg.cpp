@@ -1,5 +1,6 @@
 #include "CMSGEditDlg.h"
 
+#include "BitHeader.h"
 #include "CMSGSIGStatic1.h"
 #include "CSIGDataValDes.h"
 #include "EditorTexts.h"
@@ -75,6 +76,7 @@ CMSGEditDlg::CMSGEditDlg(DocumentEdits& document, CMSGData& message, SignalDiagr
 
     auto* gridColumn = new QVBoxLayout;
     gridColumn->addWidget(new QLabel(QStringLiteral("信号布局"), this));
+    gridColumn->addWidget(new BitHeader(*m_grid, this));
     gridColumn->addWidget(m_grid, 1);
     auto* switchRow = new QGridLayout;
     switchRow->addWidget(new QLabel(QStringLiteral("多路选择开关："), this), 0, 0);
@@ -112,6 +114,7 @@ CMSGEditDlg::CMSGEditDlg(DocumentEdits& document, CMSGData& message, SignalDiagr
 
     FillTree();
     FillSwitchValues();
+    m_grid->SetTextCodec(&document.Codec());
     m_grid->SetGridData(&m_message, nullptr, -1);
     m_message.BuildBitMap(-1);
     m_panel->Load(Model(), nullptr);

@@ -1,5 +1,6 @@
 #include "CSIGNewDlg.h"
 
+#include "BitHeader.h"
 #include "CMSGSIGStatic.h"
 #include "CSIGDataValDes.h"
 #include "EditorTexts.h"
@@ -45,11 +46,13 @@ CSIGNewDlg::CSIGNewDlg(DocumentEdits& document, const SignalEditTarget& target, 
         m_switchValue->setEnabled(false);
     }
 
+    m_grid->SetTextCodec(&codec);
     m_grid->SetGridData(m_target.message, m_target.signal, m_target.muxValue);
     m_panel->Load(Model(), m_target.signal);
 
     auto* gridColumn = new QVBoxLayout;
     gridColumn->addWidget(new QLabel(QStringLiteral("信号布局"), this));
+    gridColumn->addWidget(new BitHeader(*m_grid, this));
     gridColumn->addWidget(m_grid, 1);
     auto* switchRow = new QHBoxLayout;
     switchRow->addWidget(new QLabel(QStringLiteral("多路选择开关："), this));

@@ -315,3 +315,26 @@ TEST(MessageEditor, SavedFileChangesOnlyTheEditedSignal)
 }
 
 } // namespace
+
+namespace {
+
+// The editor as the user sees it, on a multiplexed message with PageB applied: the grid
+// shows the switch and the value-1 signals, PageB on top in the first colour. Set
+// PELMORA_EDITOR_PNG_DIR to keep the picture.
+TEST(MessageEditor, LooksRightOnAMultiplexedMessage)
+{
+    EditorOn editor(200);
+    editor.editor.resize(1200, 640);
+    editor.Select("PageB");
+    Click(editor.Panel()->ApplyButton());
+    const QImage picture = editor.editor.grab().toImage();
+    const QString folder = qEnvironmentVariable("PELMORA_EDITOR_PNG_DIR");
+    if (!folder.isEmpty())
+        picture.save(folder + QStringLiteral("/message-editor.png"));
+    // PageB (bits 8..23) is drawn in the first palette colour, over bits the switch does not use.
+    const auto& shapes = editor.editor.Grid()->Shapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes.back().signal, editor.document.model->Signal(200, "PageB"));
+}
+
+} // namespace
