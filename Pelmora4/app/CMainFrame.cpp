@@ -3,6 +3,7 @@
 #include "CExMFCToolBarComboBoxButton.h"
 #include "CPelmora4App.h"
 #include "CPelmora4Doc.h"
+#include "COperateDockToolbar.h"
 #include "CQuorrelToolbar.h"
 #include "CheckFindingsPane.h"
 #include "common/CommandIds.h"
@@ -44,13 +45,6 @@ namespace {
 const int kStyleItems[] = {Cmd::StyleWin2000, Cmd::StyleOfficeXp, Cmd::StyleWinXp, Cmd::StyleOffice2003,
     Cmd::StyleVs2005, Cmd::StyleVs2008, Cmd::StyleOffice2007Blue, Cmd::StyleOffice2007Black,
     Cmd::StyleOffice2007Silver, Cmd::StyleOffice2007Aqua, Cmd::StyleWindows7};
-
-QWidget* EmptyPaneContents(const QString& objectName)
-{
-    auto* contents = new QWidget;
-    contents->setObjectName(objectName);
-    return contents;
-}
 
 } // namespace
 
@@ -297,7 +291,8 @@ void CMainFrame::CreateDockingPanes()
         m_fileView->DefinitionsChanged();
     });
     m_operationPane = makePane(QStringLiteral("OPT"), QStringLiteral("OperationPane"));
-    m_operationPane->setWidget(EmptyPaneContents(QStringLiteral("OperationPaneContents")));
+    m_operationButtons = new COperateDockToolbar([this] { return m_view; });
+    m_operationPane->setWidget(m_operationButtons);
     m_operationPane->setFixedWidth(52);
 
     addDockWidget(Qt::LeftDockWidgetArea, m_elementTreePane);

@@ -17,6 +17,7 @@ class CPelmora4View;
 class CQuorrelToolbar;
 class QDockWidget;
 class CheckFindingsPane;
+class COperateDockToolbar;
 class ReadingNotesNotice;
 class QLabel;
 class QMenu;
@@ -45,6 +46,7 @@ public:
     QDockWidget* ElementTreePane() const { return m_elementTreePane; }
     QDockWidget* AttrDefPane() const { return m_attrDefPane; }
     QDockWidget* OperationPane() const { return m_operationPane; }
+    COperateDockToolbar* OperationButtons() const { return m_operationButtons; }
     QDockWidget* FindingsDock() const { return m_findingsDock; }
     CheckFindingsPane* Findings() const { return m_findings; }
     QLabel* CheckNotice() const { return m_checkNotice; }
@@ -132,6 +134,7 @@ private:
     QDockWidget* m_elementTreePane = nullptr;
     QDockWidget* m_attrDefPane = nullptr;
     QDockWidget* m_operationPane = nullptr;
+    COperateDockToolbar* m_operationButtons = nullptr;
     CFileView* m_fileView = nullptr;
     CClassView* m_attrDefs = nullptr;
     CPelmora4View* m_view = nullptr;

@@ -95,6 +95,51 @@ QPixmap Draw(int id)
         p.drawArc(QRectF(7, 8, 17, 16), undo ? 90 * 16 : 90 * 16, undo ? -200 * 16 : 200 * 16);
         break;
     }
+    case Cmd::AddNode:
+        // A control unit: a box on a line down to the bus.
+        p.setPen(QPen(QColor(40, 60, 110), 1.5));
+        p.setBrush(QColor(120, 170, 230));
+        p.drawRoundedRect(QRectF(6, 4, 19, 13), 2, 2);
+        p.drawLine(QPointF(15.5, 17), QPointF(15.5, 25));
+        p.setPen(QPen(QColor(0, 120, 60), 3));
+        p.drawLine(QPointF(3, 27), QPointF(28, 27));
+        break;
+    case Cmd::AddNormalMessage:
+    case Cmd::AddMultiSendMessage: {
+        // A message bar; a second bar behind it when several nodes send it.
+        const bool multi = id == Cmd::AddMultiSendMessage;
+        p.setPen(QPen(QColor(120, 70, 20), 1.2));
+        if (multi) {
+            p.setBrush(QColor(250, 220, 160));
+            p.drawRect(QRectF(7, 7, 21, 9));
+        }
+        p.setBrush(QColor(245, 170, 60));
+        p.drawRect(QRectF(3, multi ? 14 : 11, 21, 9));
+        break;
+    }
+    case Cmd::AddNormalSignal:
+    case Cmd::AddMuxSwitchSignal:
+    case Cmd::AddMuxSwitchedSignal: {
+        // A signal's box on a bit scale; "M" for a switch, "m" for a multiplexed signal.
+        p.setPen(QPen(QColor(60, 60, 60), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2, 20, 27, 7));
+        for (int x = 5; x < 29; x += 3)
+            p.drawLine(QPointF(x, 20), QPointF(x, 27));
+        p.setPen(QPen(QColor(0, 150, 50), 1.5));
+        p.setBrush(QColor(160, 230, 170));
+        p.drawRect(QRectF(8, 19, 12, 9));
+        if (id != Cmd::AddNormalSignal) {
+            QFont font = p.font();
+            font.setPixelSize(14);
+            font.setBold(true);
+            p.setFont(font);
+            p.setPen(QColor(150, 40, 40));
+            p.drawText(QRectF(4, 1, 22, 17), Qt::AlignCenter,
+                id == Cmd::AddMuxSwitchSignal ? QStringLiteral("M") : QStringLiteral("m"));
+        }
+        break;
+    }
     default:
         return QPixmap();
     }

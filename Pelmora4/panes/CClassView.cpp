@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPixmap>
+#include "CExMFCTabCtrl.h"
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -68,7 +69,7 @@ CClassView::CClassView(const TextCodec& codec, FileDialogs& dialogs, QWidget* pa
     , m_dialogs(dialogs)
     , m_codec(codec)
     , m_toolbar(new QToolBar(this))
-    , m_tabs(new QTabWidget(this))
+    , m_tabs(new CExMFCTabCtrl(this))
 {
     setObjectName(QStringLiteral("AttrDefPaneContents"));
     m_toolbar->setObjectName(QStringLiteral("AttrDefToolBar"));

@@ -15,6 +15,7 @@
 #include <QResizeEvent>
 #include <QToolBar>
 #include <QSplitter>
+#include "CExMFCTabCtrl.h"
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -60,7 +61,7 @@ CFileView::CFileView(const TextCodec& codec, QWidget* parent)
     , m_toolbar(new QToolBar(this))
     , m_tree(new QTreeWidget)
     , m_splitter(new QSplitter(Qt::Vertical, this))
-    , m_tabs(new QTabWidget)
+    , m_tabs(new CExMFCTabCtrl)
     , m_comments(new CElementComments(codec))
     , m_list(new CExListCtrl)
     , m_values(new ElementValueModel(codec, this))
