@@ -20,6 +20,8 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("信号长度必须在 1 到 64 位之间: ") + subject;
     case Refusal::SignalOutsidePayload:
         return QStringLiteral("Wrong Start Bit / Size or Intel/Moto selection");
+    case Refusal::FloatNeeds32Bits:
+        return QStringLiteral("float 类型的信号长度必须是 32 位");
     case Refusal::MuxValueOutOfRange:
         return QStringLiteral("不合法的多路选择开关值: ") + subject;
     case Refusal::MuxValueTaken:

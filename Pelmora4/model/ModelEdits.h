@@ -28,6 +28,7 @@ enum class Refusal {
     CutsSwitch,      // a shorter message would cut a multiplexer switch signal
     SignalLengthOutOfRange, // a signal has 1..64 bits
     SignalOutsidePayload,   // a signal's bits leave its message's payload
+    FloatNeeds32Bits,       // an IEEE float signal has exactly 32 bits
     MuxValueOutOfRange,     // 0 up to what the switch signal can send
     MuxValueTaken,          // another entry of the switch holds the value
     DescribedValueTaken,    // the signal already describes the value

@@ -27,6 +27,9 @@ Refusal CheckLayout(const CDBCDataElementManager& manager, const CSIGData& signa
         return Refusal::SignalLengthOutOfRange;
     if (!Fits(layout.startBit, layout.bitLength, layout.byteOrder, PayloadBytes(message)))
         return Refusal::SignalOutsidePayload;
+    // Value type 1 declares an IEEE single (SIG_VALTYPE_ 1), which has 32 bits.
+    if (layout.valueType == 1 && layout.bitLength != 32)
+        return Refusal::FloatNeeds32Bits;
     return Refusal::None;
 }
 

@@ -72,6 +72,8 @@ TEST(SignalEdits, LayoutIsCheckedBeforeAnythingIsStored)
         {"no bits", {"Speed", 0, 0, 0, 0, 0}, Refusal::SignalLengthOutOfRange},
         {"65 bits", {"Speed", 0, 65, 0, 0, 0}, Refusal::SignalLengthOutOfRange},
         {"past the payload", {"Speed", 56, 9, 0, 0, 0}, Refusal::SignalOutsidePayload},
+        {"a 16-bit float", {"Speed", 0, 16, 0, 0, 1}, Refusal::FloatNeeds32Bits},
+        {"a 32-bit float", {"Speed", 0, 32, 0, 0, 1}, Refusal::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
