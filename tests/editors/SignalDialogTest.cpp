@@ -9,6 +9,7 @@
 #include "editors/CSIGDataValDes.h"
 #include "editors/CSIGEditDlg.h"
 #include "editors/SignalFieldsPanel.h"
+#include "editors/SignalShapes.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -315,6 +316,28 @@ TEST(SignalDialogs, NewMultiplexerValueDialog)
             EXPECT_EQ(recorder.messages, QStringList{c.message});
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The edit dialog as the user sees it: the message's signals with the edited one on top
+// in the first colour. Set PELMORA_EDITOR_PNG_DIR to keep the picture.
+TEST(SignalDialogs, EditDialogLooksRight)
+{
+    RecordingDocument document(EditorDbc());
+    CSIGEditDlg dialog(document, PlainTarget(document, 100, "Temp"), nullptr);
+    dialog.resize(900, 600);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage picture = dialog.grab().toImage();
+    const QString folder = qEnvironmentVariable("PELMORA_EDITOR_PNG_DIR");
+    if (!folder.isEmpty())
+        picture.save(folder + QStringLiteral("/signal-dialog.png"));
+    const auto& shapes = dialog.Grid()->Shapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes.back().signal, document.model->Signal(100, "Temp"));
 }
 
 } // namespace
