@@ -16,6 +16,10 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("数据长度超出范围 (0 到 64 字节): ") + subject;
     case Refusal::CutsSwitch:
         return QStringLiteral("数据长度会截断多路复用开关信号: ") + subject;
+    case Refusal::SignalDoesNotFit:
+        return QStringLiteral("信号超出消息的数据长度: ") + subject;
+    case Refusal::SignalsBeyondClassic:
+        return QStringLiteral("CAN 2.0 消息最多 8 个字节，有信号在第 8 字节之后，不能切换: ") + subject;
     case Refusal::None:
     case Refusal::Unchanged:
         break;
