@@ -1,12 +1,14 @@
 #include "CMSGViewElement.h"
 
 #include "CNODEViewElement.h"
+#include "CSIGViewBase.h"
 #include "CViewElementContain.h"
 #include "DiagramPainter.h"
 
 #include "model/CDBCDataElementManager.h"
 #include "common/EditRefusalText.h"
 #include "model/CMSGData.h"
+#include "model/CSIGData.h"
 #include "model/ModelEdits.h"
 
 #include <algorithm>
@@ -41,10 +43,9 @@ void CMSGViewElement::UpdateMarker()
 
 void CMSGViewElement::SetFormat(bool fd)
 {
-    if (!fd)
-        ShowFormat(0, 8);
-    else
-        ShowFormat(1, std::max(m_dataLength, 9));
+    // The length shown is always the model's.
+    const auto* message = dynamic_cast<const CMSGData*>(m_element);
+    ShowFormat(fd ? 1 : 0, message ? message->m_dlc : m_dataLength);
 }
 
 void CMSGViewElement::ShowFormat(int isFD, int dataLength)
@@ -112,8 +113,10 @@ int CMSGViewElement::DlcFromX(int x) const
     }
     if (x > l[0] && x >= m_rect.right)
         return 64;
-    if (l[0] < x && x < m_rect.right)
-        return int(double(x - m_rect.left) / double(m_rect.right - m_rect.left) * 64.0);
+    if (l[0] < x && x < m_rect.right) {
+        // Only some lengths exist above 8 bytes: the nearest one.
+        return ModelEdits::NearestFdLength(double(x - m_rect.left) / double(m_rect.right - m_rect.left) * 64.0);
+    }
     return 8;
 }
 
@@ -234,6 +237,40 @@ void CMSGViewElement::OnChildLeft(int)
     RelayoutMessage(this);
 }
 
+void CMSGViewElement::LayoutChildren()
+{
+    if (m_isFD)
+        return;
+    for (CDBCElementDrawBase* child : m_children) {
+        if (auto* signal = dynamic_cast<CSIGViewBase*>(child))
+            signal->PlaceOnParent();
+    }
+}
+
+int CMSGViewElement::ChildOrder(const CDBCElementDrawBase* child) const
+{
+    const auto* message = dynamic_cast<const CMSGData*>(m_element);
+    const auto* signal = child ? dynamic_cast<const CSIGData*>(child->m_element) : nullptr;
+    return message && signal ? message->SignalBits(*signal).Lowest() : -1;
+}
+
+void CMSGViewElement::InsertChild(CDBCElementDrawBase* child, CDBCElementDrawBase*)
+{
+    // Signals stay in the order of their first bit: the labels are staggered in it.
+    const int order = ChildOrder(child);
+    CDBCElementDrawBase* after = nullptr;
+    for (CDBCElementDrawBase* sibling : m_children) {
+        if (ChildOrder(sibling) <= order)
+            after = sibling;
+    }
+    if (after)
+        CDBCElementDrawBase::InsertChild(child, after);
+    else {
+        m_children.insert(m_children.begin(), child);
+        child->m_parent = this;
+    }
+}
+
 bool CMSGViewElement::HitTest(int x, int y)
 {
     LRect wide = m_rect;
@@ -264,9 +301,14 @@ void CMSGViewElement::AttachModel(CDBCElement* model)
 {
     CDBCElementDrawBase::AttachModel(model);
     SetState(DISPLAY_NORMAL);
-    if (auto* message = dynamic_cast<CMSGData*>(model))
+    if (auto* message = dynamic_cast<CMSGData*>(model)) {
         m_dataLength = message->m_dlc;
+        if (m_owner->m_manager)
+            m_isFD = ModelEdits::IsCanFd(*m_owner->m_manager, *message) ? 1 : 0;
+    }
     UpdateMarker();
+    m_usedRect = m_rect;
+    m_usedRect.right = m_markerX;
 }
 
 bool CMSGViewElement::CanDelete()
@@ -333,10 +375,19 @@ void RelayoutMessage(CMSGViewElement* message)
     if (message->CanShowSignals(rows)) {
         if (rows != message->m_rows)
             message->SetRowCount(rows);
-        for (CDBCElementDrawBase* child : message->m_children)
-            child->Layout();
+        // In list order: a label may go after the label of a signal before it.
+        for (CDBCElementDrawBase* child : message->m_children) {
+            if (auto* signal = dynamic_cast<CSIGViewBase*>(child)) {
+                signal->SetHidden(0);
+                signal->PlaceOnParent();
+            }
+        }
     } else {
         message->SetRowCount(2);
+        for (CDBCElementDrawBase* child : message->m_children) {
+            if (auto* signal = dynamic_cast<CSIGViewBase*>(child))
+                signal->SetHidden(1);
+        }
     }
     auto* node = dynamic_cast<CNODEViewElement*>(message->m_parent);
     if (node && node->m_parent && !node->m_childSlots.empty()) {
@@ -396,6 +447,8 @@ void CMSGViewElement::DrawBody(DiagramPainter& painter)
     }
     if (m_isFD)
         painter.FillRect(m_usedRect, res.brushUsedBytes);
+    else if (SignalsFolded())
+        painter.FillRect(LRect{m_rect.left - 1, m_rect.y1 - 1, m_rect.right + 1, m_rect.y2 + 1}, res.brushUsedBytes);
     for (int k = 0; k < 7; ++k)
         painter.Line(m_byteLineX[k], m_rect.y1, m_byteLineX[k], m_rect.y2, res.penByteLine);
 }
@@ -423,7 +476,7 @@ void CMSGViewElement::Draw(DiagramPainter& painter)
         painter.Text(m_rect.right + 5, m_rect.y2 + 3, m_isFD ? QStringLiteral("CAN FD") : QStringLiteral("CAN2.0"),
             res.fontMessage, kMessageFontHeight, Qt::black);
         painter.Text(m_rect.right + 5, m_rect.y2 - 10, QString::number(m_dataLength), res.fontMessage, kMessageFontHeight, Qt::black);
-        if (m_isFD && m_element) {
+        if ((m_isFD || SignalsFolded()) && m_element) {
             // Inside the bar: the length number stands right of it.
             const int summaryLeft = m_rect.left + 56;
             painter.Text(summaryLeft, m_rect.y1 + kMessageFontHeight + 4,
@@ -488,8 +541,14 @@ void CMulSendMSGViewElement::DrawEditPoints(DiagramPainter& painter)
 
 void CMSGViewElement::OnDoubleClick(int part)
 {
-    // Part 0 (the bar) opens the message editor, which comes with the editors.
-    if (!m_element || !m_owner->m_host || (part != 1 && part != 2))
+    if (!m_element || !m_owner->m_host)
+        return;
+    if (part == 0) {
+        if (m_owner->m_host->EditMessage(this))
+            m_owner->MessageEdited(this);
+        return;
+    }
+    if (part != 1 && part != 2)
         return;
     m_editPart = part;
     const int charWidth = DiagramPainter::AverageCharWidth(m_owner->m_res.fontMessage, kMessageFontHeight);
@@ -533,4 +592,10 @@ void CMSGViewElement::CommitInPlaceEdit()
         m_owner->NotifyModified(QStringLiteral("重命名消息 %1 为 %2").arg(name, text));
     else if (refusal != ModelEdits::Refusal::Unchanged)
         m_owner->m_host->ShowMessage(EditRefusalText(refusal, text));
+}
+
+bool CMSGViewElement::SignalsFolded() const
+{
+    const auto* first = m_children.empty() ? nullptr : dynamic_cast<const CSIGViewBase*>(m_children.front());
+    return first && first->m_hidden;
 }

@@ -54,6 +54,11 @@ public:
     void FinishDrop() override;
     void BeginMove() override;
     void OnChildLeft(int) override;
+    void LayoutChildren() override;
+    // Signal elements are kept in the order of their first bit.
+    void InsertChild(CDBCElementDrawBase* child, CDBCElementDrawBase* after) override;
+    // The signals are folded into the summary line (too many rows).
+    bool SignalsFolded() const;
     bool HitTest(int x, int y) override;
     bool AcceptsDropAt(int x, int y) override;
     void AttachModel(CDBCElement* model) override;
@@ -71,6 +76,8 @@ public:
     static constexpr int kFormatButton = 1;
 
 protected:
+    // The first bit cell of a signal child on this message (-1 without one).
+    int ChildOrder(const CDBCElementDrawBase* child) const;
     // A white right-pointing triangle inside a handle: it marks a corner button.
     void DrawButtonTriangle(DiagramPainter& painter, int handle) const;
     virtual const QPen& OutlinePen() const;

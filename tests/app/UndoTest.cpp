@@ -113,7 +113,7 @@ TEST_F(Undo, EveryEditIsUndoneAndRedoneWithModelAndPicture)
                 CNODEViewElement* tcm = t.NodeView("TCM");
                 t.Reveal(700, 500);
                 const ChildElementsPos_t target = tcm->m_childSlots[3];
-                t.Drag(t.Device(message->m_rect.left + 5, message->m_rect.y1 + 5),
+                t.Drag(t.Device(message->m_rect.left - 20, message->m_rect.y1 + 5),
                     t.Device(target.anchorX + 3, target.anchorY + 3));
                 EXPECT_EQ(message->m_parent, tcm);
             }},
