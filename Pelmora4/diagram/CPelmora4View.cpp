@@ -563,7 +563,8 @@ void CPelmora4View::SetCanFd(bool fd)
     const std::vector<AttrValueEntry> valuesBefore = message->m_attrValues;
     const ModelEdits::Refusal refusal = ModelEdits::SetMessageFormat(m_document->Model(), *message, fd);
     if (refusal != ModelEdits::Refusal::None) {
-        ShowMessage(EditRefusalText(refusal, m_container.ToText(message->m_name)));
+        if (m_container.m_host)
+            m_container.m_host->ShowMessage(EditRefusalText(refusal, m_container.ToText(message->m_name)));
         return;
     }
     element->SetFormat(fd);

@@ -270,6 +270,11 @@ CDBCElementDrawBase* CViewElementContain::FindTargetFor(CDBCElementDrawBase* ele
     }
 }
 
+bool CViewElementContain::Owns(const CDBCElementDrawBase* element) const
+{
+    return std::any_of(m_elements.begin(), m_elements.end(), [element](const auto& e) { return e.get() == element; });
+}
+
 void CViewElementContain::RemoveFloating(CDBCElementDrawBase* element)
 {
     m_floating.erase(std::remove(m_floating.begin(), m_floating.end(), element), m_floating.end());
@@ -373,6 +378,11 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
         entered = m_manager->CreateElement(kind);
     CDBCElement* attached = model ? model : entered;
     const bool isNew = model == nullptr;
+    // A new signal gets a name its message does not hold yet (the default is no DBC name,
+    // and a second new signal could not go into the same message).
+    auto* target = dynamic_cast<CMSGViewElement*>(element->m_dropTarget);
+    if (isNew && attached && attached->GetKind() == KIND_SIGNAL && target && target->m_element && m_manager)
+        attached->m_name = ModelEdits::FreeSignalName(*m_manager, *static_cast<CMSGData*>(target->m_element));
     element->AttachModel(attached);
     element->OnModelAttached(element->m_dropTarget, isNew);
     if (element != m_busElement)
@@ -426,6 +436,11 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
         case EV_DOUBLE_CLICK:
             if (CDBCElementDrawBase* found = FindElementAt(x, y)) {
                 found->OnDoubleClick(found->m_hitPart);
+                // A dialog may have taken the element away (a signal that no longer fits).
+                if (!Owns(found)) {
+                    BackToIdle();
+                    break;
+                }
                 m_current = found;
                 m_state = STATE_EDITING;
             }
@@ -527,8 +542,12 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
                 if (auto* message = dynamic_cast<CMSGViewElement*>(moved->m_parent))
                     RelayoutMessage(message);
             }
+            CDBCElementDrawBase* from = moved->m_oldParent;
             moved->EndMove();
-            if (moved != m_busElement)
+            // A signal sent back to its message (which the message under the pointer
+            // refused) changed nothing.
+            const bool backHome = moved->GetDrawKind() == DRAW_SIGNAL && from && moved->m_parent == from;
+            if (moved != m_busElement && !backHome)
                 NotifyModified(StepText(QStringLiteral("移动"), moved->GetDrawKind(), NameOf(moved)),
                     moved->GetDrawKind() == DRAW_NODE ? EditEffect::PictureOnly : EditEffect::Model);
             BackToIdle();

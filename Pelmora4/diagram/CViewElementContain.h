@@ -174,6 +174,8 @@ public:
     QString NameOf(const CDBCElementDrawBase* element) const;
 
     size_t ElementCount() const { return m_elements.size(); }
+    // Whether the element is one of the container's (not destroyed).
+    bool Owns(const CDBCElementDrawBase* element) const;
 
 private:
     void Destroy(CDBCElementDrawBase* element);

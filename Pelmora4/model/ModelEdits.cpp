@@ -315,6 +315,19 @@ Refusal PlaceSignal(CDBCDataElementManager& manager, CMSGData& message, CSIGData
     return Refusal::None;
 }
 
+std::string FreeSignalName(const CDBCDataElementManager& manager, const CMSGData& message)
+{
+    std::vector<int> indices;
+    message.GetRelatedIndices(indices);
+    for (int n = 1;; ++n) {
+        const std::string name = "SIG_" + std::to_string(n);
+        const bool taken = std::any_of(indices.begin(), indices.end(),
+            [&](int index) { return manager.m_signals[size_t(index)]->m_name == name; });
+        if (!taken)
+            return name;
+    }
+}
+
 bool IsCanFd(const CDBCDataElementManager& manager, const CMSGData& message)
 {
     if (message.m_dlc > 8)

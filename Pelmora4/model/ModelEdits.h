@@ -77,6 +77,10 @@ Refusal CheckSignalPlace(const CDBCDataElementManager& manager, const CMSGData& 
 // message; its bit layout and fit follow the message's length.
 Refusal PlaceSignal(CDBCDataElementManager& manager, CMSGData& message, CSIGData& signal);
 
+// A signal name no signal of the message has: "SIG_1", "SIG_2", ... (for a new signal,
+// whose default name is no identifier).
+std::string FreeSignalName(const CDBCDataElementManager& manager, const CMSGData& message);
+
 // Whether the message is a CAN FD frame: a data length above 8 bytes, or a frame
 // format attribute ("VFrameFormat") whose value, or default, names a CAN FD format.
 bool IsCanFd(const CDBCDataElementManager& manager, const CMSGData& message);
