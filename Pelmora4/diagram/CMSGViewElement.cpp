@@ -65,7 +65,7 @@ void CMSGViewElement::Layout()
     m_usedRect = m_rect;
     m_usedRect.right = m_markerX;
     LayoutChildSlots();
-    ComputeTextRects(DiagramPainter::AverageCharWidth(m_owner->m_res.fontMessage, kMessageFontHeight), kMessageFontHeight);
+    ComputeTextRects(m_owner->MessageCharWidth(), kMessageFontHeight);
 }
 
 void CMSGViewElement::BuildEditPoints()
@@ -245,6 +245,25 @@ void CMSGViewElement::LayoutChildren()
         if (auto* signal = dynamic_cast<CSIGViewBase*>(child))
             signal->PlaceOnParent();
     }
+    UpdateLabelReach();
+}
+
+void CMSGViewElement::UpdateLabelReach()
+{
+    int reach = kMessageWidth;
+    for (const CDBCElementDrawBase* child : m_children) {
+        if (const auto* signal = dynamic_cast<const CSIGViewBase*>(child))
+            reach = std::max(reach, signal->m_labelX + m_owner->m_textAveWidth * int(signal->m_labelText.size()) - m_rect.left);
+    }
+    m_labelReach = reach;
+}
+
+bool CMSGViewElement::SignalsMayBeVisible() const
+{
+    // The boxes lie on the bar, the labels in the rows above it (and one text line more).
+    const LRect area{m_rect.left, m_rect.Bottom(), m_rect.left + m_labelReach,
+        m_rect.Top() + m_rows * kRowHeight + m_owner->m_textHeight};
+    return area.Intersects(m_owner->m_layout.visible);
 }
 
 int CMSGViewElement::ChildOrder(const CDBCElementDrawBase* child) const
@@ -382,6 +401,7 @@ void RelayoutMessage(CMSGViewElement* message)
                 signal->PlaceOnParent();
             }
         }
+        message->UpdateLabelReach();
     } else {
         message->SetRowCount(2);
         for (CDBCElementDrawBase* child : message->m_children) {
@@ -440,8 +460,9 @@ void CMSGViewElement::DrawBody(DiagramPainter& painter)
 {
     const DiagramResources& res = m_owner->m_res;
     painter.Rect(m_rect, OutlinePen(), Qt::white);
-    const int charWidth = DiagramPainter::AverageCharWidth(res.fontMessage, kMessageFontHeight);
-    if (m_attached) {
+    const int charWidth = m_owner->MessageCharWidth();
+    // Texts too small to be written are not made.
+    if (m_attached && kMessageFontHeight * painter.Scale() >= 2.0) {
         painter.Text(m_rect.left + charWidth, m_rect.y1 - 3, LabelText(), res.fontMessage, kMessageFontHeight, Qt::black);
         ComputeTextRects(charWidth, kMessageFontHeight);
     }
@@ -457,7 +478,7 @@ void CMulSendMSGViewElement::DrawBody(DiagramPainter& painter)
 {
     CMSGViewElement::DrawBody(painter);
     const DiagramResources& res = m_owner->m_res;
-    const int charWidth = DiagramPainter::AverageCharWidth(res.fontMessage, kMessageFontHeight);
+    const int charWidth = m_owner->MessageCharWidth();
     painter.Text(m_rect.left + 10 * charWidth, m_rect.y2 - 10, QStringLiteral("Multi Send Message,click right cornor button:)"),
         res.fontMessage, kMessageFontHeight / 2 + 2, QColor(166, 0, 166));
 }
@@ -551,7 +572,7 @@ void CMSGViewElement::OnDoubleClick(int part)
     if (part != 1 && part != 2)
         return;
     m_editPart = part;
-    const int charWidth = DiagramPainter::AverageCharWidth(m_owner->m_res.fontMessage, kMessageFontHeight);
+    const int charWidth = m_owner->MessageCharWidth();
     if (part == 1) {
         LRect box = m_idTextRect;
         box.right = box.left + charWidth * 10;

@@ -21,6 +21,9 @@ public:
     LRect m_usedRect;
     LRect m_idTextRect, m_nameTextRect;
     int m_rows = 2;
+    // How far right of the bar's left edge the signal labels reach (kept by the signal
+    // layouts): with the rows above the bar, the area the signal elements draw in.
+    int m_labelReach = kMessageWidth;
 
     virtual bool AcceptsSwitch() const { return true; }
     // Draws the message as CAN FD (at least 9 bytes shown) or CAN 2.0 (8 bytes shown).
@@ -59,6 +62,10 @@ public:
     void InsertChild(CDBCElementDrawBase* child, CDBCElementDrawBase* after) override;
     // The signals are folded into the summary line (too many rows).
     bool SignalsFolded() const;
+    // Whether any of the signal elements can lie in the visible area.
+    bool SignalsMayBeVisible() const;
+    // Takes the label reach from the signal elements' layout.
+    void UpdateLabelReach();
     bool HitTest(int x, int y) override;
     bool AcceptsDropAt(int x, int y) override;
     void AttachModel(CDBCElement* model) override;

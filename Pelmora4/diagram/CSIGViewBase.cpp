@@ -65,8 +65,12 @@ LRect CSIGViewBase::BitRect(const CMSGViewElement& message) const
 
 void CSIGViewBase::PlaceOnParent()
 {
-    if (CMSGViewElement* message = ParentMessage())
+    if (CMSGViewElement* message = ParentMessage()) {
+        m_runs = CellRuns(*message);
         m_rect = BitRect(*message);
+    } else {
+        m_runs.clear();
+    }
     Layout();
 }
 
@@ -260,21 +264,15 @@ void CSIGViewBase::DrawFrame(DiagramPainter& painter)
 {
     const QPen& pen = OutlinePen();
     CMSGViewElement* message = ParentMessage();
-    // A message with several transmitters shows its signals hollow.
-    QBrush brush(Qt::white);
-    if (message && message->m_element) {
-        std::vector<int> transmitters;
-        static_cast<const CMSGData*>(message->m_element)->GetTransmitterIndices(transmitters);
-        if (transmitters.size() > 1)
-            brush = Qt::NoBrush;
-    }
-    const std::vector<std::pair<int, int>> runs = message ? CellRuns(*message) : std::vector<std::pair<int, int>>{};
-    if (runs.size() < 2) {
+    // A message with several transmitters shows its signals hollow (its element is the
+    // multi-send kind exactly then).
+    const QBrush brush = dynamic_cast<CMulSendMSGViewElement*>(message) ? QBrush(Qt::NoBrush) : QBrush(Qt::white);
+    if (!message || m_runs.size() < 2) {
         painter.Rect(m_rect, pen, brush);
         return;
     }
     // A Motorola signal across bytes: one box per byte piece, over its own bits only.
-    for (const auto& [first, last] : runs) {
+    for (const auto& [first, last] : m_runs) {
         const int x0 = message->m_rect.left;
         painter.Rect(LRect{x0 + first * kBitWidth, m_rect.y1, x0 + (last + 1) * kBitWidth, m_rect.y2}, pen, brush);
     }
@@ -282,9 +280,13 @@ void CSIGViewBase::DrawFrame(DiagramPainter& painter)
 
 void CSIGViewBase::DrawLabel(DiagramPainter& painter)
 {
-    m_labelText = LabelText();
+    // The model may have changed since the last layout (a rename); a label too small to
+    // be written is not made again.
     const QPen& pen = OutlinePen();
     painter.Polyline({m_leader[0], m_leader[1], m_leader[2]}, pen);
+    if (m_owner->m_textHeight * painter.Scale() < 2.0)
+        return;
+    m_labelText = LabelText();
     painter.Text(m_labelX, m_labelY + m_owner->m_textHeight / 2 + 1, m_labelText, m_owner->m_res.fontSignal,
         m_owner->m_textHeight, TextColour());
 }

@@ -28,6 +28,8 @@ public:
     QPoint m_leader[3];
     QString m_labelText;
     int m_labelX = 0, m_labelY = 0;
+    // The bit cell runs of the last placement on the parent message (drawn as boxes).
+    std::vector<std::pair<int, int>> m_runs;
 
     CSIGData* Signal() const;
     // The message element the box lies on, or null.

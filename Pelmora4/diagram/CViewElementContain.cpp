@@ -270,6 +270,13 @@ CDBCElementDrawBase* CViewElementContain::FindTargetFor(CDBCElementDrawBase* ele
     }
 }
 
+int CViewElementContain::MessageCharWidth() const
+{
+    if (m_messageCharWidth == 0)
+        m_messageCharWidth = DiagramPainter::AverageCharWidth(m_res.fontMessage, kMessageHeight / 2);
+    return m_messageCharWidth;
+}
+
 bool CViewElementContain::Owns(const CDBCElementDrawBase* element) const
 {
     return std::any_of(m_elements.begin(), m_elements.end(), [element](const auto& e) { return e.get() == element; });
@@ -935,7 +942,21 @@ void CViewElementContain::Draw(DiagramPainter& painter)
         };
         drawFirst(m_manager->m_nodes);
         drawFirst(m_manager->m_messages);
-        drawFirst(m_manager->m_signals);
+        // A signal's element lies on its message's first element or floats: drawn
+        // through the message, whose area tells at once whether any of them can show.
+        for (CDBCElement* message : m_manager->m_messages) {
+            auto* view = dynamic_cast<CMSGViewElement*>(message->GetFirstView());
+            if (!view || view->m_children.empty() || !view->SignalsMayBeVisible())
+                continue;
+            for (CDBCElementDrawBase* signal : view->m_children) {
+                if (signal->m_attached)
+                    signal->Draw(painter);
+            }
+        }
+        for (CDBCElementDrawBase* element : m_floating) {
+            if (element->m_attached && element->GetDrawKind() >= DRAW_SIGNAL && element != m_current)
+                element->Draw(painter);
+        }
     }
     if ((m_state == STATE_PLACING || m_state == STATE_MOVING) && m_current) {
         if (m_hotTarget)

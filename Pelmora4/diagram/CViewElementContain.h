@@ -174,6 +174,9 @@ public:
     QString NameOf(const CDBCElementDrawBase* element) const;
 
     size_t ElementCount() const { return m_elements.size(); }
+    // Average character width of the message font (measured once: every message's
+    // layout and drawing asks).
+    int MessageCharWidth() const;
     // Whether the element is one of the container's (not destroyed).
     bool Owns(const CDBCElementDrawBase* element) const;
 
@@ -199,4 +202,5 @@ private:
     std::vector<std::unique_ptr<CDBCElementDrawBase>> m_elements;
     bool m_restoring = false; // RestoreDiagram is building the diagram again
     bool m_placingAll = false; // a rebuild places many signals; messages are laid out once
+    mutable int m_messageCharWidth = 0;
 };

@@ -417,6 +417,8 @@ TEST_F(Signals, ReceiverLinksOfTheSelectedSignalOrNode)
 
     speed->SetState(DISPLAY_SELECTED);
     image = RenderArea(all);
+    if (qEnvironmentVariableIsSet("PELMORA_SIGNAL_PNG")) // to look at it
+        image.copy(QRect(0, image.height() - 1000, 2400, 1000)).save(qEnvironmentVariable("PELMORA_SIGNAL_PNG"));
     for (const char* node : {"TCM", "IPC", "GW"})
         EXPECT_TRUE(ColourNear(image, arrowTip(node).x(), arrowTip(node).y(), red)) << node;
     EXPECT_FALSE(ColourNear(image, arrowTip("ABS").x(), arrowTip("ABS").y(), red));
@@ -434,6 +436,45 @@ TEST_F(Signals, ReceiverLinksOfTheSelectedSignalOrNode)
     }
     EXPECT_FALSE(ColourNear(image, arrowTip("TCM").x(), arrowTip("TCM").y(), blue));
     EXPECT_FALSE(ColourNear(image, arrowTip("TCM").x(), arrowTip("TCM").y(), red));
+}
+
+// The box is filled white over the bar (hiding the byte lines and texts under it), except
+// in a message with several transmitters, where it is hollow.
+TEST_F(Signals, SignalsOfAMultiSendMessageAreHollow)
+{
+    OpenDemo();
+    struct Case {
+        int64_t message;
+        const char* signal;
+        bool hollow;
+    } cases[] = {{256, "EngineSpeed", false}, {1792, "NmControl", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        const LRect box = SignalView(c.message, c.signal)->m_rect;
+        const LRect inside{box.Left() + 2, box.Bottom() + 2, box.Right() - 2, box.Top() - 2};
+        const QImage image = RenderArea(inside);
+        bool marked = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                marked = marked || image.pixelColor(x, y) != QColor(Qt::white);
+        EXPECT_EQ(marked, c.hollow);
+    }
+}
+
+TEST_F(Signals, ARepairedSignalGetsItsElement)
+{
+    std::string text = kHeader;
+    text += "BO_ 100 Short: 2 A\n SG_ Beyond : 20|8@1+ (1,0) [0|0] \"\" B\n\n";
+    OpenText(text.c_str());
+    CSIGData* beyond = SignalOf(100, "Beyond");
+    ASSERT_TRUE(beyond->m_views.empty());
+    view.AddRepairedSignalElement(beyond); // still beyond: nothing
+    EXPECT_TRUE(beyond->m_views.empty());
+    beyond->m_startBit = 4; // what the repair dialog does
+    view.AddRepairedSignalElement(beyond);
+    ASSERT_NE(SignalView(100, "Beyond"), nullptr);
+    EXPECT_EQ(SignalView(100, "Beyond")->m_parent, MessageView(100));
+    EXPECT_EQ(beyond->m_inRange, 1);
 }
 
 TEST_F(Signals, ACanFdMessageHidesItsSignals)
