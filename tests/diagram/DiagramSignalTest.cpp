@@ -228,6 +228,45 @@ TEST_F(Signals, LabelsAreStaggeredOverTheRowsAboveTheBar)
     }
 }
 
+// The rows a message takes grow with its signals' names; past the maximum rows the
+// signals fold into the summary line, and the messages above move with the rows.
+TEST_F(Signals, RowsGrowWithTheSignalsAndFoldPastTheMaximum)
+{
+    std::string text = kHeader;
+    text += "BO_ 100 Low: 8 A\n";
+    // 20 names of 9 characters: (9 + 11) * 20 * 9 / 600 = 6.0, so int(6 / 3 + 1) = 3 rows.
+    for (int i = 0; i < 20; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Signal%03d", i);
+        text += " SG_ " + std::string(name) + " : " + std::to_string(i * 3) + "|3@1+ (1,0) [0|0] \"\" B\n";
+    }
+    text += "\nBO_ 101 High: 8 A\n SG_ Only : 0|8@1+ (1,0) [0|0] \"\" B\n\n";
+    OpenText(text.c_str());
+    CMSGViewElement* low = MessageView(100);
+    CMSGViewElement* high = MessageView(101);
+    ASSERT_EQ(low->m_parent, high->m_parent);
+    EXPECT_EQ(low->ComputeRowCount(), 3);
+    EXPECT_EQ(low->m_rows, 3);
+    EXPECT_EQ(high->m_rows, 2);
+    const int gap = high->m_rect.y1 - low->m_rect.y1;
+    struct Case {
+        int maxRows;
+        bool folded;
+    } cases[] = {{6, true}, {9, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.maxRows);
+        Container().SetMaxSignalRows(c.maxRows);
+        for (CDBCElementDrawBase* child : low->m_children)
+            EXPECT_EQ(static_cast<CSIGViewBase*>(child)->m_hidden, c.folded ? 1 : 0);
+        EXPECT_EQ(low->m_rows, c.folded ? 2 : 3);
+        EXPECT_EQ(low->SignalsFolded(), c.folded);
+        // The message above moves down by the row the folded one gave up.
+        EXPECT_EQ(high->m_rect.y1 - low->m_rect.y1, c.folded ? gap - kRowHeight : gap);
+        EXPECT_EQ(static_cast<CSIGViewBase*>(high->m_children[0])->m_hidden, 0);
+        EXPECT_EQ(high->m_children[0]->m_rect.y1, high->m_rect.y1 + 1);
+    }
+}
+
 TEST_F(Signals, PlacingANewSignalSnapsToTheBarsLeftEndAndOpensItsDialog)
 {
     OpenDemo();
