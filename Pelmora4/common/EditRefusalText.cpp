@@ -20,6 +20,10 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("信号超出消息的数据长度: ") + subject;
     case Refusal::SignalsBeyondClassic:
         return QStringLiteral("CAN 2.0 消息最多 8 个字节，有信号在第 8 字节之后，不能切换: ") + subject;
+    case Refusal::SecondSwitch:
+        return QStringLiteral("消息已有多路复用开关信号: ") + subject;
+    case Refusal::NeedsSwitch:
+        return QStringLiteral("多路信号只能放入有多路复用开关信号的消息: ") + subject;
     case Refusal::None:
     case Refusal::Unchanged:
         break;

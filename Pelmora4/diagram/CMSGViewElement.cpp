@@ -143,6 +143,10 @@ void CMSGViewElement::EndEditPointDrag()
     if (m_editMode == 1) {
         if (auto* message = dynamic_cast<CMSGData*>(m_element)) {
             const ModelEdits::Refusal refusal = ModelEdits::SetMessageLength(*message, m_dataLength);
+            // Signals cut off lose their elements (and come back when the message grows
+            // again); Motorola signals move with the length.
+            if (refusal == ModelEdits::Refusal::None)
+                m_owner->SyncSignalElements(message);
             if (refusal == ModelEdits::Refusal::None)
                 m_owner->NotifyModified(QStringLiteral("修改消息 %1 的长度为 %2")
                                             .arg(m_owner->ToText(message->m_name))

@@ -291,6 +291,11 @@ Refusal CheckSignalPlace(const CDBCDataElementManager& manager, const CMSGData& 
         return Refusal::None;
     if (!signal.IsInRange(message.m_dlc))
         return Refusal::SignalDoesNotFit;
+    const CSIGData* messageSwitch = message.FindSwitchSignal();
+    if (signal.m_muxRole == MUX_SWITCH && messageSwitch)
+        return Refusal::SecondSwitch;
+    if (signal.m_muxRole == MUX_MULTIPLEXED && !messageSwitch)
+        return Refusal::NeedsSwitch;
     std::vector<int> indices;
     message.GetRelatedIndices(indices);
     for (int index : indices) {

@@ -29,6 +29,8 @@ enum class Refusal {
     CutsSwitch,      // a shorter message would cut a multiplexer switch signal
     SignalDoesNotFit,   // the signal's bits lie beyond the message's payload
     SignalsBeyondClassic, // CAN 2.0 holds 8 bytes; a signal lies beyond them
+    SecondSwitch,       // a message has one multiplexer switch signal at most
+    NeedsSwitch,        // a multiplexed signal goes only into a message with a switch
 };
 
 // Whether the name is a DBC identifier.
@@ -70,7 +72,8 @@ bool InsertAttrDef(CDBCDataElementManager& manager, int kind, int row, const Att
 bool RemoveAttrDef(CDBCDataElementManager& manager, int kind, int row);
 
 // Whether the signal may sit in the message: no other signal of the message has its
-// name, and its bits lie in the message's payload. A signal already in the message
+// name, its bits lie in the message's payload, a switch signal finds no other switch
+// and a multiplexed signal finds one. A signal already in the message
 // passes (a database read from a file is taken as it is).
 Refusal CheckSignalPlace(const CDBCDataElementManager& manager, const CMSGData& message, const CSIGData& signal);
 // Puts the signal into the message after that check, taking it out of any other

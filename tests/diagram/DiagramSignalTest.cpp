@@ -592,6 +592,37 @@ TEST_F(Signals, CanFdMessagesFollowTheModel)
     EXPECT_NE(saved.indexOf(QStringLiteral("BA_ \"VFrameFormat\" BO_ 100 0;")), -1);
 }
 
+// Shortening a message with its marker takes the elements of the signals it cuts off;
+// lengthening it again gives them back. Motorola boxes follow the length.
+TEST_F(Signals, TheLengthMarkerCutsAndRestoresSignalElements)
+{
+    OpenDemo();
+    CMSGViewElement* message = MessageView(257); // Motorola signals
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    Click(Device(message->m_rect.left - 20, message->m_rect.y1 + 10));
+    QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
+    const int middle = message->m_rect.y1 + 15;
+    Hover(Device(message->m_rect.right, middle));
+    Drag(Device(message->m_rect.right, middle), Device(message->m_rect.left + 4 * 56 - 20, middle));
+    ASSERT_EQ(Manager().FindMessageById(257)->m_dlc, 4);
+    // In 4 bytes, FuelRate (7|16) and OilPressure (23|8) fit; the others do not.
+    std::vector<std::string> shown;
+    for (CDBCElementDrawBase* child : message->m_children)
+        shown.push_back(child->m_element->m_name);
+    EXPECT_EQ(shown, (std::vector<std::string>{"FuelRate", "OilPressure", "IntakeAirTemp"}));
+    EXPECT_EQ(SignalView(257, "FuelRate")->m_rect.left, message->m_rect.left);
+    EXPECT_TRUE(SignalOf(257, "BoostPressure")->m_views.empty());
+
+    Click(Device(message->m_rect.left - 20, message->m_rect.y1 + 10));
+    Click(Device(message->m_rect.left - 20, message->m_rect.y1 + 10));
+    QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
+    Hover(Device(message->m_markerX, middle));
+    Drag(Device(message->m_markerX, middle), Device(message->m_rect.right - 3, middle));
+    ASSERT_EQ(Manager().FindMessageById(257)->m_dlc, 8);
+    EXPECT_EQ(message->m_children.size(), 6u);
+    EXPECT_NE(SignalView(257, "BoostPressure"), nullptr);
+}
+
 TEST_F(Signals, DraggingTheCanFdMarkerGivesAValidLength)
 {
     std::string text = kHeader;

@@ -175,6 +175,11 @@ BO_ 512 GearData: 8 TCM
  SG_ Speed : 0|8@1+ (1,0) [0|0] "" ECM
 BO_ 513 Short: 2 TCM
  SG_ Flag : 0|1@1+ (1,0) [0|0] "" ECM
+BO_ 514 Muxed: 8 TCM
+ SG_ Selector M : 0|8@1+ (1,0) [0|0] "" ECM
+ SG_ Page m1 : 8|8@1+ (1,0) [0|0] "" ECM
+BO_ 515 Other: 8 TCM
+ SG_ Mode M : 56|8@1+ (1,0) [0|0] "" ECM
 )";
     const struct {
         const char* what;
@@ -186,6 +191,8 @@ BO_ 513 Short: 2 TCM
         {"a sibling has the name", 256, "Speed", 512, Refusal::NameTaken},
         {"beyond the payload", 256, "Far", 513, Refusal::SignalDoesNotFit},
         {"fits", 512, "Speed", 513, Refusal::None},
+        {"a second switch", 515, "Mode", 514, Refusal::SecondSwitch},
+        {"a multiplexed signal without switch", 514, "Page", 513, Refusal::NeedsSwitch},
         {"already there", 256, "Speed", 256, Refusal::None},
     };
     for (const auto& c : cases) {
