@@ -323,13 +323,13 @@ void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, 
         NotifyModified(text);
 }
 
-QString CViewElementContain::RemoveWithModel(CDBCDataElementManager& manager, CDBCElementDrawBase* element)
+QString CViewElementContain::RemoveWithModel(CDBCDataElementManager& manager, CDBCElementDrawBase* element, bool inTree)
 {
     const int kind = element->GetDrawKind();
     auto* message = dynamic_cast<CMSGViewElement*>(element->m_parent);
     TakeOut(element);
     CDBCElement* model = element->m_element;
-    if (model && m_host)
+    if (model && m_host && inTree)
         m_host->RemoveTreeItem(model);
     if (model)
         model->RemoveView(element);
@@ -379,12 +379,17 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
     CDBCElementDrawBase* element = m_current;
     const int kind = element->GetDrawKind() + 1;
     CDBCElement* entered = nullptr;
-    if (m_host)
+    const bool isNew = model == nullptr;
+    // A new signal enters the document (its tree) only once its dialog accepted it: a
+    // cancelled one leaves nothing behind.
+    const bool newSignal = isNew && kind == CREATE_SIGNAL && m_manager;
+    if (newSignal)
+        entered = m_manager->CreateElement(CREATE_SIGNAL, MUX_PLAIN);
+    else if (m_host)
         entered = m_host->AddElement(kind, model);
     else if (!model && m_manager)
         entered = m_manager->CreateElement(kind);
     CDBCElement* attached = model ? model : entered;
-    const bool isNew = model == nullptr;
     // A new signal gets a name its message does not hold yet (the default is no DBC name,
     // and a second new signal could not go into the same message).
     auto* target = dynamic_cast<CMSGViewElement*>(element->m_dropTarget);
@@ -407,9 +412,11 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
         // The new signal's dialog; cancelled, the signal goes again and leaves no step.
         if (m_host && !m_host->EditNewSignal(signal->EditTarget())) {
             if (m_manager)
-                RemoveWithModel(*m_manager, element);
+                RemoveWithModel(*m_manager, element, false);
             return;
         }
+        if (m_host && attached)
+            m_host->AddElement(kind, attached);
         SyncAfterSignalChange(signal);
     }
     NotifyModified(StepText(QStringLiteral("新建"), element->GetDrawKind(), NameOf(element)));
@@ -953,8 +960,10 @@ void CViewElementContain::Draw(DiagramPainter& painter)
                     signal->Draw(painter);
             }
         }
+        // The element being placed or moved is drawn last, on top.
+        const bool dragging = m_state == STATE_PLACING || m_state == STATE_MOVING;
         for (CDBCElementDrawBase* element : m_floating) {
-            if (element->m_attached && element->GetDrawKind() >= DRAW_SIGNAL && element != m_current)
+            if (element->m_attached && element->GetDrawKind() >= DRAW_SIGNAL && !(dragging && element == m_current))
                 element->Draw(painter);
         }
     }

@@ -195,9 +195,9 @@ private:
     void PlaceSignalsOf(CMSGData* message);
     // The signal's bits, place among its siblings and fit follow the model.
     void SyncAfterSignalChange(CSIGViewBase* element);
-    // Takes an element and its model element away; the step text, or "" when nothing
-    // was removed. No commit.
-    QString RemoveWithModel(CDBCDataElementManager& manager, CDBCElementDrawBase* element);
+    // Takes an element and its model element (and, `inTree`, its tree item) away; the
+    // step text, or "" when nothing was removed. No commit.
+    QString RemoveWithModel(CDBCDataElementManager& manager, CDBCElementDrawBase* element, bool inTree = true);
 
     std::vector<std::unique_ptr<CDBCElementDrawBase>> m_elements;
     bool m_restoring = false; // RestoreDiagram is building the diagram again

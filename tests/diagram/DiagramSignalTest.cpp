@@ -295,6 +295,7 @@ TEST_F(Signals, PlacingANewSignalSnapsToTheBarsLeftEndAndOpensItsDialog)
     EXPECT_EQ(host.targets[0].message, model);
     EXPECT_EQ(host.targets[0].contextKind, 1);
     EXPECT_EQ(host.steps, QStringList{QStringLiteral("新建信号 SIG_1")});
+    EXPECT_EQ(tree.inserted.back(), signal); // entered into the tree once accepted
     EXPECT_TRUE(document.CanUndo());
     EXPECT_TRUE(Container().m_floating.empty());
 }
@@ -307,6 +308,7 @@ TEST_F(Signals, ACancelledNewSignalLeavesNothingBehind)
     const std::string before = Manager().m_fileOp->WriteDbc();
     const size_t signalCount = Manager().m_signals.size();
     const size_t elementCount = Container().ElementCount();
+    const size_t insertedBefore = tree.inserted.size();
     Reveal(message->m_rect.left, message->m_rect.y1);
     ASSERT_TRUE(view.OnCmdMsg(153));
     QTest::qWait(50);
@@ -318,7 +320,9 @@ TEST_F(Signals, ACancelledNewSignalLeavesNothingBehind)
     EXPECT_EQ(Manager().m_signals.size(), signalCount);
     EXPECT_EQ(Container().ElementCount(), elementCount);
     EXPECT_EQ(message->m_children.size(), 3u);
-    EXPECT_EQ(tree.deleted.size(), 1u); // the tree item it had for the dialog
+    EXPECT_EQ(tree.inserted.size(), insertedBefore); // it never entered the element tree
+    EXPECT_TRUE(tree.deleted.empty());
+    EXPECT_FALSE(document.IsModified());
     EXPECT_TRUE(Container().m_floating.empty());
     EXPECT_TRUE(host.steps.isEmpty());
     EXPECT_FALSE(document.CanUndo());
@@ -385,6 +389,32 @@ TEST_F(Signals, AMessageThatCannotTakeTheSignalSendsItBack)
         EXPECT_TRUE(Container().m_floating.empty());
         EXPECT_TRUE(host.steps.isEmpty()); // nothing changed
     }
+}
+
+// Dropped away from every message, a signal floats (its message no longer has it) and is
+// still drawn, so that the user can pick it up again; docked, it is in a message again.
+TEST_F(Signals, ASignalDroppedInEmptySpaceFloatsInSight)
+{
+    OpenDemo();
+    CSIGViewElement* element = SignalView(513, "MaxInputSpeed");
+    CMSGViewElement* message = MessageView(513);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    const QPoint away = Device(message->m_rect.left + 200, message->m_rect.y1 - 60); // under the bar: no message
+    Drag(Centre(element->m_rect), away);
+    ASSERT_EQ(element->m_parent, nullptr);
+    ASSERT_EQ(Container().m_floating, std::vector<CDBCElementDrawBase*>{element});
+    EXPECT_EQ(Manager().FindMessageById(513)->GetChildCount(), 1);
+    EXPECT_TRUE(document.HasFloatingElements());
+    const QImage image = RenderArea(element->m_rect);
+    bool ink = false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink = ink || image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_TRUE(ink);
+    Drag(Centre(element->m_rect), Device(message->m_rect.left + 16 * 7 + 2, message->m_rect.y2 + 6));
+    EXPECT_EQ(element->m_parent, message);
+    EXPECT_TRUE(Container().m_floating.empty());
+    EXPECT_EQ(Manager().FindMessageById(513)->GetChildCount(), 2);
 }
 
 TEST_F(Signals, DeletingASignalTakesItsModelSignalAndTreeItem)
