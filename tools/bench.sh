@@ -9,7 +9,12 @@ tools/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_UPDATER=OFF
 cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench pelmora4-pane-bench pelmora4-editor-bench pelmora4-undo-bench pelmora4-cli -j "${BENCH_JOBS:-2}"
 build-release/bench/pelmora4-bench "$@"
-# The diagram's benchmarks draw offscreen, so they run without a display.
+# The diagram's benchmarks draw offscreen, so they run without a display; they open the
+# shared reference file too when it can be made.
+generator=../shared/tools/gen_big_dbc.py
+big=build-release/big.dbc
+if [ -f "$generator" ] && [ ! -f "$big" ]; then python3 "$generator" "$big" 3000 12; fi
+[ -f "$big" ] && export PELMORA_BIG_DBC="$big"
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-diagram-bench "$@"
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-pane-bench "$@"
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-editor-bench "$@"

@@ -18,8 +18,6 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("数据长度会截断多路复用开关信号: ") + subject;
     case Refusal::SignalLengthOutOfRange:
         return QStringLiteral("信号长度必须在 1 到 64 位之间: ") + subject;
-    case Refusal::SignalOutsidePayload:
-        return QStringLiteral("Wrong Start Bit / Size or Intel/Moto selection");
     case Refusal::FloatNeeds32Bits:
         return QStringLiteral("float 类型的信号长度必须是 32 位");
     case Refusal::MuxValueOutOfRange:
@@ -30,6 +28,14 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("命名重复，请您重新输入");
     case Refusal::DescribedValueOutOfRange:
         return QStringLiteral("数值超出范围 (绝对值不能大于 2^53): ") + subject;
+    case Refusal::SignalOutsidePayload:
+        return QStringLiteral("信号超出消息的数据长度: ") + subject;
+    case Refusal::SignalsBeyondClassic:
+        return QStringLiteral("CAN 2.0 消息最多 8 个字节，有信号在第 8 字节之后，不能切换: ") + subject;
+    case Refusal::SecondSwitch:
+        return QStringLiteral("消息已有多路复用开关信号: ") + subject;
+    case Refusal::NeedsSwitch:
+        return QStringLiteral("多路信号只能放入有多路复用开关信号的消息: ") + subject;
     case Refusal::None:
     case Refusal::Unchanged:
         break;

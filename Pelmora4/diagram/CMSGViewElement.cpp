@@ -1,12 +1,14 @@
 #include "CMSGViewElement.h"
 
 #include "CNODEViewElement.h"
+#include "CSIGViewBase.h"
 #include "CViewElementContain.h"
 #include "DiagramPainter.h"
 
 #include "model/CDBCDataElementManager.h"
 #include "common/EditRefusalText.h"
 #include "model/CMSGData.h"
+#include "model/CSIGData.h"
 #include "model/ModelEdits.h"
 
 #include <algorithm>
@@ -41,10 +43,9 @@ void CMSGViewElement::UpdateMarker()
 
 void CMSGViewElement::SetFormat(bool fd)
 {
-    if (!fd)
-        ShowFormat(0, 8);
-    else
-        ShowFormat(1, std::max(m_dataLength, 9));
+    // The length shown is always the model's.
+    const auto* message = dynamic_cast<const CMSGData*>(m_element);
+    ShowFormat(fd ? 1 : 0, message ? message->m_dlc : m_dataLength);
 }
 
 void CMSGViewElement::ShowFormat(int isFD, int dataLength)
@@ -64,7 +65,7 @@ void CMSGViewElement::Layout()
     m_usedRect = m_rect;
     m_usedRect.right = m_markerX;
     LayoutChildSlots();
-    ComputeTextRects(DiagramPainter::AverageCharWidth(m_owner->m_res.fontMessage, kMessageFontHeight), kMessageFontHeight);
+    ComputeTextRects(m_owner->MessageCharWidth(), kMessageFontHeight);
 }
 
 void CMSGViewElement::BuildEditPoints()
@@ -112,8 +113,10 @@ int CMSGViewElement::DlcFromX(int x) const
     }
     if (x > l[0] && x >= m_rect.right)
         return 64;
-    if (l[0] < x && x < m_rect.right)
-        return int(double(x - m_rect.left) / double(m_rect.right - m_rect.left) * 64.0);
+    if (l[0] < x && x < m_rect.right) {
+        // Only some lengths exist above 8 bytes: the nearest one.
+        return ModelEdits::NearestFdLength(double(x - m_rect.left) / double(m_rect.right - m_rect.left) * 64.0);
+    }
     return 8;
 }
 
@@ -140,6 +143,10 @@ void CMSGViewElement::EndEditPointDrag()
     if (m_editMode == 1) {
         if (auto* message = dynamic_cast<CMSGData*>(m_element)) {
             const ModelEdits::Refusal refusal = ModelEdits::SetMessageLength(*message, m_dataLength);
+            // Signals cut off lose their elements (and come back when the message grows
+            // again); Motorola signals move with the length.
+            if (refusal == ModelEdits::Refusal::None)
+                m_owner->SyncSignalElements(message);
             if (refusal == ModelEdits::Refusal::None)
                 m_owner->NotifyModified(QStringLiteral("修改消息 %1 的长度为 %2")
                                             .arg(m_owner->ToText(message->m_name))
@@ -234,6 +241,59 @@ void CMSGViewElement::OnChildLeft(int)
     RelayoutMessage(this);
 }
 
+void CMSGViewElement::LayoutChildren()
+{
+    if (m_isFD)
+        return;
+    for (CDBCElementDrawBase* child : m_children) {
+        if (auto* signal = dynamic_cast<CSIGViewBase*>(child))
+            signal->PlaceOnParent();
+    }
+    UpdateLabelReach();
+}
+
+void CMSGViewElement::UpdateLabelReach()
+{
+    int reach = kMessageWidth;
+    for (const CDBCElementDrawBase* child : m_children) {
+        if (const auto* signal = dynamic_cast<const CSIGViewBase*>(child))
+            reach = std::max(reach, signal->m_labelX + m_owner->m_textAveWidth * int(signal->m_labelText.size()) - m_rect.left);
+    }
+    m_labelReach = reach;
+}
+
+bool CMSGViewElement::SignalsMayBeVisible() const
+{
+    // The boxes lie on the bar, the labels in the rows above it (and one text line more).
+    const LRect area{m_rect.left, m_rect.Bottom(), m_rect.left + m_labelReach,
+        m_rect.Top() + m_rows * kRowHeight + m_owner->m_textHeight};
+    return area.Intersects(m_owner->m_layout.visible);
+}
+
+int CMSGViewElement::ChildOrder(const CDBCElementDrawBase* child) const
+{
+    const auto* message = dynamic_cast<const CMSGData*>(m_element);
+    const auto* signal = child ? dynamic_cast<const CSIGData*>(child->m_element) : nullptr;
+    return message && signal ? message->SignalBits(*signal).Lowest() : -1;
+}
+
+void CMSGViewElement::InsertChild(CDBCElementDrawBase* child, CDBCElementDrawBase*)
+{
+    // Signals stay in the order of their first bit: the labels are staggered in it.
+    const int order = ChildOrder(child);
+    CDBCElementDrawBase* after = nullptr;
+    for (CDBCElementDrawBase* sibling : m_children) {
+        if (ChildOrder(sibling) <= order)
+            after = sibling;
+    }
+    if (after)
+        CDBCElementDrawBase::InsertChild(child, after);
+    else {
+        m_children.insert(m_children.begin(), child);
+        child->m_parent = this;
+    }
+}
+
 bool CMSGViewElement::HitTest(int x, int y)
 {
     LRect wide = m_rect;
@@ -264,9 +324,14 @@ void CMSGViewElement::AttachModel(CDBCElement* model)
 {
     CDBCElementDrawBase::AttachModel(model);
     SetState(DISPLAY_NORMAL);
-    if (auto* message = dynamic_cast<CMSGData*>(model))
+    if (auto* message = dynamic_cast<CMSGData*>(model)) {
         m_dataLength = message->m_dlc;
+        if (m_owner->m_manager)
+            m_isFD = ModelEdits::IsCanFd(*m_owner->m_manager, *message) ? 1 : 0;
+    }
     UpdateMarker();
+    m_usedRect = m_rect;
+    m_usedRect.right = m_markerX;
 }
 
 bool CMSGViewElement::CanDelete()
@@ -333,10 +398,20 @@ void RelayoutMessage(CMSGViewElement* message)
     if (message->CanShowSignals(rows)) {
         if (rows != message->m_rows)
             message->SetRowCount(rows);
-        for (CDBCElementDrawBase* child : message->m_children)
-            child->Layout();
+        // In list order: a label may go after the label of a signal before it.
+        for (CDBCElementDrawBase* child : message->m_children) {
+            if (auto* signal = dynamic_cast<CSIGViewBase*>(child)) {
+                signal->SetHidden(0);
+                signal->PlaceOnParent();
+            }
+        }
+        message->UpdateLabelReach();
     } else {
         message->SetRowCount(2);
+        for (CDBCElementDrawBase* child : message->m_children) {
+            if (auto* signal = dynamic_cast<CSIGViewBase*>(child))
+                signal->SetHidden(1);
+        }
     }
     auto* node = dynamic_cast<CNODEViewElement*>(message->m_parent);
     if (node && node->m_parent && !node->m_childSlots.empty()) {
@@ -389,13 +464,16 @@ void CMSGViewElement::DrawBody(DiagramPainter& painter)
 {
     const DiagramResources& res = m_owner->m_res;
     painter.Rect(m_rect, OutlinePen(), Qt::white);
-    const int charWidth = DiagramPainter::AverageCharWidth(res.fontMessage, kMessageFontHeight);
-    if (m_attached) {
+    const int charWidth = m_owner->MessageCharWidth();
+    // Texts too small to be written are not made.
+    if (m_attached && kMessageFontHeight * painter.Scale() >= 2.0) {
         painter.Text(m_rect.left + charWidth, m_rect.y1 - 3, LabelText(), res.fontMessage, kMessageFontHeight, Qt::black);
         ComputeTextRects(charWidth, kMessageFontHeight);
     }
     if (m_isFD)
         painter.FillRect(m_usedRect, res.brushUsedBytes);
+    else if (SignalsFolded())
+        painter.FillRect(LRect{m_rect.left - 1, m_rect.y1 - 1, m_rect.right + 1, m_rect.y2 + 1}, res.brushUsedBytes);
     for (int k = 0; k < 7; ++k)
         painter.Line(m_byteLineX[k], m_rect.y1, m_byteLineX[k], m_rect.y2, res.penByteLine);
 }
@@ -404,7 +482,7 @@ void CMulSendMSGViewElement::DrawBody(DiagramPainter& painter)
 {
     CMSGViewElement::DrawBody(painter);
     const DiagramResources& res = m_owner->m_res;
-    const int charWidth = DiagramPainter::AverageCharWidth(res.fontMessage, kMessageFontHeight);
+    const int charWidth = m_owner->MessageCharWidth();
     painter.Text(m_rect.left + 10 * charWidth, m_rect.y2 - 10, QStringLiteral("Multi Send Message,click right cornor button:)"),
         res.fontMessage, kMessageFontHeight / 2 + 2, QColor(166, 0, 166));
 }
@@ -423,7 +501,7 @@ void CMSGViewElement::Draw(DiagramPainter& painter)
         painter.Text(m_rect.right + 5, m_rect.y2 + 3, m_isFD ? QStringLiteral("CAN FD") : QStringLiteral("CAN2.0"),
             res.fontMessage, kMessageFontHeight, Qt::black);
         painter.Text(m_rect.right + 5, m_rect.y2 - 10, QString::number(m_dataLength), res.fontMessage, kMessageFontHeight, Qt::black);
-        if (m_isFD && m_element) {
+        if ((m_isFD || SignalsFolded()) && m_element) {
             // Inside the bar: the length number stands right of it.
             const int summaryLeft = m_rect.left + 56;
             painter.Text(summaryLeft, m_rect.y1 + kMessageFontHeight + 4,
@@ -488,11 +566,17 @@ void CMulSendMSGViewElement::DrawEditPoints(DiagramPainter& painter)
 
 void CMSGViewElement::OnDoubleClick(int part)
 {
-    // Part 0 (the bar) opens the message editor, which comes with the editors.
-    if (!m_element || !m_owner->m_host || (part != 1 && part != 2))
+    if (!m_element || !m_owner->m_host)
+        return;
+    if (part == 0) {
+        if (m_owner->m_host->EditMessage(this))
+            m_owner->MessageEdited(this);
+        return;
+    }
+    if (part != 1 && part != 2)
         return;
     m_editPart = part;
-    const int charWidth = DiagramPainter::AverageCharWidth(m_owner->m_res.fontMessage, kMessageFontHeight);
+    const int charWidth = m_owner->MessageCharWidth();
     if (part == 1) {
         LRect box = m_idTextRect;
         box.right = box.left + charWidth * 10;
@@ -533,4 +617,10 @@ void CMSGViewElement::CommitInPlaceEdit()
         m_owner->NotifyModified(QStringLiteral("重命名消息 %1 为 %2").arg(name, text));
     else if (refusal != ModelEdits::Refusal::Unchanged)
         m_owner->m_host->ShowMessage(EditRefusalText(refusal, text));
+}
+
+bool CMSGViewElement::SignalsFolded() const
+{
+    const auto* first = m_children.empty() ? nullptr : dynamic_cast<const CSIGViewBase*>(m_children.front());
+    return first && first->m_hidden;
 }

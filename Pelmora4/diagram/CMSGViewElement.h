@@ -21,6 +21,9 @@ public:
     LRect m_usedRect;
     LRect m_idTextRect, m_nameTextRect;
     int m_rows = 2;
+    // How far right of the bar's left edge the signal labels reach (kept by the signal
+    // layouts): with the rows above the bar, the area the signal elements draw in.
+    int m_labelReach = kMessageWidth;
 
     virtual bool AcceptsSwitch() const { return true; }
     // Draws the message as CAN FD (at least 9 bytes shown) or CAN 2.0 (8 bytes shown).
@@ -54,6 +57,15 @@ public:
     void FinishDrop() override;
     void BeginMove() override;
     void OnChildLeft(int) override;
+    void LayoutChildren() override;
+    // Signal elements are kept in the order of their first bit.
+    void InsertChild(CDBCElementDrawBase* child, CDBCElementDrawBase* after) override;
+    // The signals are folded into the summary line (too many rows).
+    bool SignalsFolded() const;
+    // Whether any of the signal elements can lie in the visible area.
+    bool SignalsMayBeVisible() const;
+    // Takes the label reach from the signal elements' layout.
+    void UpdateLabelReach();
     bool HitTest(int x, int y) override;
     bool AcceptsDropAt(int x, int y) override;
     void AttachModel(CDBCElement* model) override;
@@ -71,6 +83,8 @@ public:
     static constexpr int kFormatButton = 1;
 
 protected:
+    // The first bit cell of a signal child on this message (-1 without one).
+    int ChildOrder(const CDBCElementDrawBase* child) const;
     // A white right-pointing triangle inside a handle: it marks a corner button.
     void DrawButtonTriangle(DiagramPainter& painter, int handle) const;
     virtual const QPen& OutlinePen() const;

@@ -9,11 +9,13 @@
 
 #include "common/CommandIds.h"
 #include "common/DocumentEdits.h"
+#include "common/EditRefusalText.h"
 #include "common/MessageBoxes.h"
 #include "common/CSupperEditBase.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CMSGData.h"
 #include "model/CNODEData.h"
+#include "model/ModelEdits.h"
 
 #include <QContextMenuEvent>
 #include <QHelpEvent>
@@ -148,8 +150,10 @@ void CPelmora4View::RebuildDiagram()
     viewport()->update();
 }
 
-void CPelmora4View::AddRepairedSignalElement(CSIGData*)
+void CPelmora4View::AddRepairedSignalElement(CSIGData* signal)
 {
+    m_container.AddRepairedSignalElement(signal);
+    viewport()->update();
 }
 
 CDBCElement* CPelmora4View::AddElement(int kind, CDBCElement* model)
@@ -549,12 +553,25 @@ CMSGViewElement* CPelmora4View::CurrentMessage() const
 
 void CPelmora4View::SetCanFd(bool fd)
 {
-    CMSGViewElement* message = CurrentMessage();
-    if (!message)
+    CMSGViewElement* element = CurrentMessage();
+    auto* message = element ? dynamic_cast<CMSGData*>(element->m_element) : nullptr;
+    if (!element || !message || !m_document)
         return;
-    message->SetFormat(fd);
-    if (m_document)
-        m_document->CommitEdit(fd ? QStringLiteral("切换为 CAN FD") : QStringLiteral("切换为 CAN 2.0"), EditEffect::PictureOnly);
+    // The model's frame format and length change with the picture, so that both agree
+    // and the format survives saving.
+    const int lengthBefore = message->m_dlc;
+    const std::vector<AttrValueEntry> valuesBefore = message->m_attrValues;
+    const ModelEdits::Refusal refusal = ModelEdits::SetMessageFormat(m_document->Model(), *message, fd);
+    if (refusal != ModelEdits::Refusal::None) {
+        if (m_container.m_host)
+            m_container.m_host->ShowMessage(EditRefusalText(refusal, m_container.ToText(message->m_name)));
+        return;
+    }
+    element->SetFormat(fd);
+    m_container.SyncSignalElements(message);
+    const bool modelChanged = message->m_dlc != lengthBefore || message->m_attrValues != valuesBefore;
+    m_document->CommitEdit(fd ? QStringLiteral("切换为 CAN FD") : QStringLiteral("切换为 CAN 2.0"),
+        modelChanged ? EditEffect::Model : EditEffect::PictureOnly);
     viewport()->update();
 }
 
@@ -614,8 +631,7 @@ bool CPelmora4View::OnUpdateCmdUI(int id, CCmdUI& ui)
     }
     if (id == Cmd::CanFd || id == Cmd::Can20) {
         CMSGViewElement* message = CurrentMessage();
-        ui.enabled = message
-            && (id == Cmd::CanFd ? !message->m_isFD : message->m_isFD && message->m_children.empty());
+        ui.enabled = message && (id == Cmd::CanFd ? !message->m_isFD : message->m_isFD);
         return true;
     }
     return false;

@@ -6,6 +6,7 @@
 #include "CDBCElementDrawBase.h"
 #include "CMSGViewElement.h"
 #include "CNODEViewElement.h"
+#include "CSIGViewElement.h"
 #include "DiagramPainter.h"
 #include "DiagramPlacement.h"
 
@@ -15,6 +16,7 @@
 #include "model/CMSGData.h"
 #include "model/CNODEData.h"
 #include "model/CSIGData.h"
+#include "model/ModelEdits.h"
 
 #include <algorithm>
 
@@ -196,8 +198,11 @@ CDBCElementDrawBase* CViewElementContain::CreateDiagramElement(int code)
     case Cmd::AddMultiSendMessage:
         element = std::make_unique<CMulSendMSGViewElement>(this, x, y);
         break;
+    case Cmd::AddNormalSignal:
+        element = std::make_unique<CSIGViewElement>(this);
+        break;
     default:
-        return nullptr; // signal elements come with the signal diagram
+        return nullptr; // multiplexing elements are not built yet
     }
     CDBCElementDrawBase* raw = element.get();
     m_elements.push_back(std::move(element));
@@ -250,9 +255,31 @@ CDBCElementDrawBase* CViewElementContain::FindTargetFor(CDBCElementDrawBase* ele
                 return view;
         }
         return nullptr;
+    case DRAW_SIGNAL:
+        if (!m_manager)
+            return nullptr;
+        // A CAN FD message shows no bits to place a signal on.
+        for (CDBCElement* message : m_manager->m_messages) {
+            auto* view = dynamic_cast<CMSGViewElement*>(message->GetFirstView());
+            if (view && !view->m_isFD && view->AcceptsDropAt(x, y))
+                return view;
+        }
+        return nullptr;
     default:
         return nullptr;
     }
+}
+
+int CViewElementContain::MessageCharWidth() const
+{
+    if (m_messageCharWidth == 0)
+        m_messageCharWidth = DiagramPainter::AverageCharWidth(m_res.fontMessage, kMessageHeight / 2);
+    return m_messageCharWidth;
+}
+
+bool CViewElementContain::Owns(const CDBCElementDrawBase* element) const
+{
+    return std::any_of(m_elements.begin(), m_elements.end(), [element](const auto& e) { return e.get() == element; });
 }
 
 void CViewElementContain::RemoveFloating(CDBCElementDrawBase* element)
@@ -291,27 +318,38 @@ void CViewElementContain::TakeOut(CDBCElementDrawBase* element)
 
 void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, CDBCElementDrawBase* element)
 {
+    const QString text = RemoveWithModel(manager, element);
+    if (!text.isEmpty())
+        NotifyModified(text);
+}
+
+QString CViewElementContain::RemoveWithModel(CDBCDataElementManager& manager, CDBCElementDrawBase* element, bool inTree)
+{
     const int kind = element->GetDrawKind();
+    auto* message = dynamic_cast<CMSGViewElement*>(element->m_parent);
     TakeOut(element);
     CDBCElement* model = element->m_element;
-    if (model && m_host)
+    if (model && m_host && inTree)
         m_host->RemoveTreeItem(model);
     if (model)
         model->RemoveView(element);
     element->m_element = nullptr;
     Destroy(element);
-    if (model) {
-        // A message sent by several nodes has an element under each; they all go with
-        // it rather than keep pointing at the deleted message.
-        const std::vector<CDBCElementDrawBase*> others = model->m_views;
-        for (CDBCElementDrawBase* other : others) {
-            TakeOut(other);
-            Destroy(other);
-        }
-        const QString text = StepText(QStringLiteral("删除"), kind, ToText(model->m_name));
-        manager.DeleteElement(model);
-        NotifyModified(text);
+    // The message's other signals take the rows and label lines that are left.
+    if (message)
+        RelayoutMessage(message);
+    if (!model)
+        return QString();
+    // A message sent by several nodes has an element under each; they all go with
+    // it rather than keep pointing at the deleted message.
+    const std::vector<CDBCElementDrawBase*> others = model->m_views;
+    for (CDBCElementDrawBase* other : others) {
+        TakeOut(other);
+        Destroy(other);
     }
+    const QString text = StepText(QStringLiteral("删除"), kind, ToText(model->m_name));
+    manager.DeleteElement(model);
+    return text;
 }
 
 QString CViewElementContain::FloatingNames() const
@@ -341,22 +379,47 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
     CDBCElementDrawBase* element = m_current;
     const int kind = element->GetDrawKind() + 1;
     CDBCElement* entered = nullptr;
-    if (m_host)
+    const bool isNew = model == nullptr;
+    // A new signal enters the document (its tree) only once its dialog accepted it: a
+    // cancelled one leaves nothing behind.
+    const bool newSignal = isNew && kind == CREATE_SIGNAL && m_manager;
+    if (newSignal)
+        entered = m_manager->CreateElement(CREATE_SIGNAL, MUX_PLAIN);
+    else if (m_host)
         entered = m_host->AddElement(kind, model);
     else if (!model && m_manager)
         entered = m_manager->CreateElement(kind);
     CDBCElement* attached = model ? model : entered;
-    const bool isNew = model == nullptr;
+    // A new signal gets a name its message does not hold yet (the default is no DBC name,
+    // and a second new signal could not go into the same message).
+    auto* target = dynamic_cast<CMSGViewElement*>(element->m_dropTarget);
+    if (isNew && attached && attached->GetKind() == KIND_SIGNAL && target && target->m_element && m_manager)
+        attached->m_name = ModelEdits::FreeSignalName(*m_manager, *static_cast<CMSGData*>(target->m_element));
     element->AttachModel(attached);
     element->OnModelAttached(element->m_dropTarget, isNew);
     if (element != m_busElement)
         m_floating.push_back(element);
     element->OnAttachFinished(isNew);
     element->PlaceAt(x, y);
-    if (element->CommitDrop())
+    if (element->CommitDrop()) {
         element->FinishDrop();
-    if (isNew && element != m_busElement)
-        NotifyModified(StepText(QStringLiteral("新建"), element->GetDrawKind(), NameOf(element)));
+        if (auto* message = dynamic_cast<CMSGViewElement*>(element->m_parent); message && !m_placingAll)
+            RelayoutMessage(message);
+    }
+    if (!isNew || element == m_busElement)
+        return;
+    if (auto* signal = dynamic_cast<CSIGViewBase*>(element)) {
+        // The new signal's dialog; cancelled, the signal goes again and leaves no step.
+        if (m_host && !m_host->EditNewSignal(signal->EditTarget())) {
+            if (m_manager)
+                RemoveWithModel(*m_manager, element, false);
+            return;
+        }
+        if (m_host && attached)
+            m_host->AddElement(kind, attached);
+        SyncAfterSignalChange(signal);
+    }
+    NotifyModified(StepText(QStringLiteral("新建"), element->GetDrawKind(), NameOf(element)));
 }
 
 void CViewElementContain::BackToIdle()
@@ -387,6 +450,11 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
         case EV_DOUBLE_CLICK:
             if (CDBCElementDrawBase* found = FindElementAt(x, y)) {
                 found->OnDoubleClick(found->m_hitPart);
+                // A dialog may have taken the element away (a signal that no longer fits).
+                if (!Owns(found)) {
+                    BackToIdle();
+                    break;
+                }
                 m_current = found;
                 m_state = STATE_EDITING;
             }
@@ -488,8 +556,12 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
                 if (auto* message = dynamic_cast<CMSGViewElement*>(moved->m_parent))
                     RelayoutMessage(message);
             }
+            CDBCElementDrawBase* from = moved->m_oldParent;
             moved->EndMove();
-            if (moved != m_busElement)
+            // A signal sent back to its message (which the message under the pointer
+            // refused) changed nothing.
+            const bool backHome = moved->GetDrawKind() == DRAW_SIGNAL && from && moved->m_parent == from;
+            if (moved != m_busElement && !backHome)
                 NotifyModified(StepText(QStringLiteral("移动"), moved->GetDrawKind(), NameOf(moved)),
                     moved->GetDrawKind() == DRAW_NODE ? EditEffect::PictureOnly : EditEffect::Model);
             BackToIdle();
@@ -556,9 +628,126 @@ void CViewElementContain::RebuildDiagram()
             PlaceInto(code, nodeView, int(j), message);
         }
     }
+    PlaceAllSignals();
     m_hotTarget = nullptr;
     m_current = nullptr;
     m_state = STATE_IDLE;
+}
+
+void CViewElementContain::PlaceAllSignals()
+{
+    m_placingAll = true;
+    for (CMSGData* message : m_manager->m_messages)
+        PlaceSignalsOf(message);
+    m_placingAll = false;
+    for (CMSGData* message : m_manager->m_messages)
+        RelayoutMessage(dynamic_cast<CMSGViewElement*>(message->GetFirstView()));
+}
+
+void CViewElementContain::PlaceSignalsOf(CMSGData* message)
+{
+    auto* view = dynamic_cast<CMSGViewElement*>(message->GetFirstView());
+    if (!view)
+        return;
+    std::vector<int> indices;
+    message->GetRelatedIndices(indices);
+    for (int index : indices) {
+        CSIGData* signal = m_manager->m_signals[size_t(index)];
+        if (!signal->m_views.empty())
+            continue;
+        if (signal->m_inRange != 1) {
+            // No element; the element tree lists it for its repair.
+            if (m_host)
+                m_host->AddElement(CREATE_SIGNAL, signal);
+            continue;
+        }
+        // Multiplexer switches and multiplexed signals are drawn as plain boxes on
+        // their bits until they have elements of their own.
+        PlaceInto(Cmd::AddNormalSignal, view, 1, signal);
+    }
+}
+
+void CViewElementContain::SyncSignalElements(CMSGData* message)
+{
+    if (!message || !m_manager)
+        return;
+    const int state = m_state;
+    CDBCElementDrawBase* current = m_current;
+    std::vector<int> indices;
+    message->GetRelatedIndices(indices);
+    for (int index : indices) {
+        CSIGData* signal = m_manager->m_signals[size_t(index)];
+        CDBCElementDrawBase* view = signal->GetFirstView();
+        if (!view || signal->m_inRange == 1)
+            continue;
+        // The element goes; the model signal and its tree item stay.
+        if (view == current)
+            current = nullptr;
+        TakeOut(view);
+        signal->RemoveView(view);
+        view->m_element = nullptr;
+        Destroy(view);
+    }
+    m_placingAll = true;
+    PlaceSignalsOf(message);
+    m_placingAll = false;
+    m_state = state;
+    m_current = current;
+    m_hotTarget = nullptr;
+    auto* view = dynamic_cast<CMSGViewElement*>(message->GetFirstView());
+    if (view) {
+        view->LayoutChildren();
+        RelayoutMessage(view);
+    }
+}
+
+void CViewElementContain::AddRepairedSignalElement(CSIGData* signal)
+{
+    if (!signal || !signal->m_views.empty() || !m_manager)
+        return;
+    CMSGData* message = signal->GetMessage();
+    if (!message || !signal->IsInRange(message->m_dlc))
+        return;
+    signal->UpdateLayout(message->m_dlc);
+    signal->m_inRange = 1;
+    SyncSignalElements(message);
+}
+
+void CViewElementContain::SyncAfterSignalChange(CSIGViewBase* element)
+{
+    CSIGData* signal = element->Signal();
+    CMSGData* message = signal ? signal->GetMessage() : nullptr;
+    if (message) {
+        signal->UpdateLayout(message->m_dlc);
+        signal->m_inRange = signal->IsInRange(message->m_dlc) ? 1 : 0;
+    }
+    // Its start bit may have moved it among its siblings.
+    if (CMSGViewElement* parent = element->ParentMessage()) {
+        parent->RemoveChild(element);
+        parent->InsertChild(element, nullptr);
+    }
+    element->PlaceOnParent();
+    if (message)
+        SyncSignalElements(message); // also takes the element away when it no longer fits
+}
+
+void CViewElementContain::SignalEdited(CSIGViewBase* element)
+{
+    const QString name = NameOf(element);
+    SyncAfterSignalChange(element);
+    NotifyModified(QStringLiteral("修改信号 %1").arg(name));
+}
+
+void CViewElementContain::MessageEdited(CMSGViewElement* element)
+{
+    auto* message = dynamic_cast<CMSGData*>(element->m_element);
+    if (!message)
+        return;
+    element->m_dataLength = message->m_dlc;
+    element->ShowFormat(element->m_isFD || message->m_dlc > 8, message->m_dlc);
+    element->Layout();
+    SyncSignalElements(message);
+    NotifyModified(QStringLiteral("修改消息 %1").arg(NameOf(element)));
 }
 
 void CViewElementContain::SetMaxSignalRows(int rows)
@@ -640,10 +829,12 @@ void CViewElementContain::RestoreDiagram(const DiagramPlacement& placement)
         if (nodeView->m_childSlots[size_t(placed.slot)].occupied)
             continue;
         const int code = placed.multiSend ? Cmd::AddMultiSendMessage : Cmd::AddNormalMessage;
+        // The length is the model's: the picture never shows another.
         if (auto* element = dynamic_cast<CMSGViewElement*>(PlaceInto(code, nodeView, placed.slot, message)))
-            element->ShowFormat(placed.isFD, placed.dataLength);
+            element->ShowFormat(placed.isFD || message->m_dlc > 8, message->m_dlc);
     }
     PlaceUnplacedElements();
+    PlaceAllSignals();
     m_layout.width = std::max(m_layout.width, placement.width);
     m_layout.height = placement.height;
     m_busElement->SetRectFromLayout();
@@ -695,9 +886,18 @@ void CViewElementContain::UpdateTransmitterElements(CMSGData* message, const CDB
     const std::vector<CDBCElementDrawBase*> views = message->m_views;
     for (CDBCElementDrawBase* element : views) {
         CDBCElementDrawBase* node = element->m_parent;
-        if (!node || !element->m_children.empty())
-            continue; // a message element with signal elements is not rebuilt here
+        if (!node)
+            continue;
         keptSlots.emplace_back(node->m_element, element->m_slotIndex);
+        // Its signal elements are made again on the message's new first element.
+        const std::vector<CDBCElementDrawBase*> children = element->m_children;
+        for (CDBCElementDrawBase* signal : children) {
+            if (signal->m_element)
+                signal->m_element->RemoveView(signal);
+            signal->m_element = nullptr;
+            Destroy(signal);
+        }
+        element->m_children.clear();
         TakeOut(element);
         Destroy(element);
     }
@@ -718,6 +918,10 @@ void CViewElementContain::UpdateTransmitterElements(CMSGData* message, const CDB
         }
         PlaceInto(code, nodeView, slot, message);
     }
+    m_placingAll = true;
+    PlaceSignalsOf(message);
+    m_placingAll = false;
+    RelayoutMessage(dynamic_cast<CMSGViewElement*>(message->GetFirstView()));
     m_hotTarget = nullptr;
     m_current = nullptr;
     m_state = STATE_IDLE;
@@ -745,7 +949,23 @@ void CViewElementContain::Draw(DiagramPainter& painter)
         };
         drawFirst(m_manager->m_nodes);
         drawFirst(m_manager->m_messages);
-        drawFirst(m_manager->m_signals);
+        // A signal's element lies on its message's first element or floats: drawn
+        // through the message, whose area tells at once whether any of them can show.
+        for (CDBCElement* message : m_manager->m_messages) {
+            auto* view = dynamic_cast<CMSGViewElement*>(message->GetFirstView());
+            if (!view || view->m_children.empty() || !view->SignalsMayBeVisible())
+                continue;
+            for (CDBCElementDrawBase* signal : view->m_children) {
+                if (signal->m_attached)
+                    signal->Draw(painter);
+            }
+        }
+        // The element being placed or moved is drawn last, on top.
+        const bool dragging = m_state == STATE_PLACING || m_state == STATE_MOVING;
+        for (CDBCElementDrawBase* element : m_floating) {
+            if (element->m_attached && element->GetDrawKind() >= DRAW_SIGNAL && !(dragging && element == m_current))
+                element->Draw(painter);
+        }
     }
     if ((m_state == STATE_PLACING || m_state == STATE_MOVING) && m_current) {
         if (m_hotTarget)

@@ -21,7 +21,10 @@ class CMSGData;
 class CDBCElementDrawBase;
 class CBusViewElement;
 class CMSGViewElement;
+class CSIGData;
+class CSIGViewBase;
 class DiagramPainter;
+struct SignalEditTarget;
 struct DiagramPlacement;
 class TextCodec;
 
@@ -57,6 +60,13 @@ public:
     virtual void ShowFormatMenu(int, int) { }
     // A multi-send message's corner button: chooses the other nodes that send it.
     virtual void SelectOtherTransmitters(CMSGViewElement*) { }
+    // The dialog of a signal just placed: false when the user cancelled it (the signal
+    // goes again). The dialog changes the model and does not commit.
+    virtual bool EditNewSignal(const SignalEditTarget&) { return true; }
+    // The dialog of an existing signal: true when it changed the signal (not committed).
+    virtual bool EditSignal(const SignalEditTarget&) { return false; }
+    // The message editor: true when it changed the message (not committed).
+    virtual bool EditMessage(CMSGViewElement*) { return false; }
 };
 
 // Pens, brushes and fonts shared by every element of one diagram.
@@ -92,6 +102,7 @@ public:
     DiagramLayout m_layout;
     DiagramResources m_res;
     int m_textAveWidth = 9; // average width of the signal font in pixels
+    int m_textHeight = 15;  // height of the signal font
     int m_maxSignalRows = -1;
 
     void SetManager(CDBCDataElementManager* manager) { m_manager = manager; }
@@ -110,15 +121,28 @@ public:
     // No current element, no drop target, idle.
     void BackToIdle();
     // Builds a floating element of a creation code (32806 bus, 154 node, 151 and 152
-    // messages); null for codes that have no element yet.
+    // messages, 153 signals); null for codes that have no element yet.
     CDBCElementDrawBase* CreateDiagramElement(int code);
     CDBCElementDrawBase* FindElementAt(int x, int y);
     CDBCElementDrawBase* FindTargetFor(CDBCElementDrawBase* element, int x, int y);
     void RemoveFloating(CDBCElementDrawBase* element);
     // Deletes an element with its model element.
     void DeleteDiagramElement(CDBCDataElementManager& manager, CDBCElementDrawBase* element);
-    // Creates the diagram elements of every node and message of the model.
+    // Creates the diagram elements of every node, message and signal of the model.
     void RebuildDiagram();
+    // Gives every signal of the message that fits an element on the message's first
+    // element and takes the element away from a signal that no longer fits (it stays in
+    // the element tree, marked for repair); then lays the message out again.
+    void SyncSignalElements(CMSGData* message);
+    // A signal made to fit again gets its element (nothing when it has one or does not
+    // fit).
+    void AddRepairedSignalElement(CSIGData* signal);
+    // After a signal dialog changed the signal: its element and its message follow, and
+    // the change is committed.
+    void SignalEdited(CSIGViewBase* element);
+    // After the message editor changed the message: its signals follow, and the change
+    // is committed.
+    void MessageEdited(CMSGViewElement* element);
     // Makes the diagram anew for the model: the bus element attached to the model's bus,
     // then every node and message element where the placement puts it (laid out as a
     // rebuild does when the placement is not valid). Used by undo and redo.
@@ -150,6 +174,11 @@ public:
     QString NameOf(const CDBCElementDrawBase* element) const;
 
     size_t ElementCount() const { return m_elements.size(); }
+    // Average character width of the message font (measured once: every message's
+    // layout and drawing asks).
+    int MessageCharWidth() const;
+    // Whether the element is one of the container's (not destroyed).
+    bool Owns(const CDBCElementDrawBase* element) const;
 
 private:
     void Destroy(CDBCElementDrawBase* element);
@@ -160,7 +189,18 @@ private:
     CDBCElementDrawBase* PlaceInto(int code, CDBCElementDrawBase* parent, int slot, CDBCElement* model);
     // Docks every node and message that has no element yet into a free slot.
     void PlaceUnplacedElements();
+    // Places the elements of every signal of every message (RebuildDiagram's last step).
+    void PlaceAllSignals();
+    // Places the signal elements of one message on its element, without re-laying out.
+    void PlaceSignalsOf(CMSGData* message);
+    // The signal's bits, place among its siblings and fit follow the model.
+    void SyncAfterSignalChange(CSIGViewBase* element);
+    // Takes an element and its model element (and, `inTree`, its tree item) away; the
+    // step text, or "" when nothing was removed. No commit.
+    QString RemoveWithModel(CDBCDataElementManager& manager, CDBCElementDrawBase* element, bool inTree = true);
 
     std::vector<std::unique_ptr<CDBCElementDrawBase>> m_elements;
     bool m_restoring = false; // RestoreDiagram is building the diagram again
+    bool m_placingAll = false; // a rebuild places many signals; messages are laid out once
+    mutable int m_messageCharWidth = 0;
 };

@@ -42,6 +42,12 @@ void DiagramPainter::Polygon(const std::vector<QPoint>& points, const QPen& pen,
     m_painter.drawPolygon(points.data(), int(points.size()));
 }
 
+void DiagramPainter::Polyline(const std::vector<QPoint>& points, const QPen& pen)
+{
+    m_painter.setPen(pen);
+    m_painter.drawPolyline(points.data(), int(points.size()));
+}
+
 void DiagramPainter::Text(int x, int y, const QString& text, const QFont& font, int logicalHeight, const QColor& colour,
     int logicalCharWidth, int logicalMaxWidth)
 {

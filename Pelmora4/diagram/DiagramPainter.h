@@ -26,6 +26,7 @@ public:
     void FillRect(const LRect& rect, const QBrush& brush);
     void Line(int x1, int y1, int x2, int y2, const QPen& pen);
     void Polygon(const std::vector<QPoint>& points, const QPen& pen, const QBrush& brush);
+    void Polyline(const std::vector<QPoint>& points, const QPen& pen);
     // Writes `text` with its top-left corner at (x, y); `logicalHeight` is the font's
     // height in logical units; a positive `logicalCharWidth` narrows or widens the font
     // to that average character width; a positive `logicalMaxWidth` cuts a longer text

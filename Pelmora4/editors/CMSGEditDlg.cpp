@@ -271,7 +271,7 @@ void CMSGEditDlg::Apply()
     }
     const auto refusal = SignalEdits::CheckLayout(Model(), *m_selected, &m_message, layout);
     if (refusal != SignalEdits::Refusal::None) {
-        MessageBoxes::Show(EditRefusalText(refusal, m_panel->NameEdit()->text()), this);
+        MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_panel->NameEdit()->text(), false), this);
         return;
     }
     m_grid->SetFocusSignal(m_selected);
@@ -293,7 +293,7 @@ bool CMSGEditDlg::Save()
     }
     const auto refusal = SignalEdits::CheckLayout(Model(), *m_selected, &m_message, form.layout);
     if (refusal != SignalEdits::Refusal::None) {
-        MessageBoxes::Show(EditRefusalText(refusal, m_panel->NameEdit()->text()), this);
+        MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_panel->NameEdit()->text(), false), this);
         return false;
     }
     SignalEdits::StoreForm(Model(), *m_selected, &m_message, form);

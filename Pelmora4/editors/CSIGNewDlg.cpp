@@ -96,15 +96,6 @@ QString CSIGNewDlg::StepText() const
     return StepVerb() + QLatin1Char(' ') + name;
 }
 
-QString CSIGNewDlg::LayoutRefusalText(int refusal, const QString& name, bool onOk) const
-{
-    const auto reason = static_cast<SignalEdits::Refusal>(refusal);
-    if (reason == SignalEdits::Refusal::SignalOutsidePayload || reason == SignalEdits::Refusal::SignalLengthOutOfRange)
-        return onOk ? QStringLiteral("StartBit, Size or ByteOrder Input Error")
-                    : QStringLiteral("Wrong Start Bit / Size or Intel/Moto selection");
-    return EditRefusalText(reason, name);
-}
-
 void CSIGNewDlg::Apply()
 {
     if (!m_target.signal)
@@ -117,7 +108,7 @@ void CSIGNewDlg::Apply()
     }
     const auto refusal = SignalEdits::CheckLayout(Model(), *m_target.signal, m_target.message, layout);
     if (refusal != SignalEdits::Refusal::None) {
-        MessageBoxes::Show(LayoutRefusalText(int(refusal), m_panel->NameEdit()->text(), false), this);
+        MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_panel->NameEdit()->text(), false), this);
         return;
     }
     SignalEdits::StoreLayout(*m_target.signal, m_target.message, layout);
@@ -167,7 +158,7 @@ void CSIGNewDlg::accept()
         return;
     const auto refusal = SignalEdits::CheckLayout(Model(), *m_target.signal, m_target.message, form.layout);
     if (refusal != SignalEdits::Refusal::None) {
-        MessageBoxes::Show(LayoutRefusalText(int(refusal), m_panel->NameEdit()->text(), true), this);
+        MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_panel->NameEdit()->text(), true), this);
         return;
     }
     SignalEdits::StoreForm(Model(), *m_target.signal, m_target.message, form);

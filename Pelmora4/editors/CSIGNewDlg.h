@@ -56,8 +56,6 @@ private:
     void Apply();
     // The multiplexer value chosen in the switch box; false with the reason shown.
     bool ReadMuxValue(int& value);
-    // The text of a refused layout in this dialog.
-    QString LayoutRefusalText(int refusal, const QString& name, bool onOk) const;
     CDBCDataElementManager& Model() const;
 
     CMSGSIGStatic* m_grid;

@@ -1,5 +1,7 @@
 #include "EditorTexts.h"
 
+#include "common/EditRefusalText.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -40,6 +42,14 @@ bool ReadInteger(const QString& text, int64_t minimum, int64_t maximum, int64_t&
 QString IntegerRange(int64_t minimum, int64_t maximum)
 {
     return QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。").arg(minimum).arg(maximum);
+}
+
+QString LayoutRefusal(ModelEdits::Refusal refusal, const QString& name, bool onOk)
+{
+    if (refusal == ModelEdits::Refusal::SignalOutsidePayload || refusal == ModelEdits::Refusal::SignalLengthOutOfRange)
+        return onOk ? QStringLiteral("StartBit, Size or ByteOrder Input Error")
+                    : QStringLiteral("Wrong Start Bit / Size or Intel/Moto selection");
+    return EditRefusalText(refusal, name);
 }
 
 } // namespace EditorTexts

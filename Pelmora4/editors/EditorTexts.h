@@ -19,5 +19,8 @@ bool ReadNumber(const QString& text, double& value);
 bool ReadInteger(const QString& text, int64_t minimum, int64_t maximum, int64_t& value);
 // "请输入一个介于 a 和 b 之间的整数。"
 QString IntegerRange(int64_t minimum, int64_t maximum);
+// Why a signal's layout fields were refused; the bits outside the message are told in
+// the editors' own words, which differ between "应用" and "确定".
+QString LayoutRefusal(ModelEdits::Refusal refusal, const QString& name, bool onOk);
 
 } // namespace EditorTexts

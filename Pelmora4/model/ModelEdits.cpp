@@ -2,6 +2,8 @@
 
 #include "CDBCDataElementManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ModelEdits {
@@ -221,6 +223,167 @@ bool RemoveAttrDef(CDBCDataElementManager& manager, int kind, int row)
         break;
     }
     return true;
+}
+
+} // namespace ModelEdits
+
+namespace ModelEdits {
+
+namespace {
+
+bool SignalInMessage(const CDBCDataElementManager& manager, const CMSGData& message, const CSIGData& signal)
+{
+    return manager.GetRelation(&message, &signal) != 0;
+}
+
+// The enumeration label an attribute entry or definition stands for, or "".
+std::string EnumLabel(const AttrRecord& record, int index)
+{
+    if (record.m_type != ATTR_ENUM || index < 0 || size_t(index) >= record.m_enumValues.size())
+        return std::string();
+    return record.m_enumValues[size_t(index)];
+}
+
+bool NamesCanFd(const std::string& label)
+{
+    // "StandardCAN_FD", "ExtendedCAN_FD": the formats that end in FD.
+    return label.size() >= 2 && label.compare(label.size() - 2, 2, "FD") == 0;
+}
+
+constexpr const char* kFrameFormat = "VFrameFormat";
+
+int FrameFormatDefinition(const CDBCDataElementManager& manager)
+{
+    for (size_t i = 0; i < manager.m_msgAttrDefs.size(); ++i) {
+        if (manager.m_msgAttrDefs[i].m_name == kFrameFormat)
+            return int(i);
+    }
+    return -1;
+}
+
+// Sets the message's frame format value to the choice for its identifier kind and
+// format, when the definition offers that choice.
+void SetFrameFormatValue(CDBCDataElementManager& manager, CMSGData& message, bool fd)
+{
+    const int definition = FrameFormatDefinition(manager);
+    if (definition < 0)
+        return;
+    const AttrRecord& record = manager.m_msgAttrDefs[size_t(definition)];
+    const bool extended = (message.m_id & 0x80000000LL) != 0;
+    const std::string wanted = std::string(extended ? "ExtendedCAN" : "StandardCAN") + (fd ? "_FD" : "");
+    const auto choice = std::find(record.m_enumValues.begin(), record.m_enumValues.end(), wanted);
+    if (record.m_type != ATTR_ENUM || choice == record.m_enumValues.end())
+        return;
+    const int index = int(choice - record.m_enumValues.begin());
+    for (AttrValueEntry& entry : message.m_attrValues) {
+        if (entry.m_defIndex == definition) {
+            entry.m_record.m_valueSet = 1;
+            entry.m_record.m_valueEnum = index;
+            return;
+        }
+    }
+    AttrValueEntry entry;
+    entry.m_defIndex = definition;
+    entry.m_record = record;
+    entry.m_record.m_valueSet = 1;
+    entry.m_record.m_valueEnum = index;
+    message.m_attrValues.push_back(std::move(entry));
+}
+
+} // namespace
+
+Refusal CheckSignalPlace(const CDBCDataElementManager& manager, const CMSGData& message, const CSIGData& signal)
+{
+    if (SignalInMessage(manager, message, signal))
+        return Refusal::None;
+    if (!signal.IsInRange(message.m_dlc))
+        return Refusal::SignalOutsidePayload;
+    const CSIGData* messageSwitch = message.FindSwitchSignal();
+    if (signal.m_muxRole == MUX_SWITCH && messageSwitch)
+        return Refusal::SecondSwitch;
+    if (signal.m_muxRole == MUX_MULTIPLEXED && !messageSwitch)
+        return Refusal::NeedsSwitch;
+    std::vector<int> indices;
+    message.GetRelatedIndices(indices);
+    for (int index : indices) {
+        const CSIGData* other = manager.m_signals[size_t(index)];
+        if (other != &signal && other->m_name == signal.m_name)
+            return Refusal::NameTaken;
+    }
+    return Refusal::None;
+}
+
+Refusal PlaceSignal(CDBCDataElementManager& manager, CMSGData& message, CSIGData& signal)
+{
+    const Refusal refusal = CheckSignalPlace(manager, message, signal);
+    if (refusal != Refusal::None)
+        return refusal;
+    // A signal belongs to one message.
+    if (CMSGData* previous = signal.GetMessage(); previous && previous != &message)
+        Unlink(manager, *previous, signal);
+    manager.SetRelation(&message, &signal, 1);
+    signal.UpdateLayout(message.m_dlc);
+    signal.m_inRange = signal.IsInRange(message.m_dlc) ? 1 : 0;
+    return Refusal::None;
+}
+
+std::string FreeSignalName(const CDBCDataElementManager& manager, const CMSGData& message)
+{
+    std::vector<int> indices;
+    message.GetRelatedIndices(indices);
+    for (int n = 1;; ++n) {
+        const std::string name = "SIG_" + std::to_string(n);
+        const bool taken = std::any_of(indices.begin(), indices.end(),
+            [&](int index) { return manager.m_signals[size_t(index)]->m_name == name; });
+        if (!taken)
+            return name;
+    }
+}
+
+bool IsCanFd(const CDBCDataElementManager& manager, const CMSGData& message)
+{
+    if (message.m_dlc > 8)
+        return true;
+    const int definition = FrameFormatDefinition(manager);
+    if (definition < 0)
+        return false;
+    for (const AttrValueEntry& entry : message.m_attrValues) {
+        if (entry.m_defIndex == definition && entry.m_record.m_valueSet == 1)
+            return NamesCanFd(EnumLabel(entry.m_record, entry.m_record.m_valueEnum));
+    }
+    const AttrRecord& record = manager.m_msgAttrDefs[size_t(definition)];
+    if (!record.m_defaultSet)
+        return false;
+    // A default written as a label is kept as text; one written as an index as the index.
+    return NamesCanFd(record.m_defaultString) || NamesCanFd(EnumLabel(record, record.m_defaultEnum));
+}
+
+Refusal SetMessageFormat(CDBCDataElementManager& manager, CMSGData& message, bool fd)
+{
+    if (!fd && message.m_dlc > 8) {
+        std::vector<int> indices;
+        message.GetRelatedIndices(indices);
+        for (int index : indices) {
+            if (!manager.m_signals[size_t(index)]->IsInRange(8))
+                return Refusal::SignalsBeyondClassic;
+        }
+        const Refusal refusal = SetMessageLength(message, 8);
+        if (refusal != Refusal::None && refusal != Refusal::Unchanged)
+            return refusal;
+    }
+    SetFrameFormatValue(manager, message, fd);
+    return Refusal::None;
+}
+
+int NearestFdLength(double bytes)
+{
+    static constexpr int kLengths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 12, 16, 20, 24, 32, 48, 64};
+    int best = 0;
+    for (int length : kLengths) {
+        if (std::abs(bytes - length) < std::abs(bytes - best))
+            best = length;
+    }
+    return best;
 }
 
 } // namespace ModelEdits

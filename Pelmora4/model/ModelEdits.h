@@ -8,6 +8,7 @@
 class CDBCDataElementManager;
 class CDBCElement;
 class CMSGData;
+class CSIGData;
 struct AttrRecord;
 
 // The model's own edit operations: each checks the change against the rules of the
@@ -33,6 +34,9 @@ enum class Refusal {
     MuxValueTaken,          // another entry of the switch holds the value
     DescribedValueTaken,    // the signal already describes the value
     DescribedValueOutOfRange, // beyond what the model holds exactly (2^53)
+    SignalsBeyondClassic, // CAN 2.0 holds 8 bytes; a signal lies beyond them
+    SecondSwitch,       // a message has one multiplexer switch signal at most
+    NeedsSwitch,        // a multiplexed signal goes only into a message with a switch
 };
 
 // Whether the name is a DBC identifier.
@@ -74,5 +78,29 @@ bool InsertAttrDef(CDBCDataElementManager& manager, int kind, int row, const Att
 // Removes definition `row` with every element's value of it; values of later
 // definitions follow their definitions.
 bool RemoveAttrDef(CDBCDataElementManager& manager, int kind, int row);
+
+// Whether the signal may sit in the message: no other signal of the message has its
+// name, its bits lie in the message's payload, a switch signal finds no other switch
+// and a multiplexed signal finds one. A signal already in the message
+// passes (a database read from a file is taken as it is).
+Refusal CheckSignalPlace(const CDBCDataElementManager& manager, const CMSGData& message, const CSIGData& signal);
+// Puts the signal into the message after that check, taking it out of any other
+// message; its bit layout and fit follow the message's length.
+Refusal PlaceSignal(CDBCDataElementManager& manager, CMSGData& message, CSIGData& signal);
+
+// A signal name no signal of the message has: "SIG_1", "SIG_2", ... (for a new signal,
+// whose default name is no identifier).
+std::string FreeSignalName(const CDBCDataElementManager& manager, const CMSGData& message);
+
+// Whether the message is a CAN FD frame: a data length above 8 bytes, or a frame
+// format attribute ("VFrameFormat") whose value, or default, names a CAN FD format.
+bool IsCanFd(const CDBCDataElementManager& manager, const CMSGData& message);
+// Makes the message a CAN FD or a CAN 2.0 frame. The frame format attribute follows
+// when the database defines it with a fitting choice. CAN 2.0 holds at most 8 bytes:
+// a longer message is cut to 8 bytes, refused while a signal lies beyond them.
+Refusal SetMessageFormat(CDBCDataElementManager& manager, CMSGData& message, bool fd);
+// The valid CAN FD data length nearest to a length in bytes (0..8, 12, 16, 20, 24,
+// 32, 48, 64).
+int NearestFdLength(double bytes);
 
 } // namespace ModelEdits

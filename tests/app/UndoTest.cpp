@@ -51,6 +51,16 @@ public: // the table's steps drive the fixture from lambdas
             ADD_FAILURE() << difference;
         EXPECT_EQ(Describe(DiagramPlacement::Capture(Container())), Describe(seen.placement));
         EXPECT_TRUE(Container().m_floating.empty());
+        // Every signal that fits lies on its message's first element, as the model says.
+        for (CSIGData* signal : Manager().m_signals) {
+            CMSGData* message = signal->GetMessage();
+            CDBCElementDrawBase* messageView = message ? message->GetFirstView() : nullptr;
+            CDBCElementDrawBase* view = signal->GetFirstView();
+            if (!messageView || signal->m_inRange != 1)
+                continue;
+            ASSERT_NE(view, nullptr) << signal->m_name;
+            EXPECT_EQ(view->m_parent, messageView) << signal->m_name;
+        }
     }
 
     void SelectMessage(int64_t id)
@@ -113,7 +123,7 @@ TEST_F(Undo, EveryEditIsUndoneAndRedoneWithModelAndPicture)
                 CNODEViewElement* tcm = t.NodeView("TCM");
                 t.Reveal(700, 500);
                 const ChildElementsPos_t target = tcm->m_childSlots[3];
-                t.Drag(t.Device(message->m_rect.left + 5, message->m_rect.y1 + 5),
+                t.Drag(t.Device(message->m_rect.left - 20, message->m_rect.y1 + 5),
                     t.Device(target.anchorX + 3, target.anchorY + 3));
                 EXPECT_EQ(message->m_parent, tcm);
             }},
@@ -147,6 +157,24 @@ TEST_F(Undo, EveryEditIsUndoneAndRedoneWithModelAndPicture)
                 const int mid = message->m_rect.y2 - 15;
                 t.Drag(t.Device(message->m_markerX, mid), t.Device(message->m_rect.left + 6 * 56 - 20, mid));
                 EXPECT_EQ(t.Manager().FindMessageById(513)->m_dlc, 6);
+            }},
+        {"move a signal to another message", true, true, nullptr,
+            [](Undo& t) {
+                CDBCElementDrawBase* signal = t.Manager().FindMessageById(256)->GetFirstView()->m_children[4]; // MilOn
+                CMSGViewElement* to = t.MessageView(769);
+                t.Reveal((t.MessageView(256)->m_rect.left + to->m_rect.right) / 2, to->m_rect.y1);
+                t.Drag(t.Centre(signal->m_rect), t.Device(to->m_rect.left + 33 * 7 + 2, to->m_rect.y2 + 6));
+                EXPECT_EQ(signal->m_parent, to);
+            }},
+        {"delete a signal", true, true, nullptr,
+            [](Undo& t) {
+                CMSGViewElement* message = t.MessageView(513);
+                CDBCElementDrawBase* signal = message->m_children[1];
+                t.Reveal(message->m_rect.left + 200, message->m_rect.y1);
+                t.Click(t.Centre(signal->m_rect));
+                QTRY_COMPARE(signal->m_displayState, int(DISPLAY_SELECTED));
+                QTest::keyClick(&t.view, Qt::Key_Delete);
+                EXPECT_EQ(t.Manager().FindMessageById(513)->GetChildCount(), 1);
             }},
         {"switch a message to CAN FD", true, false, nullptr,
             [](Undo& t) {

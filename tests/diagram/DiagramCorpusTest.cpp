@@ -8,7 +8,9 @@
 #include "app/CPelmora4Doc.h"
 #include "app/DocumentPanes.h"
 #include "common/TextCodec.h"
+#include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
+#include "model/CSIGData.h"
 #include "support/CorpusFiles.h"
 #include "support/ModelCompare.h"
 #include "support/TestModel.h"
@@ -35,6 +37,7 @@ TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
     TextCodec codec{QStringLiteral("UTF-8")};
     NoPanes panes;
     int opened = 0;
+    size_t signalElements = 0;
     for (const fs::path& file : files) {
         std::string contents;
         std::string error;
@@ -52,6 +55,17 @@ TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
         view.OnInitialUpdate();
         EXPECT_FALSE(document.HasFloatingElements());
         EXPECT_FALSE(document.IsModified());
+        // Every signal that fits has one element, on its message's first element; one
+        // that does not fit has none.
+        for (CSIGData* signal : document.m_dataManager.m_signals) {
+            CMSGData* message = signal->GetMessage();
+            CDBCElementDrawBase* messageView = message ? message->GetFirstView() : nullptr;
+            const size_t expected = messageView && signal->m_inRange == 1 ? 1 : 0;
+            ASSERT_EQ(signal->m_views.size(), expected) << signal->m_name;
+            if (expected)
+                EXPECT_EQ(signal->m_views[0]->m_parent, messageView) << signal->m_name;
+            signalElements += expected;
+        }
 
         const QString saved = workspace.Path(QStringLiteral("saved.dbc"));
         ASSERT_TRUE(document.OnSaveDocument(saved));
@@ -64,6 +78,7 @@ TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
         ++opened;
     }
     EXPECT_GT(opened, 100);
+    EXPECT_GT(signalElements, 10000u);
 }
 
 } // namespace

@@ -15,7 +15,7 @@ TEST_F(Diagram, DragMessageToAnotherNode)
     ASSERT_EQ(tcm->m_childSlots.size(), 4u);
     const ChildElementsPos_t target = tcm->m_childSlots[3];
     ASSERT_FALSE(target.occupied);
-    Drag(Device(message->m_rect.left + 5, message->m_rect.y1 + 5), Device(target.anchorX + 3, target.anchorY + 3));
+    Drag(Device(message->m_rect.left - 20, message->m_rect.y1 + 5), Device(target.anchorX + 3, target.anchorY + 3));
     EXPECT_EQ(Container().m_state, STATE_IDLE);
     EXPECT_EQ(message->m_parent, tcm);
     EXPECT_EQ(message->m_rect, target.rect);
@@ -35,7 +35,7 @@ TEST_F(Diagram, FastDragStillEndsTheMove)
     Reveal(2900, 500);
     const ChildElementsPos_t target = gw->m_childSlots.back();
     // Press, one move, release at once: far more than 5 pixels away.
-    const QPoint from = Device(message->m_rect.left + 5, message->m_rect.y1 + 5);
+    const QPoint from = Device(message->m_rect.left - 20, message->m_rect.y1 + 5);
     const QPoint to = Device(target.anchorX, target.anchorY);
     Press(from);
     MoveHeld(to);
@@ -49,7 +49,7 @@ TEST_F(Diagram, DropAwayFromEveryNodeLeavesTheMessageFloating)
     OpenDemo();
     CMSGViewElement* message = MessageView(1280);
     Reveal(2900, 500);
-    Drag(Device(message->m_rect.left + 5, message->m_rect.y1 + 5), Device(2950, 700));
+    Drag(Device(message->m_rect.left - 20, message->m_rect.y1 + 5), Device(2950, 700));
     EXPECT_EQ(message->m_parent, nullptr);
     ASSERT_EQ(Container().m_floating.size(), 1u);
     EXPECT_TRUE(document.HasFloatingElements());
@@ -66,7 +66,7 @@ TEST_F(Diagram, CancelledMoveReturnsTheElementWhereItWas)
     CMSGData* model = Manager().FindMessageById(1280);
     const int cell = Manager().GetRelation(node->m_element, model);
     Reveal(2900, 500);
-    const QPoint from = Device(message->m_rect.left + 5, message->m_rect.y1 + 5);
+    const QPoint from = Device(message->m_rect.left - 20, message->m_rect.y1 + 5);
     Press(from);
     for (int i = 1; i <= 6; ++i)
         MoveHeld(from + QPoint(20 * i, -15 * i));
@@ -616,15 +616,15 @@ TEST_F(Diagram, CanFdAndCan20FollowTheSelectedMessage)
     EXPECT_FALSE(enabled(32785)); // not CAN FD yet
     ASSERT_TRUE(view.OnCmdMsg(32784));
     EXPECT_EQ(message->m_isFD, 1);
-    EXPECT_EQ(message->m_dataLength, 9); // raised to the first CAN FD length
-    EXPECT_EQ(message->m_markerX, message->m_rect.left + int(448 * 9 * 0.015625));
+    // The model's length, drawn on the CAN FD scale of 64 bytes.
+    EXPECT_EQ(message->m_dataLength, 4);
+    EXPECT_EQ(message->m_markerX, message->m_rect.left + int(448 * 4 * 0.015625));
     EXPECT_FALSE(enabled(32784));
     EXPECT_TRUE(enabled(32785));
     ASSERT_TRUE(view.OnCmdMsg(32785));
     EXPECT_EQ(message->m_isFD, 0);
-    EXPECT_EQ(message->m_dataLength, 8);
-    EXPECT_EQ(message->m_markerX, message->m_rect.right);
-    // Only the element's display changes; the model's length is the marker drag's.
+    EXPECT_EQ(message->m_dataLength, 4);
+    EXPECT_EQ(message->m_markerX, message->m_rect.left + 4 * 56);
     EXPECT_EQ(Manager().FindMessageById(513)->m_dlc, 4);
 }
 
@@ -663,7 +663,7 @@ TEST_F(Diagram, CornerButtonOfAMessageSwitchesBetweenCan20AndCanFd)
         EXPECT_EQ(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
         EXPECT_EQ(message->m_displayState, int(DISPLAY_SELECTED));
     }
-    EXPECT_EQ(message->m_dataLength, 8);
+    EXPECT_EQ(message->m_dataLength, 4);
 }
 
 TEST_F(Diagram, OtherHandlesOfAMessageOpenNoMenu)

@@ -93,7 +93,9 @@ TEST_F(Diagram, DataLengthFromMarkerPosition)
         {0, 10, 1}, {0, 57, 2}, {0, 300, 6}, {0, 335, 6}, {0, 337, 7}, {0, 391, 7}, {0, 400, 8}, {0, 448, 8},
         // Exactly on a byte line: the bytes up to it (the line after byte 1 is at 56).
         {0, 56, 1}, {0, 112, 2}, {0, 392, 7},
-        {1, 10, 8}, {1, 56, 8}, {1, 224, 32}, {1, 447, 63}, {1, 448, 64},
+        // CAN FD: the nearest length that exists (12, 16, 20, 24, 32, 48, 64 above 8).
+        {1, 10, 8}, {1, 56, 8}, {1, 224, 32}, {1, 447, 64}, {1, 448, 64}, {1, 80, 12}, {1, 90, 12}, {1, 100, 16},
+        {1, 259, 32}, {1, 265, 32}, {1, 281, 48}, {1, 391, 48}, {1, 393, 64},
     };
     for (const Case& c : cases) {
         message.m_isFD = c.fd;

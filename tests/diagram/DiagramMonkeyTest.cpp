@@ -1,6 +1,6 @@
 // Random editing through the diagram's state machine on real databases: moving nodes
-// and messages between nodes or into empty space, cancelling moves, deleting, placing
-// new elements, dragging length handles, changing a message's other senders, renaming
+// and messages between nodes or into empty space, signals between messages, cancelling
+// moves, deleting, placing new elements (signals too), dragging length handles, changing a message's other senders, renaming
 // in place and switching between CAN 2.0 and CAN FD, in a repeatable order. Nothing may crash
 // (the sanitizer build runs this too), every event sequence must end idle, and
 // whenever nothing floats the saved text must read back and save identically.
@@ -16,6 +16,8 @@
 #include "common/CSupperEditBase.h"
 #include "diagram/CPelmora4View.h"
 #include "model/CDBCDataElementManager.h"
+#include "model/CSIGData.h"
+#include "model/ModelEdits.h"
 #include "support/CorpusFiles.h"
 #include "support/TestModel.h"
 
@@ -82,7 +84,8 @@ public:
             for (CDBCElementDrawBase* element : floating) {
                 const bool isNode = element->m_element && element->m_element->GetKind() == KIND_NODE;
                 const Point from = Grip(*element);
-                const Point to = FreeAnchor(isNode);
+                const bool isSignal = element->GetDrawKind() == DRAW_SIGNAL;
+                const Point to = isSignal ? MessageTaking(*element, true) : FreeAnchor(isNode);
                 Send(EV_DRAG, from);
                 Send(EV_DRAG, to);
                 Send(EV_DRAG_END, to);
@@ -109,7 +112,32 @@ private:
             elements.insert(elements.end(), node->m_views.begin(), node->m_views.end());
         for (CMSGData* message : m_manager.m_messages)
             elements.insert(elements.end(), message->m_views.begin(), message->m_views.end());
+        for (CSIGData* signal : m_manager.m_signals)
+            elements.insert(elements.end(), signal->m_views.begin(), signal->m_views.end());
         return elements;
+    }
+    // Where a dragged signal snaps onto a random message element (over its own bits, just
+    // above the bar); with `mustTake`, only on a message that can take it.
+    Point MessageTaking(CDBCElementDrawBase& element, bool mustTake)
+    {
+        auto* signal = dynamic_cast<CSIGData*>(element.m_element);
+        std::vector<CMSGViewElement*> candidates;
+        for (CMSGData* message : m_manager.m_messages) {
+            auto* view = dynamic_cast<CMSGViewElement*>(message->GetFirstView());
+            if (!view || !view->m_parent || view->m_isFD)
+                continue;
+            if (mustTake && (!signal || ModelEdits::CheckSignalPlace(m_manager, *message, *signal) != ModelEdits::Refusal::None
+                                || !view->AcceptsDropAt(view->m_rect.left, view->m_rect.y2 + 6)))
+                continue;
+            candidates.push_back(view);
+        }
+        if (candidates.empty() || !signal)
+            return RandomPoint();
+        CMSGViewElement* view = candidates[size_t(Pick(int(candidates.size())))];
+        auto* message = static_cast<CMSGData*>(view->m_element);
+        signal->UpdateLayout(message->m_dlc);
+        const int cell = std::max(0, message->SignalBits(*signal).Lowest());
+        return {view->m_rect.left + cell * kBitWidth + 2, view->m_rect.y2 + 6};
     }
     CDBCElementDrawBase* RandomElement()
     {
@@ -189,7 +217,8 @@ private:
             return;
         const bool isNode = element->m_element && element->m_element->GetKind() == KIND_NODE;
         const Point from = Grip(*element);
-        const Point to = RandomTarget(isNode);
+        const bool isSignal = element->GetDrawKind() == DRAW_SIGNAL;
+        const Point to = isSignal ? (Pick(4) == 0 ? RandomPoint() : MessageTaking(*element, false)) : RandomTarget(isNode);
         Send(EV_DRAG, from);
         for (int i = 1; i <= 3; ++i)
             Send(EV_DRAG, {from.x + (to.x - from.x) * i / 3, from.y + (to.y - from.y) * i / 3});
@@ -205,10 +234,23 @@ private:
     }
     void Create()
     {
-        const int codes[] = {154, 151, 152};
-        const int code = codes[Pick(3)];
-        const Point at = RandomTarget(code == 154);
+        const int codes[] = {154, 151, 152, 153};
+        const int code = codes[Pick(4)];
+        Point at = RandomTarget(code == 154);
+        if (code == 153) {
+            // Near the left end of a random message, just above its bar.
+            std::vector<CDBCElementDrawBase*> messages;
+            for (CMSGData* message : m_manager.m_messages) {
+                if (CDBCElementDrawBase* view = message->GetFirstView())
+                    messages.push_back(view);
+            }
+            if (!messages.empty() && Pick(4) != 0) {
+                const LRect& bar = messages[size_t(Pick(int(messages.size())))]->m_rect;
+                at = {bar.left - 4, bar.y2 + 6};
+            }
+        }
         const size_t nodesBefore = m_manager.m_nodes.size();
+        const size_t signalsBefore = m_manager.m_signals.size();
         Send(EV_CREATE, at, code);
         Send(EV_HOVER, at);
         Send(Pick(6) == 0 ? EV_CANCEL : EV_CLICK, at);
@@ -216,6 +258,10 @@ private:
         // DBC text cannot tell apart).
         if (m_manager.m_nodes.size() > nodesBefore)
             m_manager.m_nodes.back()->m_name = "Node" + std::to_string(++m_created);
+        // A new signal that did not land on a message keeps its default name, which its
+        // dialog would change.
+        if (m_manager.m_signals.size() > signalsBefore && m_manager.m_signals.back()->m_name == "SIG*")
+            m_manager.m_signals.back()->m_name = "Sig" + std::to_string(++m_created);
     }
     // What the other-senders dialog does: a node becomes an additional sender of a
     // docked message or stops being one, and the message's elements follow.
@@ -320,9 +366,14 @@ void EditAtRandom(const QString& path, unsigned seed, int steps)
         renamed += node->m_name.rfind("Renamed", 0) == 0;
     for (const CDBCElement* message : document.m_dataManager.m_messages)
         renamed += message->m_name.rfind("Renamed", 0) == 0;
-    std::printf("[ monkey   ] %s: %zu nodes, %zu messages (%d renamed), %zu floating, %d saves checked\n",
+    size_t signalElements = 0;
+    for (const CSIGData* signal : document.m_dataManager.m_signals)
+        signalElements += signal->m_views.size();
+    std::printf("[ monkey   ] %s: %zu nodes, %zu messages (%d renamed), %zu signals (%zu drawn), %zu floating, %d saves "
+                "checked\n",
         qPrintable(path.section(QLatin1Char('/'), -1)), document.m_dataManager.m_nodes.size(),
-        document.m_dataManager.m_messages.size(), renamed, view.m_container.m_floating.size(), checkedSaves);
+        document.m_dataManager.m_messages.size(), renamed, document.m_dataManager.m_signals.size(), signalElements,
+        view.m_container.m_floating.size(), checkedSaves);
 }
 
 // PELMORA_MONKEY_ROUNDS=N runs N times as many seeds (for a longer search by hand).

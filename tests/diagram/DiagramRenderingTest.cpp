@@ -81,8 +81,8 @@ TEST_F(Rendering, DemoDiagramShowsBusNodesAndMessagesWhereTheGeometrySays)
         ++bars;
     }
     EXPECT_EQ(bars, 14);
-    // Far from every element the picture is empty.
-    EXPECT_FALSE(InkNear(image, 400, 700, 3));
+    // Far from every element (above the highest signal label) the picture is empty.
+    EXPECT_FALSE(InkNear(image, 400, 1300, 3));
     EXPECT_FALSE(InkNear(image, 3500, 150 + 20, 3)); // inside the bus bar, away from its text
 }
 

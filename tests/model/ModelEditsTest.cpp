@@ -160,3 +160,113 @@ BA_ "Q" BU_ B 3;
 }
 
 } // namespace
+
+namespace {
+
+// Putting a signal into a message: where it may go, and what follows when it does.
+TEST(ModelEdits, ASignalGoesOnlyIntoAMessageThatCanTakeIt)
+{
+    const char* const text = R"(BU_: ECM TCM
+BO_ 256 EngineData: 8 ECM
+ SG_ Speed : 0|16@1+ (1,0) [0|0] "" TCM
+ SG_ Wide : 7|16@0+ (1,0) [0|0] "" TCM
+ SG_ Far : 40|8@1+ (1,0) [0|0] "" TCM
+BO_ 512 GearData: 8 TCM
+ SG_ Speed : 0|8@1+ (1,0) [0|0] "" ECM
+BO_ 513 Short: 2 TCM
+ SG_ Flag : 0|1@1+ (1,0) [0|0] "" ECM
+BO_ 514 Muxed: 8 TCM
+ SG_ Selector M : 0|8@1+ (1,0) [0|0] "" ECM
+ SG_ Page m1 : 8|8@1+ (1,0) [0|0] "" ECM
+BO_ 515 Other: 8 TCM
+ SG_ Mode M : 56|8@1+ (1,0) [0|0] "" ECM
+)";
+    const struct {
+        const char* what;
+        int64_t from;
+        const char* signal;
+        int64_t to;
+        Refusal expected;
+    } cases[] = {
+        {"a sibling has the name", 256, "Speed", 512, Refusal::NameTaken},
+        {"beyond the payload", 256, "Far", 513, Refusal::SignalOutsidePayload},
+        {"fits", 512, "Speed", 513, Refusal::None},
+        {"a second switch", 515, "Mode", 514, Refusal::SecondSwitch},
+        {"a multiplexed signal without switch", 514, "Page", 513, Refusal::NeedsSwitch},
+        {"already there", 256, "Speed", 256, Refusal::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = ReadModel(text);
+        CSIGData* signal = model->Signal(c.from, c.signal);
+        CMSGData* to = model->Message(c.to);
+        EXPECT_EQ(ModelEdits::PlaceSignal(*model->manager, *to, *signal), c.expected);
+        const bool moved = c.expected == Refusal::None;
+        EXPECT_EQ(signal->GetMessage(), moved ? to : model->Message(c.from));
+        EXPECT_EQ(model->manager->GetRelation(model->Message(c.from), signal), moved && c.from != c.to ? 0 : 1);
+    }
+    // A Motorola signal's bits follow the length of the message it goes into.
+    auto model = ReadModel(text);
+    CSIGData* wide = model->Signal(256, "Wide");
+    CMSGData* gear = model->Message(512);
+    ASSERT_EQ(ModelEdits::Rename(*model->manager, *model->Signal(512, "Speed"), "Other"), Refusal::None);
+    ASSERT_EQ(ModelEdits::SetMessageLength(*gear, 4), Refusal::None);
+    EXPECT_EQ(ModelEdits::PlaceSignal(*model->manager, *gear, *wide), Refusal::None);
+    EXPECT_EQ(gear->SignalBits(*wide).Lowest(), 0);
+    EXPECT_EQ(wide->m_inRange, 1);
+    EXPECT_EQ(ModelEdits::FreeSignalName(*model->manager, *gear), "SIG_1");
+    ASSERT_EQ(ModelEdits::Rename(*model->manager, *wide, "SIG_1"), Refusal::None);
+    EXPECT_EQ(ModelEdits::FreeSignalName(*model->manager, *gear), "SIG_2");
+}
+
+// CAN FD from the length or the frame format attribute; switching sets the attribute and
+// keeps CAN 2.0 at 8 bytes.
+TEST(ModelEdits, CanFdFollowsTheLengthAndTheFrameFormat)
+{
+    const char* const text = R"(BU_: ECM
+BO_ 1 Long: 64 ECM
+ SG_ Early : 0|8@1+ (1,0) [0|0] "" ECM
+BO_ 2 LongFar: 16 ECM
+ SG_ Late : 100|8@1+ (1,0) [0|0] "" ECM
+BO_ 3 Marked: 8 ECM
+BO_ 2147483652 Extended: 8 ECM
+BA_DEF_ BO_  "VFrameFormat" ENUM  "StandardCAN","ExtendedCAN","StandardCAN_FD","ExtendedCAN_FD";
+BA_DEF_DEF_  "VFrameFormat" "StandardCAN";
+BA_ "VFrameFormat" BO_ 3 2;
+)";
+    auto model = ReadModel(text);
+    CDBCDataElementManager& manager = *model->manager;
+    EXPECT_TRUE(ModelEdits::IsCanFd(manager, *model->Message(1)));
+    EXPECT_TRUE(ModelEdits::IsCanFd(manager, *model->Message(3)));
+    EXPECT_FALSE(ModelEdits::IsCanFd(manager, *model->Message(2147483652LL)));
+
+    EXPECT_EQ(ModelEdits::SetMessageFormat(manager, *model->Message(2), false), Refusal::SignalsBeyondClassic);
+    EXPECT_EQ(model->Message(2)->m_dlc, 16);
+    EXPECT_EQ(ModelEdits::SetMessageFormat(manager, *model->Message(1), false), Refusal::None);
+    EXPECT_EQ(model->Message(1)->m_dlc, 8);
+    EXPECT_FALSE(ModelEdits::IsCanFd(manager, *model->Message(1)));
+    EXPECT_EQ(ModelEdits::SetMessageFormat(manager, *model->Message(2147483652LL), true), Refusal::None);
+    EXPECT_TRUE(ModelEdits::IsCanFd(manager, *model->Message(2147483652LL)));
+    const std::string written = model->Write();
+    EXPECT_NE(written.find("BA_ \"VFrameFormat\" BO_ 2147483652 3;"), std::string::npos);
+    EXPECT_NE(written.find("BA_ \"VFrameFormat\" BO_ 1 0;"), std::string::npos);
+
+    // Without the attribute only the length says CAN FD.
+    auto plain = ReadModel("BU_: ECM\nBO_ 1 Short: 8 ECM\nBO_ 2 Long: 12 ECM\n");
+    EXPECT_FALSE(ModelEdits::IsCanFd(*plain->manager, *plain->Message(1)));
+    EXPECT_TRUE(ModelEdits::IsCanFd(*plain->manager, *plain->Message(2)));
+    EXPECT_EQ(ModelEdits::SetMessageFormat(*plain->manager, *plain->Message(1), true), Refusal::None);
+    EXPECT_TRUE(plain->manager->m_msgAttrDefs.empty());
+}
+
+TEST(ModelEdits, NearestCanFdLength)
+{
+    const struct {
+        double bytes;
+        int expected;
+    } cases[] = {{0.0, 0}, {7.6, 8}, {9.9, 8}, {10.1, 12}, {37.0, 32}, {40.2, 48}, {55.9, 48}, {56.1, 64}, {70.0, 64}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ModelEdits::NearestFdLength(c.bytes), c.expected) << c.bytes;
+}
+
+} // namespace

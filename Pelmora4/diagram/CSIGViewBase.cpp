@@ -1,0 +1,319 @@
+#include "CSIGViewBase.h"
+
+#include "CBusViewElement.h"
+#include "CMSGViewElement.h"
+#include "CNODEViewElement.h"
+#include "CViewElementContain.h"
+#include "DiagramPainter.h"
+
+#include "model/CDBCDataElementManager.h"
+#include "model/CMSGData.h"
+#include "model/CSIGData.h"
+
+#include <algorithm>
+
+namespace {
+constexpr int kBarBits = 64;
+constexpr int kLabelIndent = 21;
+}
+
+CSIGViewBase::CSIGViewBase(CViewElementContain* owner, int drawKind, const LRect& rect)
+    : CDBCElementDrawBase(nullptr, owner, drawKind)
+{
+    m_rect = rect;
+    Layout();
+}
+
+CSIGData* CSIGViewBase::Signal() const
+{
+    return dynamic_cast<CSIGData*>(m_element);
+}
+
+CMSGViewElement* CSIGViewBase::ParentMessage() const
+{
+    return dynamic_cast<CMSGViewElement*>(m_parent);
+}
+
+std::vector<std::pair<int, int>> CSIGViewBase::CellRuns(const CMSGViewElement& message) const
+{
+    std::vector<std::pair<int, int>> runs;
+    const CSIGData* signal = Signal();
+    const auto* model = dynamic_cast<const CMSGData*>(message.m_element);
+    if (!signal || !model)
+        return runs;
+    // The model's rule gives the cells (byte * 8 + bit); the bar shows the first 64.
+    model->SignalBits(*signal).ForEach([&runs](int cell) {
+        if (cell >= kBarBits)
+            return;
+        if (!runs.empty() && runs.back().second + 1 == cell)
+            runs.back().second = cell;
+        else
+            runs.emplace_back(cell, cell);
+    });
+    return runs;
+}
+
+LRect CSIGViewBase::BitRect(const CMSGViewElement& message) const
+{
+    const int x0 = message.m_rect.left;
+    const int low = message.m_rect.y1 + 1, high = message.m_rect.y2 - 1;
+    const std::vector<std::pair<int, int>> runs = CellRuns(message);
+    if (runs.empty())
+        return LRect{x0, low, x0, high};
+    return LRect{x0 + runs.front().first * kBitWidth, low, x0 + (runs.back().second + 1) * kBitWidth, high};
+}
+
+void CSIGViewBase::PlaceOnParent()
+{
+    if (CMSGViewElement* message = ParentMessage()) {
+        m_runs = CellRuns(*message);
+        m_rect = BitRect(*message);
+    } else {
+        m_runs.clear();
+    }
+    Layout();
+}
+
+QString CSIGViewBase::LabelText() const
+{
+    const CSIGData* signal = Signal();
+    if (!signal)
+        return QString();
+    const QChar order = signal->m_byteOrder == BYTE_ORDER_MOTOROLA ? u'M' : u'I';
+    return m_owner->ToText(signal->m_name) + QStringLiteral("(%1|%2:%3)").arg(order).arg(signal->m_startBit).arg(signal->m_bitLength);
+}
+
+void CSIGViewBase::ComputeLabelPos()
+{
+    if (!m_attached) {
+        m_labelX = m_rect.left + kLabelIndent;
+        m_labelY = m_rect.y2 + 132;
+        return;
+    }
+    if (m_rect.IsEmpty()) {
+        m_labelX = m_labelY = 0;
+        return;
+    }
+    CMSGViewElement* message = ParentMessage();
+    if (!message) {
+        m_labelX = m_rect.left + kLabelIndent;
+        m_labelY = m_rect.y2 + 108;
+        return;
+    }
+    // The labels are staggered over 3 lines per signal row, the first signal's on the
+    // top line; a later one goes after the label L places earlier when its box starts
+    // under that label, so that the two do not overlap.
+    const std::vector<CDBCElementDrawBase*>& siblings = message->m_children;
+    const int k = int(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+    const int rows = message->m_rows;
+    const int lines = LabelLines(rows);
+    const int height = (kRowHeight * rows - 20) / lines;
+    const int barTop = message->m_rect.Top();
+    if (k >= lines) {
+        if (const auto* earlier = dynamic_cast<const CSIGViewBase*>(siblings[size_t(k - lines)])) {
+            const int end = earlier->m_labelX + m_owner->m_textAveWidth * int(earlier->m_labelText.size());
+            if (m_rect.left < end) {
+                m_labelX = end;
+                m_labelY = earlier->m_labelY;
+                return;
+            }
+        }
+    }
+    m_labelX = m_rect.left + kLabelIndent;
+    m_labelY = barTop + (lines - k % lines) * height;
+}
+
+void CSIGViewBase::ComputeLeader()
+{
+    if (m_rect.IsEmpty()) {
+        m_leader[0] = m_leader[1] = m_leader[2] = QPoint(0, 0);
+        return;
+    }
+    const int x = m_rect.left + 4;
+    m_leader[0] = QPoint(x, m_rect.y2);
+    m_leader[1] = QPoint(x, m_labelY);
+    m_leader[2] = QPoint(m_labelX, m_labelY);
+}
+
+std::vector<QPoint> CSIGViewBase::ComputeLinkPoints(const CDBCElementDrawBase& receiver) const
+{
+    const CMSGViewElement* message = ParentMessage();
+    const auto* node = message ? dynamic_cast<const CNODEViewElement*>(message->m_parent) : nullptr;
+    const CBusViewElement* bus = m_owner->m_busElement;
+    if (!node || !bus)
+        return {};
+    const int busY = bus->m_rect.y2 + (bus->m_rect.y2 - bus->m_rect.y1) / 2;
+    const int lifelineX = node->m_lifeline.size() > 1 ? node->m_lifeline[1].x() : node->m_rect.left + 10;
+    const int underBar = message->m_rect.y1 - 2;
+    const int receiverX = receiver.m_rect.right - 3;
+    return {QPoint(m_rect.left, m_rect.y1), QPoint(m_rect.left, underBar), QPoint(lifelineX, underBar),
+        QPoint(lifelineX, busY), QPoint(receiverX, busY), QPoint(receiverX, receiver.m_rect.y2)};
+}
+
+SignalEditTarget CSIGViewBase::EditTarget() const
+{
+    SignalEditTarget target;
+    target.signal = Signal();
+    CMSGViewElement* message = ParentMessage();
+    target.message = message ? dynamic_cast<CMSGData*>(message->m_element) : nullptr;
+    SignalPlace place = SignalPlace::Other;
+    if (!m_parent)
+        place = SignalPlace::Free;
+    else if (dynamic_cast<CMulSendMSGViewElement*>(m_parent))
+        place = SignalPlace::MultiSendMessage;
+    else if (message)
+        place = SignalPlace::Message;
+    const int role = target.signal ? target.signal->m_muxRole : MUX_PLAIN;
+    if (target.signal && role == MUX_MULTIPLEXED) {
+        target.muxValue = target.signal->m_muxValue;
+        if (target.message)
+            target.switchSignal = target.message->FindSwitchSignal();
+    }
+    target.contextKind = SignalEditTarget::ContextKind(role, place);
+    return target;
+}
+
+void CSIGViewBase::Layout()
+{
+    BuildEditPoints();
+    m_labelText = LabelText();
+    ComputeLabelPos();
+    ComputeLeader();
+}
+
+void CSIGViewBase::BuildEditPoints()
+{
+    m_editPoints = {HandleAround(m_rect.right, m_rect.y1)};
+}
+
+void CSIGViewBase::AttachModel(CDBCElement* model)
+{
+    CDBCElementDrawBase::AttachModel(model);
+    SetState(DISPLAY_NORMAL);
+}
+
+bool CSIGViewBase::HitTest(int x, int y)
+{
+    if (m_hidden) {
+        m_hitPart = -1;
+        return false;
+    }
+    return CDBCElementDrawBase::HitTest(x, y);
+}
+
+bool CSIGViewBase::IsVisible()
+{
+    const int labelEnd = m_labelX + m_owner->m_textAveWidth * int(m_labelText.size());
+    const LRect extent{std::min(m_rect.Left(), m_labelX), std::min(m_rect.Bottom(), m_labelY),
+        std::max(m_rect.Right(), labelEnd), std::max(m_rect.Top(), m_labelY + m_owner->m_textHeight)};
+    return extent.Intersects(m_owner->m_layout.visible);
+}
+
+void CSIGViewBase::PlaceAt(int, int)
+{
+    if (m_snapped && m_dropTarget) {
+        if (auto* message = dynamic_cast<CMSGViewElement*>(m_dropTarget))
+            m_rect = BitRect(*message);
+    }
+    Layout();
+}
+
+const QPen& CSIGViewBase::OutlinePen() const
+{
+    const DiagramResources& res = m_owner->m_res;
+    if (!m_attached)
+        return res.penNormal;
+    switch (m_displayState) {
+    case DISPLAY_FOUND:
+        return res.penFound;
+    case DISPLAY_SELECTED:
+        return res.penSelected;
+    case DISPLAY_FLAGGED:
+        return res.penFlagged;
+    default: {
+        const CSIGData* signal = Signal();
+        return signal && signal->m_overlap == 1 ? res.penOverlap : res.penSignal;
+    }
+    }
+}
+
+QColor CSIGViewBase::TextColour() const
+{
+    if (m_displayState == DISPLAY_SELECTED)
+        return QColor(255, 0, 0);
+    const CSIGData* signal = Signal();
+    return signal && signal->m_overlap == 1 ? QColor(255, 140, 85) : QColor(0, 150, 50);
+}
+
+void CSIGViewBase::Draw(DiagramPainter& painter)
+{
+    if (m_hidden || m_rect.IsEmpty() || !IsVisible())
+        return;
+    DrawFrame(painter);
+    if (!m_attached)
+        return;
+    CMSGViewElement* message = ParentMessage();
+    if (message && message->m_isFD)
+        return;
+    DrawLabel(painter);
+    if (message && message->m_parent && message->m_parent->m_parent)
+        DrawReceiverLinks(painter);
+}
+
+void CSIGViewBase::DrawFrame(DiagramPainter& painter)
+{
+    const QPen& pen = OutlinePen();
+    CMSGViewElement* message = ParentMessage();
+    // A message with several transmitters shows its signals hollow (its element is the
+    // multi-send kind exactly then).
+    const QBrush brush = dynamic_cast<CMulSendMSGViewElement*>(message) ? QBrush(Qt::NoBrush) : QBrush(Qt::white);
+    if (!message || m_runs.size() < 2) {
+        painter.Rect(m_rect, pen, brush);
+        return;
+    }
+    // A Motorola signal across bytes: one box per byte piece, over its own bits only.
+    for (const auto& [first, last] : m_runs) {
+        const int x0 = message->m_rect.left;
+        painter.Rect(LRect{x0 + first * kBitWidth, m_rect.y1, x0 + (last + 1) * kBitWidth, m_rect.y2}, pen, brush);
+    }
+}
+
+void CSIGViewBase::DrawLabel(DiagramPainter& painter)
+{
+    // The model may have changed since the last layout (a rename); a label too small to
+    // be written is not made again.
+    const QPen& pen = OutlinePen();
+    painter.Polyline({m_leader[0], m_leader[1], m_leader[2]}, pen);
+    if (m_owner->m_textHeight * painter.Scale() < 2.0)
+        return;
+    m_labelText = LabelText();
+    painter.Text(m_labelX, m_labelY + m_owner->m_textHeight / 2 + 1, m_labelText, m_owner->m_res.fontSignal,
+        m_owner->m_textHeight, TextColour());
+}
+
+void CSIGViewBase::DrawReceiverLinks(DiagramPainter& painter)
+{
+    const CSIGData* signal = Signal();
+    CDBCDataElementManager* manager = m_owner->m_manager;
+    if (!signal || !manager)
+        return;
+    const DiagramResources& res = m_owner->m_res;
+    const bool selected = m_displayState == DISPLAY_SELECTED;
+    std::vector<int> receivers;
+    signal->GetRelatedIndices(receivers);
+    for (int index : receivers) {
+        if (index < 0 || index >= int(manager->m_nodes.size()))
+            continue;
+        const CDBCElementDrawBase* receiver = manager->m_nodes[size_t(index)]->GetFirstView();
+        if (!receiver || (!selected && receiver->m_displayState != DISPLAY_SELECTED))
+            continue;
+        const std::vector<QPoint> link = ComputeLinkPoints(*receiver);
+        if (link.empty())
+            continue;
+        const QPen& pen = selected ? res.penLinkSelected : res.penLinkToNode;
+        const QBrush& brush = selected ? res.brushLinkSelected : res.brushLinkToNode;
+        painter.Polyline(link, pen);
+        const QPoint tip = link.back();
+        painter.Polygon({tip, QPoint(tip.x() - 3, tip.y() + 6), QPoint(tip.x() + 3, tip.y() + 6)}, pen, brush);
+    }
+}
