@@ -584,11 +584,13 @@ void CMainFrame::RepairSignal(CDBCElement* element)
     target.message = signal->GetMessage();
     target.muxValue = signal->m_muxValue;
     CErrorSIGEditDlg dialog(*document, target, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // The dialog stored the fields only once they fit: the signal is in range now.
-    m_view->AddRepairedSignalElement(signal);
-    document->CommitEdit(dialog.StepText());
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // The dialog stores the layout only once it fits ("应用" at once, committed by the
+    // dialog): a signal that fits now takes its place, even after a cancel.
+    if (signal->m_inRange)
+        m_view->AddRepairedSignalElement(signal);
+    if (accepted)
+        document->CommitEdit(dialog.StepText());
 }
 
 void CMainFrame::SelectInDiagram(CDBCElement* element)

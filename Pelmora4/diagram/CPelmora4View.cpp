@@ -1,4 +1,7 @@
 #include "CPelmora4View.h"
+#include "DiagramSignalLink.h"
+#include "editors/CMSGEditDlg.h"
+#include "editors/CSIGEditDlg.h"
 
 #include "CBusViewElement.h"
 #include "CMSGViewElement.h"
@@ -573,6 +576,38 @@ void CPelmora4View::SetCanFd(bool fd)
     m_document->CommitEdit(fd ? QStringLiteral("切换为 CAN FD") : QStringLiteral("切换为 CAN 2.0"),
         modelChanged ? EditEffect::Model : EditEffect::PictureOnly);
     viewport()->update();
+}
+
+bool CPelmora4View::EditNewSignal(const SignalEditTarget& target)
+{
+    if (!m_document)
+        return true;
+    CSIGNewDlg dialog(*m_document, target, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool CPelmora4View::EditSignal(const SignalEditTarget& target)
+{
+    if (!m_document || !target.signal)
+        return false;
+    CSIGEditDlg dialog(*m_document, target, this);
+    if (dialog.exec() == QDialog::Accepted)
+        return true;
+    // "应用" stores (and commits) at once: the element follows even after a cancel.
+    m_container.FollowSignal(*target.signal);
+    viewport()->update();
+    return false;
+}
+
+bool CPelmora4View::EditMessage(CMSGViewElement* element)
+{
+    auto* message = element ? dynamic_cast<CMSGData*>(element->m_element) : nullptr;
+    if (!m_document || !message)
+        return false;
+    DiagramSignalLink link(m_container);
+    CMSGEditDlg dialog(*m_document, *message, &link, this);
+    dialog.exec();
+    return true;
 }
 
 bool CPelmora4View::OnCmdMsg(int id)

@@ -84,6 +84,9 @@ public:
     void ShowMessage(const QString& text) override;
     void ShowFormatMenu(int x, int y) override;
     void SelectOtherTransmitters(CMSGViewElement* element) override;
+    bool EditNewSignal(const SignalEditTarget& target) override;
+    bool EditSignal(const SignalEditTarget& target) override;
+    bool EditMessage(CMSGViewElement* element) override;
 
     // The in-place edit boxes (InPlaceBox): node names, message identifiers, message
     // names and multiplexer values.

@@ -747,7 +747,29 @@ void CViewElementContain::MessageEdited(CMSGViewElement* element)
     element->ShowFormat(element->m_isFD || message->m_dlc > 8, message->m_dlc);
     element->Layout();
     SyncSignalElements(message);
-    NotifyModified(QStringLiteral("修改消息 %1").arg(NameOf(element)));
+}
+
+void CViewElementContain::FollowSignal(CSIGData& signal)
+{
+    if (auto* element = dynamic_cast<CSIGViewBase*>(signal.GetFirstView())) {
+        SyncAfterSignalChange(element);
+        return;
+    }
+    if (CMSGData* message = signal.GetMessage())
+        SyncSignalElements(message);
+}
+
+void CViewElementContain::RemoveSignal(CSIGData& signal)
+{
+    if (!m_manager)
+        return;
+    if (CDBCElementDrawBase* element = signal.GetFirstView()) {
+        RemoveWithModel(*m_manager, element);
+        return;
+    }
+    if (m_host)
+        m_host->RemoveTreeItem(&signal);
+    m_manager->DeleteElement(&signal);
 }
 
 void CViewElementContain::SetMaxSignalRows(int rows)

@@ -140,9 +140,14 @@ public:
     // After a signal dialog changed the signal: its element and its message follow, and
     // the change is committed.
     void SignalEdited(CSIGViewBase* element);
-    // After the message editor changed the message: its signals follow, and the change
-    // is committed.
+    // After the message editor closed: its signals follow. The editor committed its
+    // changes as it made them, so nothing is committed here.
     void MessageEdited(CMSGViewElement* element);
+    // A signal changed by an editor outside the diagram: its element (or, when it fits
+    // now, a new one) follows the model. No commit.
+    void FollowSignal(CSIGData& signal);
+    // Deletes a signal's element with the model signal and its tree item. No commit.
+    void RemoveSignal(CSIGData& signal);
     // Makes the diagram anew for the model: the bus element attached to the model's bus,
     // then every node and message element where the placement puts it (laid out as a
     // rebuild does when the placement is not valid). Used by undo and redo.

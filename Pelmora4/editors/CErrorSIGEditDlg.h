@@ -13,5 +13,6 @@ public:
     int GridMode() const override { return 4; }
 
 protected:
+    bool CommitsAtOnce() const override { return true; }
     QString StepVerb() const override { return QStringLiteral("修复信号"); }
 };

@@ -11,5 +11,6 @@ public:
     int GridMode() const override { return m_target.message ? 2 : 1; }
 
 protected:
+    bool CommitsAtOnce() const override { return true; }
     QString StepVerb() const override { return QStringLiteral("编辑信号"); }
 };

@@ -78,7 +78,7 @@ CSIGNewDlg::CSIGNewDlg(DocumentEdits& document, const SignalEditTarget& target, 
     connect(m_cancel, &QPushButton::clicked, this, &CSIGNewDlg::reject);
     connect(m_panel->ApplyButton(), &QPushButton::clicked, this, &CSIGNewDlg::Apply);
     connect(m_panel->ValuePage(), &CSIGDataValDes::edited, this,
-        [this](const QString& step) { m_document.CommitEdit(step); });
+        [this](const QString& step) { CommitAtOnce(step); });
     resize(860, 560);
     m_grid->LayoutGrid();
 }
@@ -115,7 +115,13 @@ void CSIGNewDlg::Apply()
     if (m_target.message)
         m_target.message->BuildBitMap(-1);
     m_grid->RepaintGrid();
-    m_document.CommitEdit(QStringLiteral("应用信号 ") + m_document.Codec().ToUnicode(layout.name));
+    CommitAtOnce(QStringLiteral("应用信号 ") + m_document.Codec().ToUnicode(layout.name));
+}
+
+void CSIGNewDlg::CommitAtOnce(const QString& step)
+{
+    if (CommitsAtOnce())
+        m_document.CommitEdit(step);
 }
 
 bool CSIGNewDlg::ReadMuxValue(int& value)

@@ -48,6 +48,10 @@ public:
 protected:
     // What the step is called ("新建信号", "编辑信号", "修复信号").
     virtual QString StepVerb() const { return QStringLiteral("新建信号"); }
+    // Whether "应用" and the value descriptions commit their changes at once. A new
+    // signal's do not: they become part of the creation, or go with it when cancelled.
+    virtual bool CommitsAtOnce() const { return false; }
+    void CommitAtOnce(const QString& step);
 
     DocumentEdits& m_document;
     SignalEditTarget m_target;

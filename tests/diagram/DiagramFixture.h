@@ -14,6 +14,7 @@
 #include "diagram/CMulSendMsgSelNodes.h"
 #include "diagram/CPelmora4View.h"
 #include "diagram/TransmitterListModel.h"
+#include "diagram/ScriptedDialogHost.h"
 #include "diagram/DiagramPainter.h"
 
 #include "dbcfile/DBCFileOperation.h"
@@ -22,6 +23,8 @@
 #include "model/CNODEData.h"
 
 #include "common/CSupperEditBase.h"
+
+#include <functional>
 
 #include <QApplication>
 #include <QComboBox>

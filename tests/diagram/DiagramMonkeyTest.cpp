@@ -15,6 +15,7 @@
 #include "diagram/CMSGViewElement.h"
 #include "common/CSupperEditBase.h"
 #include "diagram/CPelmora4View.h"
+#include "diagram/ScriptedDialogHost.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CSIGData.h"
 #include "model/ModelEdits.h"
@@ -36,8 +37,13 @@ public:
         , m_container(view.m_container)
         , m_manager(manager)
         , m_random(seed)
+        , m_dialogs(view)
+        , m_viewHost(view.m_container.m_host)
     {
+        // New signals are taken as placed, without their dialog.
+        m_container.m_host = &m_dialogs;
     }
+    ~Monkey() { m_container.m_host = m_viewHost; }
 
     // One random operation, then back to idle with nothing selected.
     void Step()
@@ -327,6 +333,8 @@ private:
     CViewElementContain& m_container;
     CDBCDataElementManager& m_manager;
     std::mt19937 m_random;
+    ScriptedDialogHost m_dialogs;
+    DiagramHost* m_viewHost;
     int m_created = 0;
 };
 

@@ -10,52 +10,6 @@
 
 namespace {
 
-// The dialogs as a test wants them: a new signal's dialog OK or cancelled, the edit
-// dialogs changing what the test says; everything else goes to the view.
-class DialogHost : public DiagramHost {
-public:
-    explicit DialogHost(CPelmora4View& view)
-        : m_view(view)
-    {
-    }
-    CDBCElement* AddElement(int kind, CDBCElement* model) override { return m_view.AddElement(kind, model); }
-    void SetModified(const QString& text, EditEffect effect) override
-    {
-        steps << text;
-        m_view.SetModified(text, effect);
-    }
-    void DiagramSizeChanged() override { m_view.DiagramSizeChanged(); }
-    void RemoveTreeItem(CDBCElement* element) override { m_view.RemoveTreeItem(element); }
-    void ShowMessage(const QString& text) override { shown << text; }
-    bool EditNewSignal(const SignalEditTarget& target) override
-    {
-        targets.push_back(target);
-        return acceptNew;
-    }
-    bool EditSignal(const SignalEditTarget& target) override
-    {
-        targets.push_back(target);
-        if (editSignal)
-            editSignal(*target.signal);
-        return bool(editSignal);
-    }
-    bool EditMessage(CMSGViewElement* element) override
-    {
-        if (editMessage)
-            editMessage(*static_cast<CMSGData*>(element->m_element));
-        return bool(editMessage);
-    }
-
-    bool acceptNew = true;
-    std::function<void(CSIGData&)> editSignal;
-    std::function<void(CMSGData&)> editMessage;
-    std::vector<SignalEditTarget> targets;
-    QStringList steps, shown;
-
-private:
-    CPelmora4View& m_view;
-};
-
 class Signals : public Diagram {
 public:
     Signals() { view.m_container.m_host = &host; }
@@ -116,7 +70,7 @@ public:
     }
 
     QTransform transform;
-    DialogHost host{view};
+    ScriptedDialogHost host{view};
 };
 
 const char* const kHeader = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A B C\n\n";
@@ -180,10 +134,12 @@ TEST_F(Signals, ASignalThatDoesNotFitGetsNoElementButATreeItem)
     // Made longer, the message takes the signal again: it gets its element.
     host.editMessage = [](CMSGData& message) { ModelEdits::SetMessageLength(message, 4); };
     Reveal(MessageView(100)->m_rect.left + 200, MessageView(100)->m_rect.y1);
+    const int stepsBefore = host.steps.size();
     DoubleClickAt(Device(MessageView(100)->m_rect.left + 300, MessageView(100)->m_rect.y1 + 10));
     ASSERT_NE(SignalView(100, "Beyond"), nullptr);
     EXPECT_EQ(SignalView(100, "Beyond")->m_parent, MessageView(100));
-    EXPECT_EQ(host.steps.back(), QStringLiteral("修改消息 Short"));
+    // The message editor commits its changes itself as it makes them.
+    EXPECT_EQ(host.steps.size(), stepsBefore);
 }
 
 // Two rows: 6 label lines of (132 - 20) / 6 = 18; the seventh signal's label goes after

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "diagram/CMSGViewElement.h"
+#include "diagram/CPelmora4View.h"
+#include "editors/SignalEditTarget.h"
+#include "model/CMSGData.h"
+#include "model/CSIGData.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// The dialogs as a test wants them, without a window: a new signal's dialog OK or
+// cancelled, the edit dialogs changing what the test says; everything else goes to the
+// view. Install it as the container's host.
+class ScriptedDialogHost : public DiagramHost {
+public:
+    explicit ScriptedDialogHost(CPelmora4View& view)
+        : m_view(view)
+    {
+    }
+    CDBCElement* AddElement(int kind, CDBCElement* model) override { return m_view.AddElement(kind, model); }
+    void SetModified(const QString& text, EditEffect effect) override
+    {
+        steps << text;
+        m_view.SetModified(text, effect);
+    }
+    void DiagramSizeChanged() override { m_view.DiagramSizeChanged(); }
+    void RemoveTreeItem(CDBCElement* element) override { m_view.RemoveTreeItem(element); }
+    void ShowMessage(const QString& text) override { shown << text; }
+    bool EditNewSignal(const SignalEditTarget& target) override
+    {
+        targets.push_back(target);
+        return acceptNew;
+    }
+    bool EditSignal(const SignalEditTarget& target) override
+    {
+        targets.push_back(target);
+        if (editSignal)
+            editSignal(*target.signal);
+        return bool(editSignal);
+    }
+    bool EditMessage(CMSGViewElement* element) override
+    {
+        if (editMessage)
+            editMessage(*static_cast<CMSGData*>(element->m_element));
+        return bool(editMessage);
+    }
+
+    bool acceptNew = true;
+    std::function<void(CSIGData&)> editSignal;
+    std::function<void(CMSGData&)> editMessage;
+    std::vector<SignalEditTarget> targets;
+    QStringList steps, shown;
+
+private:
+    CPelmora4View& m_view;
+};
