@@ -1,5 +1,6 @@
 #include "DiagramSignalLink.h"
 
+#include "CDBCElementDrawBase.h"
 #include "CViewElementContain.h"
 #include "common/EditRefusalText.h"
 #include "model/CSIGData.h"
@@ -13,11 +14,10 @@ void DiagramSignalLink::SignalChanged(CSIGData& signal)
 bool DiagramSignalLink::MayDeleteSignal(CSIGData& signal)
 {
     CDBCElementDrawBase* element = signal.GetFirstView();
-    const QString refusal = element ? m_container.DeleteRefusal(element) : QString();
-    if (refusal.isEmpty())
+    if (!element || element->CanDelete())
         return true;
     if (m_container.m_host)
-        m_container.m_host->ShowMessage(refusal);
+        m_container.m_host->ShowMessage(m_container.DeleteRefusal(element));
     return false;
 }
 

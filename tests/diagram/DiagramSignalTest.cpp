@@ -4,6 +4,9 @@
 #include "DiagramFixture.h"
 
 #include "diagram/CSIGViewElement.h"
+#include "editors/CMSGEditDlg.h"
+
+#include <QTreeWidget>
 #include "editors/SignalEditTarget.h"
 #include "model/CSIGData.h"
 #include "model/ModelEdits.h"
@@ -424,6 +427,45 @@ TEST_F(Signals, DoubleClicksOpenTheSignalAndMessageDialogs)
     EXPECT_EQ(model->m_inRange, 0);
     EXPECT_TRUE(model->m_views.empty());
     EXPECT_EQ(message->m_children.size(), 1u);
+}
+
+// The program's own dialogs: the message editor opens on the bar; a signal deleted or
+// moved in it is followed by the diagram at once (the picture behind the editor never
+// keeps an element of a deleted signal).
+TEST_F(Signals, TheMessageEditorChangesTheDiagramBehindIt)
+{
+    OpenDemo();
+    view.m_container.m_host = &view; // the real dialogs
+    CMSGViewElement* message = MessageView(513);
+    const size_t children = message->m_children.size();
+    ASSERT_GE(children, 2u);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    QString opened;
+    size_t childrenWhileOpen = 0;
+    WhenModalShown([&](QWidget* modal) {
+        auto* editor = dynamic_cast<CMSGEditDlg*>(modal);
+        ASSERT_NE(editor, nullptr);
+        opened = editor->Tree()->topLevelItem(0)->text(0);
+        CSIGData* signal = SignalOf(513, "MaxInputSpeed");
+        editor->SelectSignal(signal);
+        QTest::mouseClick(editor->DeleteButton(), Qt::LeftButton);
+        childrenWhileOpen = message->m_children.size();
+        QTest::mouseClick(editor->CloseButton(), Qt::LeftButton);
+    });
+    // A point of the bar that no signal covers opens the editor.
+    DoubleClickAt(Device(message->m_rect.right - 2, message->m_rect.y1 + 10));
+    EXPECT_EQ(opened, QString::fromStdString(static_cast<CMSGData*>(message->m_element)->m_name));
+    EXPECT_EQ(childrenWhileOpen, children - 1);
+    EXPECT_EQ(SignalOf(513, "MaxInputSpeed"), nullptr);
+    EXPECT_EQ(message->m_children.size(), children - 1);
+    EXPECT_EQ(document.History().UndoText(), QStringLiteral("删除信号 MaxInputSpeed"));
+    // Undone (once the message's edit mode the double-click began is left), the signal
+    // and its element are back.
+    Click(Device(-100, -100));
+    ASSERT_TRUE(document.CanUndo());
+    document.Undo();
+    ASSERT_NE(SignalOf(513, "MaxInputSpeed"), nullptr);
+    EXPECT_NE(SignalView(513, "MaxInputSpeed"), nullptr);
 }
 
 TEST_F(Signals, ReceiverLinksOfTheSelectedSignalOrNode)
