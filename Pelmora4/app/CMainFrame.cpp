@@ -323,9 +323,11 @@ void CMainFrame::ShowCheckResult()
     m_findings->SetFindings(findings);
     m_checkNotice->setText(CheckFindingsPane::SummaryText(findings.size()));
     m_checkNotice->show();
-    if (!findings.empty()) {
+    if (!findings.empty() && !m_findingsDock->isVisible()) {
         m_findingsDock->show();
         m_findingsDock->raise();
+        // A few lines high: the diagram keeps most of the window.
+        resizeDocks({m_findingsDock}, {160}, Qt::Vertical);
     }
     m_view->viewport()->update();
 }
