@@ -518,6 +518,18 @@ void CPelmora4View::AddFormatActions(QMenu* menu)
         action->setEnabled(ui.enabled);
         connect(action, &QAction::triggered, this, [this, id = id] { OnCmdMsg(id); });
     }
+    // The message editor also from the menu: a bar covered by its signals leaves no spot
+    // to double-click.
+    menu->addSeparator();
+    QAction* editor = menu->addAction(QStringLiteral("信号编辑器..."));
+    editor->setObjectName(QStringLiteral("messageEditorAction"));
+    editor->setEnabled(CurrentMessage() && CurrentMessage()->m_element);
+    connect(editor, &QAction::triggered, this, [this] {
+        if (CMSGViewElement* message = CurrentMessage(); message && EditMessage(message)) {
+            m_container.MessageEdited(message);
+            viewport()->update();
+        }
+    });
 }
 
 void CPelmora4View::contextMenuEvent(QContextMenuEvent* event)

@@ -586,7 +586,8 @@ TEST_F(Diagram, RightButtonClosesTheEditBoxWithoutChanges)
     EXPECT_FALSE(document.IsModified());
 }
 
-// The diagram's right-click menu holds "CAN 2.0" and "CAN FD" themselves, no sub-menu.
+// The diagram's right-click menu holds "CAN 2.0" and "CAN FD" themselves, no sub-menu,
+// and the message editor of the selected message.
 TEST_F(Diagram, TheRightClickMenuOffersTheFormatsDirectly)
 {
     OpenDemo();
@@ -595,7 +596,8 @@ TEST_F(Diagram, TheRightClickMenuOffersTheFormatsDirectly)
     Click(Centre(message->m_rect));
     QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
     RightClick(Centre(message->m_rect));
-    EXPECT_EQ(entriesAtMenu, (std::map<QString, bool>{{QStringLiteral("CAN 2.0"), false}, {QStringLiteral("CAN FD"), true}}));
+    EXPECT_EQ(entriesAtMenu, (std::map<QString, bool>{{QStringLiteral("CAN 2.0"), false}, {QStringLiteral("CAN FD"), true},
+                                 {QStringLiteral("信号编辑器..."), true}}));
 }
 
 TEST_F(Diagram, CanFdAndCan20FollowTheSelectedMessage)
@@ -642,8 +644,8 @@ TEST_F(Diagram, CornerButtonOfAMessageSwitchesBetweenCan20AndCanFd)
         std::map<QString, bool> offered;
         int fd;
     } steps[] = {
-        {"CAN FD", {{"CAN 2.0", false}, {"CAN FD", true}}, 1},
-        {"CAN 2.0", {{"CAN 2.0", true}, {"CAN FD", false}}, 0},
+        {"CAN FD", {{"CAN 2.0", false}, {"CAN FD", true}, {QStringLiteral("信号编辑器..."), true}}, 1},
+        {"CAN 2.0", {{"CAN 2.0", true}, {"CAN FD", false}, {QStringLiteral("信号编辑器..."), true}}, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.choose);

@@ -89,8 +89,10 @@ inline void WhenPopupShown(std::function<void(QMenu*)> action)
 inline std::map<QString, bool> MenuEntries(const QMenu* menu)
 {
     std::map<QString, bool> entries;
-    for (const QAction* action : menu->actions())
-        entries[action->text()] = action->isEnabled();
+    for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            entries[action->text()] = action->isEnabled();
+    }
     return entries;
 }
 

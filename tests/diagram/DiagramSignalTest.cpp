@@ -468,6 +468,30 @@ TEST_F(Signals, TheMessageEditorChangesTheDiagramBehindIt)
     EXPECT_NE(SignalView(513, "MaxInputSpeed"), nullptr);
 }
 
+// A bar its signals cover leaves no spot to double-click: the right-click menu opens the
+// message editor of the selected message too.
+TEST_F(Signals, TheRightClickMenuOpensTheMessageEditor)
+{
+    OpenDemo();
+    view.m_container.m_host = &view;
+    CMSGViewElement* message = MessageView(513);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1);
+    Click(Device(message->m_rect.right - 2, message->m_rect.y1 + 10));
+    QTRY_COMPARE(Container().m_current, static_cast<CDBCElementDrawBase*>(message));
+    QString opened;
+    WhenModalShown([&](QWidget* modal) {
+        if (auto* editor = dynamic_cast<CMSGEditDlg*>(modal))
+            opened = editor->Tree()->topLevelItem(0)->text(0);
+        static_cast<QDialog*>(modal)->reject();
+    });
+    WhenPopupShown([](QMenu* menu) { Choose(menu, QStringLiteral("信号编辑器...")); });
+    const QPoint at = Device(message->m_rect.right - 2, message->m_rect.y1 + 10);
+    Mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &menuEvent);
+    QTRY_COMPARE(opened, QString::fromStdString(static_cast<CMSGData*>(message->m_element)->m_name));
+}
+
 TEST_F(Signals, ReceiverLinksOfTheSelectedSignalOrNode)
 {
     OpenDemo();
