@@ -18,6 +18,8 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("数据长度会截断多路复用开关信号: ") + subject;
     case Refusal::SignalLengthOutOfRange:
         return QStringLiteral("信号长度必须在 1 到 64 位之间: ") + subject;
+    case Refusal::SwitchInUse:
+        return QStringLiteral("请先删除多路复用信号，再删除多路选择开关信号 ") + subject;
     case Refusal::FloatNeeds32Bits:
         return QStringLiteral("float 类型的信号长度必须是 32 位");
     case Refusal::MuxValueOutOfRange:

@@ -1,4 +1,5 @@
 #include "CSIGViewBase.h"
+#include "model/SignalEdits.h"
 
 #include "CBusViewElement.h"
 #include "CMSGViewElement.h"
@@ -148,6 +149,12 @@ std::vector<QPoint> CSIGViewBase::ComputeLinkPoints(const CDBCElementDrawBase& r
     const int receiverX = receiver.m_rect.right - 3;
     return {QPoint(m_rect.left, m_rect.y1), QPoint(m_rect.left, underBar), QPoint(lifelineX, underBar),
         QPoint(lifelineX, busY), QPoint(receiverX, busY), QPoint(receiverX, receiver.m_rect.y2)};
+}
+
+bool CSIGViewBase::CanDelete()
+{
+    const CSIGData* signal = Signal();
+    return !signal || SignalEdits::CheckDelete(*signal) == SignalEdits::Refusal::None;
 }
 
 SignalEditTarget CSIGViewBase::EditTarget() const

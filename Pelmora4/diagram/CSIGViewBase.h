@@ -57,7 +57,8 @@ public:
     void SetState(int state) override { m_displayState = state; }
     bool HitTest(int x, int y) override;
     bool IsVisible() override;
-    bool CanDelete() override { return true; }
+    // A switch signal only after its message's multiplexed signals.
+    bool CanDelete() override;
     void PlaceAt(int x, int y) override;
     void Draw(DiagramPainter& painter) override;
 

@@ -309,18 +309,13 @@ void CMSGEditDlg::DeleteSelected()
     }
     CSIGData* signal = m_selected;
     const QString name = Text(signal->m_name);
-    if (m_diagram) {
-        if (!m_diagram->MayDeleteSignal(*signal))
-            return;
-    } else if (signal->m_muxRole == MUX_SWITCH) {
-        // A multiplexed signal without its switch cannot be written.
-        for (const CSIGData* other : SignalsOf(m_message)) {
-            if (other->m_muxRole == MUX_MULTIPLEXED) {
-                MessageBoxes::Show(QStringLiteral("请先删除多路复用信号，再删除多路选择开关信号 ") + name, this);
-                return;
-            }
-        }
+    // A multiplexed signal without its switch cannot be written.
+    if (const auto refusal = SignalEdits::CheckDelete(*signal); refusal != SignalEdits::Refusal::None) {
+        MessageBoxes::Show(EditRefusalText(refusal, name), this);
+        return;
     }
+    if (m_diagram && !m_diagram->MayDeleteSignal(*signal))
+        return;
     m_selected = nullptr;
     if (m_grid->FocusSignal() == signal)
         m_grid->SetFocusSignal(nullptr);

@@ -30,6 +30,7 @@ enum class Refusal {
     SignalLengthOutOfRange, // a signal has 1..64 bits
     SignalOutsidePayload,   // a signal's bits leave its message's payload
     FloatNeeds32Bits,       // an IEEE float signal has exactly 32 bits
+    SwitchInUse,            // a switch signal goes only after its multiplexed signals
     MuxValueOutOfRange,     // 0 up to what the switch signal can send
     MuxValueTaken,          // another entry of the switch holds the value
     DescribedValueTaken,    // the signal already describes the value

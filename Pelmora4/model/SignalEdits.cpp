@@ -87,6 +87,20 @@ SignalForm FormOf(const CDBCDataElementManager& manager, const CSIGData& signal)
     return form;
 }
 
+Refusal CheckDelete(const CSIGData& signal)
+{
+    const CMSGData* message = signal.GetMessage();
+    if (signal.m_muxRole != MUX_SWITCH || !message || !signal.m_manager)
+        return Refusal::None;
+    std::vector<int> indices;
+    message->GetRelatedIndices(indices);
+    for (int index : indices) {
+        if (signal.m_manager->m_signals[static_cast<size_t>(index)]->m_muxRole == MUX_MULTIPLEXED)
+            return Refusal::SwitchInUse;
+    }
+    return Refusal::None;
+}
+
 int64_t LargestMuxValue(const CSIGData* switchSignal)
 {
     constexpr int64_t kFieldLargest = INT32_MAX;

@@ -74,6 +74,10 @@ void StoreForm(CDBCDataElementManager& manager, CSIGData& signal, CMSGData* mess
 // The form that shows what the signal holds.
 SignalForm FormOf(const CDBCDataElementManager& manager, const CSIGData& signal);
 
+// Whether the signal may be deleted: a multiplexer switch only once its message holds
+// no multiplexed signal (they could not be written without it).
+Refusal CheckDelete(const CSIGData& signal);
+
 // The largest multiplexer value a switch signal can send: 2^length - 1, within the
 // model's 32-bit field; the field's largest without a switch.
 int64_t LargestMuxValue(const CSIGData* switchSignal);

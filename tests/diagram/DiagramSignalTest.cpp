@@ -399,6 +399,23 @@ TEST_F(Signals, DeletingASignalTakesItsModelSignalAndTreeItem)
     EXPECT_TRUE(message->CanDelete());
 }
 
+// A switch goes only after its multiplexed signals: without it they could not be written.
+TEST_F(Signals, ASwitchWithMultiplexedSignalsIsNotDeleted)
+{
+    OpenDemo();
+    CSIGData* pageData = SignalOf(258, "DiagPage");
+    ASSERT_NE(pageData, nullptr);
+    auto* page = static_cast<CSIGViewBase*>(pageData->GetFirstView());
+    ASSERT_NE(page, nullptr);
+    Reveal(page->m_rect.left + 200, page->m_rect.y1);
+    Click(Centre(page->m_rect));
+    QTRY_COMPARE(page->m_displayState, int(DISPLAY_SELECTED));
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(SignalOf(258, "DiagPage"), pageData);
+    ASSERT_EQ(host.shown.size(), 1);
+    EXPECT_TRUE(host.shown[0].contains(QStringLiteral("DiagPage")));
+}
+
 TEST_F(Signals, DoubleClicksOpenTheSignalAndMessageDialogs)
 {
     OpenDemo();

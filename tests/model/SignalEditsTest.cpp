@@ -145,6 +145,13 @@ TEST(SignalEdits, MultiplexerValuesFromZeroToWhatTheSwitchCanSend)
     EXPECT_EQ(SignalEdits::SetMuxValue(*pageA, 1), Refusal::None); // values may be shared
     EXPECT_EQ(pageA->m_muxValue, 1);
     EXPECT_EQ(SignalEdits::SetMuxValue(*model->Signal(256, "Speed"), 1), Refusal::MuxValueOutOfRange);
+
+    // The switch goes only after its multiplexed signals.
+    EXPECT_EQ(SignalEdits::CheckDelete(*model->Signal(512, "Mode")), Refusal::SwitchInUse);
+    EXPECT_EQ(SignalEdits::CheckDelete(*pageA), Refusal::None);
+    model->manager->DeleteElement(model->Signal(512, "PageA"));
+    model->manager->DeleteElement(model->Signal(512, "PageB"));
+    EXPECT_EQ(SignalEdits::CheckDelete(*model->Signal(512, "Mode")), Refusal::None);
 }
 
 TEST(SignalEdits, ValueDescriptionsAreSixtyFourBitIntegers)
