@@ -192,11 +192,18 @@ bool ReadAttributeDefault(DbcReadContext& context)
         return context.Fail(DbcErrorCode::AttributeDefaultUnterminated, *name);
     SkipPastSemicolon(cursor);
 
-    // A definition the model holds takes the default, also when a definition of an
-    // unknown type (kept as written) has the same name: the text is written back with
-    // the kept statements first, and the default must find the same definition then.
-    // The first default of a definition holds; a second one is kept as written, so that
-    // writing (the definition's default, then the kept statements) reads back the same.
+    // Defaults are decided once every definition is read, in the order of the file, so
+    // that a definition written before its default (as the writer does) and one written
+    // after it are treated alike.
+    if (!context.readingLaterStatements) {
+        context.laterStatements.push_back(context.statementStart);
+        return true;
+    }
+    // The default goes to every definition of that name (names repeat across kinds:
+    // one default for a name the nodes and the messages share) that has no default yet
+    // and takes the value, so an ENUM label goes only where it is a label. A definition
+    // the model holds takes it also when a definition of an unknown type (kept as
+    // written) has the same name; a default no definition takes is kept as written.
     CDBCDataElementManager& manager = context.manager;
     bool found = false, applied = false;
     for (auto* list : {&manager.m_busAttrDefs, &manager.m_nodeAttrDefs, &manager.m_msgAttrDefs, &manager.m_sigAttrDefs,
@@ -206,20 +213,13 @@ bool ReadAttributeDefault(DbcReadContext& context)
             continue;
         found = true;
         AttrRecord& definition = (*list)[static_cast<size_t>(index)];
-        if (!definition.m_defaultSet) {
+        if (!definition.m_defaultSet && definition.AcceptsDefaultText(*value)) {
             definition.SetDefaultFromText(*value);
             applied = true;
         }
     }
     if (applied)
         return true;
-    // Every default that is not applied now is decided once the file is read, in the
-    // order of the file, so that it is kept (or applied) the same way when the written
-    // text is read again.
-    if (!context.readingLaterStatements) {
-        context.laterStatements.push_back(context.statementStart);
-        return true;
-    }
     if (found || context.IsKeptAttribute(*name))
         context.KeepAsWritten(DbcSection::AfterAttributeDefaults);
     else

@@ -21,6 +21,17 @@ int32_t AttrTypeFromKeyword(std::string_view keyword)
     return ATTR_OTHER;
 }
 
+bool AttrRecord::AcceptsDefaultText(std::string_view text) const
+{
+    if (m_type != ATTR_ENUM)
+        return true;
+    for (const std::string& label : m_enumValues) {
+        if (label == text)
+            return true;
+    }
+    return false;
+}
+
 void AttrRecord::SetDefaultFromText(std::string_view text)
 {
     m_defaultSet = 1;

@@ -47,6 +47,9 @@ struct AttrRecord {
 
     // Stores a default given as text (from "BA_DEF_DEF_" or the user) by type.
     void SetDefaultFromText(std::string_view text);
+    // Whether a default written as `text` is one of the definition's values: an ENUM
+    // default must be one of its labels; other types take any text.
+    bool AcceptsDefaultText(std::string_view text) const;
     // Stores a value given as text (from "BA_" or the user) by type.
     void SetValueFromText(std::string_view text);
 

@@ -109,6 +109,23 @@ TEST(AttributeDefaultTest, DefaultAppliesToEveryListHoldingTheName)
     EXPECT_EQ(m.m_msgAttrDefs[1].m_defaultEnum, 1);
     EXPECT_EQ(m.m_busAttrDefs[0].m_defaultString, "padded"); // blanks inside the quotes are skipped
 
+    // A label goes only where it is a label, also to a definition written after the
+    // default; a default no definition takes is kept as written, and the text written
+    // reads back the same.
+    auto labels = ReadWithNetwork(
+        "BA_DEF_ BO_ \"Frame\" ENUM \"Std\",\"Fd\";\n"
+        "BA_DEF_DEF_ \"Frame\" \"Fd\";\n"
+        "BA_DEF_DEF_ \"Frame\" \"Odd\";\n"
+        "BA_DEF_ BU_ \"Frame\" ENUM \"Std\",\"Ext\";\n"
+        "BA_DEF_ SG_ \"Frame\" ENUM \"Fd\";\n");
+    ASSERT_EQ(labels->result, 0) << labels->Error().Describe();
+    EXPECT_EQ(labels->manager->m_msgAttrDefs[0].m_defaultEnum, 1);
+    EXPECT_EQ(labels->manager->m_nodeAttrDefs[0].m_defaultSet, 0);
+    EXPECT_EQ(labels->manager->m_sigAttrDefs[0].m_defaultSet, 1);
+    const std::string written = labels->Write();
+    EXPECT_NE(written.find("BA_DEF_DEF_ \"Frame\" \"Odd\";"), std::string::npos) << written;
+    EXPECT_EQ(ReadRaw(written)->Write(), written);
+
     auto undefined = ReadWithNetwork("BA_DEF_DEF_ \"Nothing\" 1;\n");
     EXPECT_EQ(undefined->result, 0);
     ASSERT_EQ(undefined->Notes().size(), 1u);
