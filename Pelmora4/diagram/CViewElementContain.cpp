@@ -468,6 +468,12 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
             m_host->ShowMessage(mux->m_refusal);
         RemoveWithModel(*m_manager, element, false);
         return;
+    } else if (auto* sw = dynamic_cast<CSWSIGViewElement*>(element); sw && isNew && m_manager && !sw->m_refusal.isEmpty()) {
+        // A new switch on a message that has one already goes again.
+        if (m_host)
+            m_host->ShowMessage(sw->m_refusal);
+        RemoveWithModel(*m_manager, element, false);
+        return;
     }
     if (!isNew || element == m_busElement)
         return;

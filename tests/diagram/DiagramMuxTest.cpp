@@ -306,4 +306,90 @@ TEST_F(Mux, TheSignalDialogLearnsTheSwitchAndTheOtherValues)
     EXPECT_EQ(target.otherEntryValues, std::vector<int>{1}); // its own slot's value is not another's
 }
 
+TEST_F(Mux, ANewSwitchGoesOnlyOntoAMessageWithoutOne)
+{
+    struct Case {
+        const char* name;
+        std::string lines;
+        bool placed;
+    } cases[] = {
+        {"no switch yet", " SG_ P : 8|8@1+ (1,0) [0|0] \"\" B\n", true},
+        {"a switch already", " SG_ Sw M : 8|4@1+ (1,0) [0|0] \"\" B\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.steps.clear();
+        host.shown.clear();
+        host.targets.clear();
+        OpenMessage(c.lines);
+        const size_t signalCount = Manager().m_signals.size();
+        const size_t elementCount = Container().ElementCount();
+        ASSERT_TRUE(view.OnCmdMsg(32775));
+        QTest::qWait(50);
+        const QPoint nearLeftEnd = Device(Bar()->m_rect.left - 3, Bar()->m_rect.y2 + 6);
+        Hover(nearLeftEnd);
+        Click(nearLeftEnd);
+        QTRY_COMPARE(Container().m_state, int(STATE_IDLE));
+        EXPECT_TRUE(Container().m_floating.empty());
+        if (!c.placed) {
+            EXPECT_EQ(host.shown.size(), 1);
+            EXPECT_EQ(Manager().m_signals.size(), signalCount);
+            EXPECT_EQ(Container().ElementCount(), elementCount);
+            EXPECT_TRUE(host.steps.isEmpty());
+            continue;
+        }
+        CSIGData* signal = Signal("SIG_1");
+        ASSERT_NE(signal, nullptr);
+        EXPECT_EQ(signal->m_muxRole, MUX_SWITCH);
+        auto* sw = dynamic_cast<CSWSIGViewElement*>(signal->GetFirstView());
+        ASSERT_NE(sw, nullptr);
+        EXPECT_EQ(sw->m_parent, Bar());
+        EXPECT_EQ(sw->m_childSlots.size(), 5u);
+        ASSERT_EQ(host.targets.size(), 1u);
+        EXPECT_EQ(host.targets[0].contextKind, 3);
+        EXPECT_EQ(host.steps, QStringList{QStringLiteral("新建开关信号 SIG_1")});
+    }
+}
+
+TEST_F(Mux, DeletingAGroupMemberDissolvesTheGroupAndUndoFormsItAgain)
+{
+    OpenMessage(" SG_ Sw M : 0|4@1+ (1,0) [0|0] \"\" B\n SG_ G1 m1 : 16|8@1+ (1,0) [0|0] \"\" B\n"
+                " SG_ G2 m1 : 24|8@1+ (1,0) [0|0] \"\" B\n");
+    Click(Centre(MuxView("G2")->m_rect));
+    ASSERT_EQ(MuxView("G2")->m_displayState, DISPLAY_SELECTED);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(Signal("G2"), nullptr);
+    EXPECT_EQ(MuxView("G1")->m_parent, Switch());
+    EXPECT_EQ(Switch()->m_childSlots[0].element, MuxView("G1"));
+    EXPECT_EQ(AnchorsAboveMiddle(), (std::vector<int>{25, 47, 69, 91, 113}));
+    EXPECT_EQ(host.steps, QStringList{QStringLiteral("删除多路信号 G2")});
+
+    document.Undo();
+    ASSERT_NE(Signal("G2"), nullptr);
+    EXPECT_NE(dynamic_cast<CMuxSIGGroupViewElement*>(Switch()->m_childSlots[0].element), nullptr);
+    EXPECT_EQ(MuxView("G2")->m_parent, Switch()->m_childSlots[0].element);
+}
+
+// With its multiplexed signals the switch goes back onto its own message only.
+TEST_F(Mux, ASwitchWithItsSignalsIsNotMovedToAnotherMessage)
+{
+    const std::string text = std::string(kHeader) + "BO_ 100 Mux: 8 A\n SG_ Sw M : 0|4@1+ (1,0) [0|0] \"\" B\n"
+        " SG_ S1 m1 : 16|8@1+ (1,0) [0|0] \"\" B\n\nBO_ 101 Other: 8 A\n SG_ P : 40|8@1+ (1,0) [0|0] \"\" B\n\n";
+    const QString path = workspace.WriteFile(QStringLiteral("two.dbc"), QByteArray(text.c_str()));
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    view.OnInitialUpdate();
+    CMSGViewElement* other = MessageView(101);
+    Reveal(Bar()->m_rect.left + 200, Bar()->m_rect.y1 + 150);
+    const std::string before = Manager().m_fileOp->WriteDbc();
+    // Just above the other message's bar, near where its own bits would be.
+    Drag(Centre(Switch()->m_rect), Device(other->m_rect.left + 3, other->m_rect.y2 + 10));
+    QTRY_COMPARE(Container().m_state, int(STATE_IDLE));
+    EXPECT_EQ(Switch()->m_parent, Bar());
+    EXPECT_EQ(MuxView("S1")->m_parent, Switch());
+    EXPECT_EQ(Manager().m_fileOp->WriteDbc(), before);
+    EXPECT_EQ(host.shown.size(), 1);
+    EXPECT_TRUE(host.steps.isEmpty());
+    EXPECT_TRUE(Container().m_floating.empty());
+}
+
 } // namespace
