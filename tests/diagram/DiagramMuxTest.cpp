@@ -370,6 +370,39 @@ TEST_F(Mux, DeletingAGroupMemberDissolvesTheGroupAndUndoFormsItAgain)
     EXPECT_EQ(MuxView("G2")->m_parent, Switch()->m_childSlots[0].element);
 }
 
+// The signal dialog gives a multiplexed signal another value: its element moves to that
+// value's slot (joining the group there, or leaving one).
+TEST_F(Mux, AValueChangedInTheDialogMovesTheElementToItsSlot)
+{
+    OpenMessage(" SG_ Sw M : 0|4@1+ (1,0) [0|0] \"\" B\n SG_ A m1 : 8|8@1+ (1,0) [0|0] \"\" B\n"
+                " SG_ B m2 : 16|8@1+ (1,0) [0|0] \"\" B\n SG_ C m2 : 32|8@1+ (1,0) [0|0] \"\" B\n");
+    struct Case {
+        const char* signal;
+        int value;
+        std::vector<int> slotValues;
+        size_t groups;
+    } cases[] = {
+        {"A", 2, {-1, 2, -1, -1, -1}, 1}, // joins the group of 2: A, B, C
+        {"B", 7, {7, 2, -1, -1, -1}, 1},  // leaves it: A and C stay grouped
+        {"A", 9, {7, 2, 9, -1, -1}, 0},   // C is left alone: the group is dissolved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        const int value = c.value;
+        host.editSignal = [value](CSIGData& signal) { signal.m_muxValue = value; };
+        DoubleClickAt(Centre(MuxView(c.signal)->m_rect));
+        WaitForClick();
+        Container().HandleEvent(EV_CANCEL, 0, 0);
+        EXPECT_EQ(SlotValues(), c.slotValues);
+        EXPECT_EQ(Switch()->m_childSlots[size_t(MuxView(c.signal)->m_slotIndex)].muxValue, value);
+        size_t groups = 0;
+        for (CDBCElementDrawBase* child : Switch()->m_children)
+            groups += dynamic_cast<CMuxSIGGroupViewElement*>(child) != nullptr;
+        EXPECT_EQ(groups, c.groups);
+        EXPECT_TRUE(Container().m_floating.empty());
+    }
+}
+
 // With its multiplexed signals the switch goes back onto its own message only.
 TEST_F(Mux, ASwitchWithItsSignalsIsNotMovedToAnotherMessage)
 {
