@@ -421,6 +421,8 @@ QString CViewElementContain::DeleteRefusal(const CDBCElementDrawBase* element) c
         return QStringLiteral("节点 %1 还发送消息，不能删除：请先删除它的消息或把它们移到别的节点。").arg(NameOf(element));
     case DRAW_MESSAGE:
         return QStringLiteral("消息 %1 还有信号，不能删除：请先删除它的信号。").arg(NameOf(element));
+    case DRAW_SWITCH:
+        return QStringLiteral("开关信号 %1 还有多路信号，不能删除：请先删除它的多路信号。").arg(NameOf(element));
     default:
         return QStringLiteral("%1 不能删除。").arg(NameOf(element));
     }

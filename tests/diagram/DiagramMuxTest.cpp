@@ -355,6 +355,15 @@ TEST_F(Mux, DeletingAGroupMemberDissolvesTheGroupAndUndoFormsItAgain)
 {
     OpenMessage(" SG_ Sw M : 0|4@1+ (1,0) [0|0] \"\" B\n SG_ G1 m1 : 16|8@1+ (1,0) [0|0] \"\" B\n"
                 " SG_ G2 m1 : 24|8@1+ (1,0) [0|0] \"\" B\n");
+    // The switch goes only once its multiplexed signals have gone.
+    Click(Centre(Switch()->m_rect));
+    ASSERT_EQ(Switch()->m_displayState, DISPLAY_SELECTED);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    ASSERT_NE(Signal("Sw"), nullptr);
+    ASSERT_EQ(host.shown.size(), 1);
+    EXPECT_TRUE(host.shown[0].contains(QStringLiteral("多路信号"))) << host.shown[0].toStdString();
+    Click(Device(-100, -100));
+
     Click(Centre(MuxView("G2")->m_rect));
     ASSERT_EQ(MuxView("G2")->m_displayState, DISPLAY_SELECTED);
     QTest::keyClick(&view, Qt::Key_Delete);
