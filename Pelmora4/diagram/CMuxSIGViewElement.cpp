@@ -302,8 +302,10 @@ void CMuxSIGViewElement::BeginMove()
     m_cancelled = false;
     m_returned = false;
     CSWSIGViewElement* sw = Switch();
-    // It comes back to its switch (not to a group that may be dissolved meanwhile).
+    // It comes back to its switch (not to a group that may be dissolved meanwhile), into
+    // the slot of its value (EndMove): the freed slot has no value any more.
     m_oldParent = sw;
+    m_oldSlot = -1;
     CSIGData* signal = Signal();
     m_oldValue = signal ? signal->m_muxValue : -1;
     if (sw && m_slotIndex != -1) {

@@ -201,6 +201,42 @@ TEST_F(Mux, DraggingOneMemberOutOfAGroupOfTwoDissolvesIt)
         EXPECT_EQ(dynamic_cast<CMuxSIGGroupViewElement*>(child), nullptr);
 }
 
+// A move broken off (Escape) or dropped away from every slot puts the signal back into
+// the slot of its value, without asking for one.
+TEST_F(Mux, AMoveThatEndsNowhereGoesBackToItsValue)
+{
+    struct Case {
+        const char* name;
+        bool escape;
+    } cases[] = {{"escape", true}, {"dropped far away", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.steps.clear();
+        host.asked = 0;
+        OpenMessage(" SG_ Sw M : 0|4@1+ (1,0) [0|0] \"\" B\n SG_ A m3 : 8|8@1+ (1,0) [0|0] \"\" B\n"
+                    " SG_ B m3 : 16|8@1+ (1,0) [0|0] \"\" B\n");
+        const std::string before = Manager().m_fileOp->WriteDbc();
+        const QPoint from = Centre(MuxView("A")->m_rect);
+        const QPoint away = from + QPoint(0, 250);
+        Press(from);
+        for (int i = 1; i <= 4; ++i)
+            MoveHeld(from + (away - from) * i / 4);
+        ASSERT_EQ(Container().m_state, STATE_MOVING);
+        if (c.escape)
+            Container().HandleEvent(EV_CANCEL, 0, 0);
+        Release(away);
+        QTRY_COMPARE(Container().m_state, int(STATE_IDLE));
+        EXPECT_EQ(host.asked, 0);
+        EXPECT_EQ(Manager().m_fileOp->WriteDbc(), before);
+        EXPECT_EQ(SlotValues(), (std::vector<int>{3, -1, -1, -1, -1}));
+        auto* group = dynamic_cast<CMuxSIGGroupViewElement*>(Switch()->m_childSlots[0].element);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->m_children, (std::vector<CDBCElementDrawBase*>{MuxView("A"), MuxView("B")}));
+        EXPECT_TRUE(Container().m_floating.empty());
+        EXPECT_TRUE(host.steps.isEmpty());
+    }
+}
+
 // A new multiplexed signal dropped into a slot without value asks for one; the last free
 // slot taken, a new free one is appended.
 TEST_F(Mux, ANewMultiplexedSignalInAFreeSlotAsksForItsValue)
