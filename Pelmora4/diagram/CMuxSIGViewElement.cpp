@@ -276,7 +276,6 @@ bool CMuxSIGViewElement::CommitDrop()
             m_refusal = EditRefusalText(refusal, QString::number(value));
         if (signal && message && manager && !wasHere)
             ModelEdits::Unlink(*manager, *message, *signal);
-        m_cancelled = refusal == ModelEdits::Refusal::Unchanged;
         return false;
     }
     sw->InsertMux(this);
@@ -299,7 +298,6 @@ void CMuxSIGViewElement::BeginMove()
 {
     CDBCElementDrawBase::BeginMove();
     m_refusal.clear();
-    m_cancelled = false;
     m_returned = false;
     CSWSIGViewElement* sw = Switch();
     // It comes back to its switch (not to a group that may be dissolved meanwhile), into

@@ -21,8 +21,6 @@ public:
     LRect m_valueRect; // the value text; hit part 1
     // Why the last drop did not dock ("" when it did or nothing was refused).
     QString m_refusal;
-    // The value dialog of the last drop was cancelled.
-    bool m_cancelled = false;
     // The value the signal had when its move began (it goes back with it).
     int m_oldValue = -1;
 
