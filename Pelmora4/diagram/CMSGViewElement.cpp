@@ -2,6 +2,8 @@
 
 #include "CNODEViewElement.h"
 #include "CSIGViewBase.h"
+#include "CSWSIGViewElement.h"
+#include "CMuxSIGViewElement.h"
 #include "CViewElementContain.h"
 #include "DiagramPainter.h"
 
@@ -255,9 +257,15 @@ void CMSGViewElement::LayoutChildren()
 void CMSGViewElement::UpdateLabelReach()
 {
     int reach = kMessageWidth;
+    auto take = [&](const CSIGViewBase* signal) {
+        reach = std::max(reach, signal->m_labelX + m_owner->m_textAveWidth * int(signal->m_labelText.size()) - m_rect.left);
+    };
     for (const CDBCElementDrawBase* child : m_children) {
         if (const auto* signal = dynamic_cast<const CSIGViewBase*>(child))
-            reach = std::max(reach, signal->m_labelX + m_owner->m_textAveWidth * int(signal->m_labelText.size()) - m_rect.left);
+            take(signal);
+        if (const auto* sw = dynamic_cast<const CSWSIGViewElement*>(child))
+            for (const CMuxSIGViewElement* mux : sw->MuxElements())
+                take(mux);
     }
     m_labelReach = reach;
 }
@@ -357,17 +365,17 @@ bool CMSGViewElement::CanShowSignals(int rows) const
 int CMSGViewElement::ComputeRowCount() const
 {
     int sum = 0;
-    const CDBCElementDrawBase* other = nullptr;
+    int switchRows = 0;
     for (const CDBCElementDrawBase* child : m_children) {
         if (child->m_drawKind == DRAW_SIGNAL && child->m_element)
             sum += int(child->m_element->m_name.size()) + 11;
-        else if (child->m_drawKind != DRAW_SIGNAL)
-            other = child;
+        else if (const auto* sw = dynamic_cast<const CSWSIGViewElement*>(child))
+            switchRows = std::max(switchRows, sw->GetRowCount());
     }
     const double x = sum * m_owner->m_textAveWidth / 600.0;
     const int rows = x < 6.0 ? 2 : int(x / 3 + 1);
-    (void)other; // the switch signal's own row count joins with the signal elements
-    return rows;
+    // The switch's value slots rise through the rows: the message reserves them all.
+    return std::max(rows, switchRows);
 }
 
 void CMSGViewElement::SetRowCount(int rows)

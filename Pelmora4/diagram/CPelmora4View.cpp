@@ -2,6 +2,7 @@
 #include "DiagramSignalLink.h"
 #include "editors/CMSGEditDlg.h"
 #include "editors/CSIGEditDlg.h"
+#include "editors/CNewMuxDataSet.h"
 
 #include "CBusViewElement.h"
 #include "CMSGViewElement.h"
@@ -609,6 +610,15 @@ bool CPelmora4View::EditSignal(const SignalEditTarget& target)
     m_container.FollowSignal(*target.signal);
     viewport()->update();
     return false;
+}
+
+bool CPelmora4View::AskNewMuxValue(const std::vector<int>& used, int64_t largest, int& value)
+{
+    CNewMuxDataSet dialog(used, largest, value, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.Value();
+    return true;
 }
 
 bool CPelmora4View::EditMessage(CMSGViewElement* element)

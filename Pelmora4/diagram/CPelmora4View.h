@@ -86,6 +86,7 @@ public:
     void SelectOtherTransmitters(CMSGViewElement* element) override;
     bool EditNewSignal(const SignalEditTarget& target) override;
     bool EditSignal(const SignalEditTarget& target) override;
+    bool AskNewMuxValue(const std::vector<int>& used, int64_t largest, int& value) override;
     bool EditMessage(CMSGViewElement* element) override;
 
     // The in-place edit boxes (InPlaceBox): node names, message identifiers, message

@@ -37,9 +37,13 @@ CMSGViewElement* CSIGViewBase::ParentMessage() const
 
 std::vector<std::pair<int, int>> CSIGViewBase::CellRuns(const CMSGViewElement& message) const
 {
+    return CellRunsIn(dynamic_cast<const CMSGData*>(message.m_element));
+}
+
+std::vector<std::pair<int, int>> CSIGViewBase::CellRunsIn(const CMSGData* model) const
+{
     std::vector<std::pair<int, int>> runs;
     const CSIGData* signal = Signal();
-    const auto* model = dynamic_cast<const CMSGData*>(message.m_element);
     if (!signal || !model)
         return runs;
     // The model's rule gives the cells (byte * 8 + bit); the bar shows the first 64.
@@ -56,18 +60,21 @@ std::vector<std::pair<int, int>> CSIGViewBase::CellRuns(const CMSGViewElement& m
 
 LRect CSIGViewBase::BitRect(const CMSGViewElement& message) const
 {
-    const int x0 = message.m_rect.left;
-    const int low = message.m_rect.y1 + 1, high = message.m_rect.y2 - 1;
-    const std::vector<std::pair<int, int>> runs = CellRuns(message);
+    return RunsRect(CellRuns(message), message.m_rect.left, message.m_rect.y1 + 1, message.m_rect.y2 - 1);
+}
+
+LRect CSIGViewBase::RunsRect(const std::vector<std::pair<int, int>>& runs, int x0, int y1, int y2)
+{
     if (runs.empty())
-        return LRect{x0, low, x0, high};
-    return LRect{x0 + runs.front().first * kBitWidth, low, x0 + (runs.back().second + 1) * kBitWidth, high};
+        return LRect{x0, y1, x0, y2};
+    return LRect{x0 + runs.front().first * kBitWidth, y1, x0 + (runs.back().second + 1) * kBitWidth, y2};
 }
 
 void CSIGViewBase::PlaceOnParent()
 {
     if (CMSGViewElement* message = ParentMessage()) {
         m_runs = CellRuns(*message);
+        m_runsLeft = message->m_rect.left;
         m_rect = BitRect(*message);
     } else {
         m_runs.clear();
@@ -138,7 +145,7 @@ void CSIGViewBase::ComputeLeader()
 
 std::vector<QPoint> CSIGViewBase::ComputeLinkPoints(const CDBCElementDrawBase& receiver) const
 {
-    const CMSGViewElement* message = ParentMessage();
+    const CMSGViewElement* message = MessageElement();
     const auto* node = message ? dynamic_cast<const CNODEViewElement*>(message->m_parent) : nullptr;
     const CBusViewElement* bus = m_owner->m_busElement;
     if (!node || !bus)
@@ -259,7 +266,7 @@ void CSIGViewBase::Draw(DiagramPainter& painter)
     DrawFrame(painter);
     if (!m_attached)
         return;
-    CMSGViewElement* message = ParentMessage();
+    CMSGViewElement* message = MessageElement();
     if (message && message->m_isFD)
         return;
     DrawLabel(painter);
@@ -274,13 +281,13 @@ void CSIGViewBase::DrawFrame(DiagramPainter& painter)
     // A message with several transmitters shows its signals hollow (its element is the
     // multi-send kind exactly then).
     const QBrush brush = dynamic_cast<CMulSendMSGViewElement*>(message) ? QBrush(Qt::NoBrush) : QBrush(Qt::white);
-    if (!message || m_runs.size() < 2) {
+    if (m_runs.size() < 2) {
         painter.Rect(m_rect, pen, brush);
         return;
     }
     // A Motorola signal across bytes: one box per byte piece, over its own bits only.
     for (const auto& [first, last] : m_runs) {
-        const int x0 = message->m_rect.left;
+        const int x0 = m_runsLeft;
         painter.Rect(LRect{x0 + first * kBitWidth, m_rect.y1, x0 + (last + 1) * kBitWidth, m_rect.y2}, pen, brush);
     }
 }
@@ -294,7 +301,7 @@ void CSIGViewBase::DrawLabel(DiagramPainter& painter)
     if (m_owner->m_textHeight * painter.Scale() < 2.0)
         return;
     m_labelText = LabelText();
-    painter.Text(m_labelX, m_labelY + m_owner->m_textHeight / 2 + 1, m_labelText, m_owner->m_res.fontSignal,
+    painter.Text(LabelTextX(), m_labelY + m_owner->m_textHeight / 2 + 1, m_labelText, m_owner->m_res.fontSignal,
         m_owner->m_textHeight, TextColour());
 }
 

@@ -5,8 +5,11 @@
 #include "CBusViewElement.h"
 #include "CDBCElementDrawBase.h"
 #include "CMSGViewElement.h"
+#include "CMuxSIGGroupViewElement.h"
+#include "CMuxSIGViewElement.h"
 #include "CNODEViewElement.h"
 #include "CSIGViewElement.h"
+#include "CSWSIGViewElement.h"
 #include "DiagramPainter.h"
 #include "DiagramPlacement.h"
 
@@ -201,8 +204,14 @@ CDBCElementDrawBase* CViewElementContain::CreateDiagramElement(int code)
     case Cmd::AddNormalSignal:
         element = std::make_unique<CSIGViewElement>(this);
         break;
+    case Cmd::AddMuxSwitchSignal:
+        element = std::make_unique<CSWSIGViewElement>(this);
+        break;
+    case Cmd::AddMuxSwitchedSignal:
+        element = std::make_unique<CMuxSIGViewElement>(this);
+        break;
     default:
-        return nullptr; // multiplexing elements are not built yet
+        return nullptr;
     }
     CDBCElementDrawBase* raw = element.get();
     m_elements.push_back(std::move(element));
@@ -256,12 +265,24 @@ CDBCElementDrawBase* CViewElementContain::FindTargetFor(CDBCElementDrawBase* ele
         }
         return nullptr;
     case DRAW_SIGNAL:
+    case DRAW_SWITCH:
         if (!m_manager)
             return nullptr;
         // A CAN FD message shows no bits to place a signal on.
         for (CDBCElement* message : m_manager->m_messages) {
             auto* view = dynamic_cast<CMSGViewElement*>(message->GetFirstView());
-            if (view && !view->m_isFD && view->AcceptsDropAt(x, y))
+            if (view && !view->m_isFD && (element->GetDrawKind() == DRAW_SIGNAL || view->AcceptsSwitch())
+                && view->AcceptsDropAt(x, y))
+                return view;
+        }
+        return nullptr;
+    case DRAW_MUX:
+        if (!m_manager)
+            return nullptr;
+        // A switch on a message takes multiplexed signals into its value slots.
+        for (CDBCElement* signal : m_manager->m_signals) {
+            auto* view = dynamic_cast<CSWSIGViewElement*>(signal->GetFirstView());
+            if (view && view != element && view->m_parent && view->AcceptsDropAt(x, y))
                 return view;
         }
         return nullptr;
@@ -303,8 +324,34 @@ void CViewElementContain::Destroy(CDBCElementDrawBase* element)
         m_elements.erase(owned);
 }
 
+CMSGViewElement* CViewElementContain::MessageUnder(const CDBCElementDrawBase* element)
+{
+    if (const auto* signal = dynamic_cast<const CSIGViewBase*>(element))
+        return signal->MessageElement();
+    return element ? dynamic_cast<CMSGViewElement*>(element->m_parent) : nullptr;
+}
+
+void CViewElementContain::DestroySignalElement(CDBCElementDrawBase* element)
+{
+    const std::vector<CDBCElementDrawBase*> children = element->m_children;
+    element->m_children.clear();
+    for (CDBCElementDrawBase* child : children)
+        DestroySignalElement(child);
+    if (element->m_element)
+        element->m_element->RemoveView(element);
+    element->m_element = nullptr;
+    element->m_parent = nullptr;
+    Destroy(element);
+}
+
 void CViewElementContain::TakeOut(CDBCElementDrawBase* element)
 {
+    // A multiplexed signal leaves its slot (or its group) through its switch.
+    auto* mux = dynamic_cast<CMuxSIGViewElement*>(element);
+    if (CSWSIGViewElement* sw = mux ? mux->Switch() : nullptr) {
+        sw->TakeOutMux(mux);
+        return;
+    }
     if (CDBCElementDrawBase* parent = element->m_parent) {
         parent->RemoveChild(element);
         parent->FreeChildSlot(element->m_slotIndex);
@@ -326,7 +373,7 @@ void CViewElementContain::DeleteDiagramElement(CDBCDataElementManager& manager, 
 QString CViewElementContain::RemoveWithModel(CDBCDataElementManager& manager, CDBCElementDrawBase* element, bool inTree)
 {
     const int kind = element->GetDrawKind();
-    auto* message = dynamic_cast<CMSGViewElement*>(element->m_parent);
+    CMSGViewElement* message = MessageUnder(element);
     TakeOut(element);
     CDBCElement* model = element->m_element;
     if (model && m_host && inTree)
@@ -334,7 +381,10 @@ QString CViewElementContain::RemoveWithModel(CDBCDataElementManager& manager, CD
     if (model)
         model->RemoveView(element);
     element->m_element = nullptr;
-    Destroy(element);
+    // A switch taken away by an editor takes its multiplexed signals' elements with it;
+    // they are made again once the switch is gone.
+    const bool hadChildren = !element->m_children.empty();
+    DestroySignalElement(element);
     // The message's other signals take the rows and label lines that are left.
     if (message)
         RelayoutMessage(message);
@@ -349,6 +399,8 @@ QString CViewElementContain::RemoveWithModel(CDBCDataElementManager& manager, CD
     }
     const QString text = StepText(QStringLiteral("删除"), kind, ToText(model->m_name));
     manager.DeleteElement(model);
+    if (hadChildren && message)
+        SyncSignalElements(dynamic_cast<CMSGData*>(message->m_element));
     return text;
 }
 
@@ -369,8 +421,9 @@ QString CViewElementContain::DeleteRefusal(const CDBCElementDrawBase* element) c
         return QStringLiteral("节点 %1 还发送消息，不能删除：请先删除它的消息或把它们移到别的节点。").arg(NameOf(element));
     case DRAW_MESSAGE:
         return QStringLiteral("消息 %1 还有信号，不能删除：请先删除它的信号。").arg(NameOf(element));
-    case DRAW_SIGNAL:
-        return QStringLiteral("多路选择开关信号 %1 还有多路复用信号，不能删除：请先删除它们。").arg(NameOf(element));
+    case DRAW_SIGNAL: // a switch drawn as a plain box (a second switch of its message)
+    case DRAW_SWITCH:
+        return QStringLiteral("开关信号 %1 还有多路信号，不能删除：请先删除它的多路信号。").arg(NameOf(element));
     default:
         return QStringLiteral("%1 不能删除。").arg(NameOf(element));
     }
@@ -384,9 +437,10 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
     const bool isNew = model == nullptr;
     // A new signal enters the document (its tree) only once its dialog accepted it: a
     // cancelled one leaves nothing behind.
-    const bool newSignal = isNew && kind == CREATE_SIGNAL && m_manager;
+    const bool newSignal =
+        isNew && (kind == CREATE_SIGNAL || kind == CREATE_SWITCH_SIGNAL || kind == CREATE_MULTIPLEXED_SIGNAL) && m_manager;
     if (newSignal)
-        entered = m_manager->CreateElement(CREATE_SIGNAL, MUX_PLAIN);
+        entered = m_manager->CreateElement(kind, MUX_PLAIN);
     else if (m_host)
         entered = m_host->AddElement(kind, model);
     else if (!model && m_manager)
@@ -394,9 +448,13 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
     CDBCElement* attached = model ? model : entered;
     // A new signal gets a name its message does not hold yet (the default is no DBC name,
     // and a second new signal could not go into the same message).
-    auto* target = dynamic_cast<CMSGViewElement*>(element->m_dropTarget);
-    if (isNew && attached && attached->GetKind() == KIND_SIGNAL && target && target->m_element && m_manager)
-        attached->m_name = ModelEdits::FreeSignalName(*m_manager, *static_cast<CMSGData*>(target->m_element));
+    CMSGData* targetMessage = nullptr;
+    if (auto* target = dynamic_cast<CMSGViewElement*>(element->m_dropTarget))
+        targetMessage = dynamic_cast<CMSGData*>(target->m_element);
+    else if (auto* sw = dynamic_cast<CSWSIGViewElement*>(element->m_dropTarget); sw && sw->Signal())
+        targetMessage = sw->Signal()->GetMessage();
+    if (isNew && attached && attached->GetKind() == KIND_SIGNAL && targetMessage && m_manager)
+        attached->m_name = ModelEdits::FreeSignalName(*m_manager, *targetMessage);
     element->AttachModel(attached);
     element->OnModelAttached(element->m_dropTarget, isNew);
     if (element != m_busElement)
@@ -405,8 +463,20 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
     element->PlaceAt(x, y);
     if (element->CommitDrop()) {
         element->FinishDrop();
-        if (auto* message = dynamic_cast<CMSGViewElement*>(element->m_parent); message && !m_placingAll)
+        if (CMSGViewElement* message = MessageUnder(element); message && !m_placingAll)
             RelayoutMessage(message);
+    } else if (auto* mux = dynamic_cast<CMuxSIGViewElement*>(element); mux && isNew && m_manager) {
+        // A new multiplexed signal that got no value (or a refused one) goes again.
+        if (!mux->m_refusal.isEmpty() && m_host)
+            m_host->ShowMessage(mux->m_refusal);
+        RemoveWithModel(*m_manager, element, false);
+        return;
+    } else if (auto* sw = dynamic_cast<CSWSIGViewElement*>(element); sw && isNew && m_manager && !sw->m_refusal.isEmpty()) {
+        // A new switch on a message that has one already goes again.
+        if (m_host)
+            m_host->ShowMessage(sw->m_refusal);
+        RemoveWithModel(*m_manager, element, false);
+        return;
     }
     if (!isNew || element == m_busElement)
         return;
@@ -555,14 +625,17 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             CDBCElementDrawBase* moved = m_current;
             if (moved->CommitDrop()) {
                 moved->FinishDrop();
-                if (auto* message = dynamic_cast<CMSGViewElement*>(moved->m_parent))
+                if (CMSGViewElement* message = MessageUnder(moved))
                     RelayoutMessage(message);
             }
             CDBCElementDrawBase* from = moved->m_oldParent;
             moved->EndMove();
             // A signal sent back to its message (which the message under the pointer
             // refused) changed nothing.
-            const bool backHome = moved->GetDrawKind() == DRAW_SIGNAL && from && moved->m_parent == from;
+            const auto* signal = dynamic_cast<const CSIGViewBase*>(moved);
+            const bool backHome = ((moved->GetDrawKind() == DRAW_SIGNAL || moved->GetDrawKind() == DRAW_SWITCH)
+                                      && from && moved->m_parent == from)
+                || (signal && signal->m_returned);
             if (moved != m_busElement && !backHome)
                 NotifyModified(StepText(QStringLiteral("移动"), moved->GetDrawKind(), NameOf(moved)),
                     moved->GetDrawKind() == DRAW_NODE ? EditEffect::PictureOnly : EditEffect::Model);
@@ -653,6 +726,15 @@ void CViewElementContain::PlaceSignalsOf(CMSGData* message)
         return;
     std::vector<int> indices;
     message->GetRelatedIndices(indices);
+    // The switch first: the multiplexed signals go into its value slots.
+    CSWSIGViewElement* sw = nullptr;
+    for (CDBCElementDrawBase* child : view->m_children)
+        sw = sw ? sw : dynamic_cast<CSWSIGViewElement*>(child);
+    for (int index : indices) {
+        CSIGData* signal = m_manager->m_signals[size_t(index)];
+        if (!sw && signal->m_views.empty() && signal->m_inRange == 1 && signal->m_muxRole == MUX_SWITCH)
+            sw = dynamic_cast<CSWSIGViewElement*>(PlaceInto(Cmd::AddMuxSwitchSignal, view, 0, signal));
+    }
     for (int index : indices) {
         CSIGData* signal = m_manager->m_signals[size_t(index)];
         if (!signal->m_views.empty())
@@ -663,9 +745,22 @@ void CViewElementContain::PlaceSignalsOf(CMSGData* message)
                 m_host->AddElement(CREATE_SIGNAL, signal);
             continue;
         }
-        // Multiplexer switches and multiplexed signals are drawn as plain boxes on
-        // their bits until they have elements of their own.
-        PlaceInto(Cmd::AddNormalSignal, view, 1, signal);
+        if (sw && sw->m_parent == view && signal->m_muxRole == MUX_MULTIPLEXED && signal->m_muxValue >= 0) {
+            int slot = sw->FindSlotForValue(signal->m_muxValue);
+            if (slot < 0) {
+                sw->AddChildSlot(-1);
+                slot = int(sw->m_childSlots.size()) - 1;
+            }
+            // A free slot takes the signal's value, so that the drop asks for none.
+            if (!sw->m_childSlots[size_t(slot)].occupied)
+                sw->m_childSlots[size_t(slot)].muxValue = signal->m_muxValue;
+            if (PlaceInto(Cmd::AddMuxSwitchedSignal, sw, slot, signal))
+                continue;
+        }
+        // A second switch, or a multiplexed signal without a switch on the message, is
+        // drawn as a plain box on its bits.
+        if (signal->m_views.empty())
+            PlaceInto(Cmd::AddNormalSignal, view, 1, signal);
     }
 }
 
@@ -682,13 +777,22 @@ void CViewElementContain::SyncSignalElements(CMSGData* message)
         CDBCElementDrawBase* view = signal->GetFirstView();
         if (!view || signal->m_inRange == 1)
             continue;
-        // The element goes; the model signal and its tree item stay.
-        if (view == current)
+        // The element goes; the model signal and its tree item stay. Under a switch
+        // that goes, the multiplexed signals' elements go too and are made again.
+        if (view == current || (current && current->m_parent && current->m_parent->m_parent == view)
+            || (current && current->m_parent == view))
             current = nullptr;
         TakeOut(view);
-        signal->RemoveView(view);
-        view->m_element = nullptr;
-        Destroy(view);
+        DestroySignalElement(view);
+    }
+    // A multiplexed signal whose value an editor changed moves to that value's slot.
+    for (int index : indices) {
+        CSIGData* signal = m_manager->m_signals[size_t(index)];
+        auto* mux = dynamic_cast<CMuxSIGViewElement*>(signal->GetFirstView());
+        CSWSIGViewElement* sw = mux ? mux->Switch() : nullptr;
+        if (sw && mux->m_slotIndex >= 0 && mux->m_slotIndex < int(sw->m_childSlots.size())
+            && sw->m_childSlots[size_t(mux->m_slotIndex)].muxValue != signal->m_muxValue)
+            sw->ReassignMuxValue(mux, signal->m_muxValue);
     }
     m_placingAll = true;
     PlaceSignalsOf(message);
@@ -915,13 +1019,9 @@ void CViewElementContain::UpdateTransmitterElements(CMSGData* message, const CDB
         keptSlots.emplace_back(node->m_element, element->m_slotIndex);
         // Its signal elements are made again on the message's new first element.
         const std::vector<CDBCElementDrawBase*> children = element->m_children;
-        for (CDBCElementDrawBase* signal : children) {
-            if (signal->m_element)
-                signal->m_element->RemoveView(signal);
-            signal->m_element = nullptr;
-            Destroy(signal);
-        }
         element->m_children.clear();
+        for (CDBCElementDrawBase* signal : children)
+            DestroySignalElement(signal);
         TakeOut(element);
         Destroy(element);
     }

@@ -67,6 +67,9 @@ public:
     virtual bool EditSignal(const SignalEditTarget&) { return false; }
     // The message editor: true when it changed the message (not committed).
     virtual bool EditMessage(CMSGViewElement*) { return false; }
+    // A multiplexed signal dropped into a slot without value: the user chooses a value
+    // (none of `used`, at most `largest`); false when cancelled.
+    virtual bool AskNewMuxValue(const std::vector<int>& /*used*/, int64_t /*largest*/, int& /*value*/) { return false; }
 };
 
 // Pens, brushes and fonts shared by every element of one diagram.
@@ -184,9 +187,17 @@ public:
     int MessageCharWidth() const;
     // Whether the element is one of the container's (not destroyed).
     bool Owns(const CDBCElementDrawBase* element) const;
+    // Destroys an element that no parent or list holds any longer (a dissolved group).
+    void Discard(CDBCElementDrawBase* element) { Destroy(element); }
+    // The message element whose bar an element lies on: its parent message, or the
+    // message under a signal's switch; null for other elements.
+    static CMSGViewElement* MessageUnder(const CDBCElementDrawBase* element);
 
 private:
     void Destroy(CDBCElementDrawBase* element);
+    // Destroys a signal's element with the elements under it (a switch's multiplexed
+    // signals and groups), leaving the model alone.
+    void DestroySignalElement(CDBCElementDrawBase* element);
     // Takes an element out of its parent's slot and child list (or the floating list).
     void TakeOut(CDBCElementDrawBase* element);
     void CommitPlacement(int x, int y, CDBCElement* model);

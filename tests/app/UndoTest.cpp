@@ -51,7 +51,8 @@ public: // the table's steps drive the fixture from lambdas
             ADD_FAILURE() << difference;
         EXPECT_EQ(Describe(DiagramPlacement::Capture(Container())), Describe(seen.placement));
         EXPECT_TRUE(Container().m_floating.empty());
-        // Every signal that fits lies on its message's first element, as the model says.
+        // Every signal that fits lies on its message's first element (a multiplexed one
+        // under the switch there), as the model says.
         for (CSIGData* signal : Manager().m_signals) {
             CMSGData* message = signal->GetMessage();
             CDBCElementDrawBase* messageView = message ? message->GetFirstView() : nullptr;
@@ -59,7 +60,8 @@ public: // the table's steps drive the fixture from lambdas
             if (!messageView || signal->m_inRange != 1)
                 continue;
             ASSERT_NE(view, nullptr) << signal->m_name;
-            EXPECT_EQ(view->m_parent, messageView) << signal->m_name;
+            EXPECT_EQ(static_cast<const CDBCElementDrawBase*>(CViewElementContain::MessageUnder(view)), messageView)
+                << signal->m_name;
         }
     }
 

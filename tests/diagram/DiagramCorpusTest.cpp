@@ -10,6 +10,8 @@
 #include "common/TextCodec.h"
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
+#include "diagram/CMSGViewElement.h"
+#include "diagram/CViewElementContain.h"
 #include "model/CSIGData.h"
 #include "support/CorpusFiles.h"
 #include "support/ModelCompare.h"
@@ -62,8 +64,10 @@ TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
             CDBCElementDrawBase* messageView = message ? message->GetFirstView() : nullptr;
             const size_t expected = messageView && signal->m_inRange == 1 ? 1 : 0;
             ASSERT_EQ(signal->m_views.size(), expected) << signal->m_name;
-            if (expected)
-                EXPECT_EQ(signal->m_views[0]->m_parent, messageView) << signal->m_name;
+            // A multiplexed signal lies under its message's switch element.
+            if (expected) {
+                EXPECT_EQ(static_cast<const CDBCElementDrawBase*>(CViewElementContain::MessageUnder(signal->m_views[0])), messageView) << signal->m_name;
+            }
             signalElements += expected;
         }
 

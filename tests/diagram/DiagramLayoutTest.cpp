@@ -49,8 +49,11 @@ TEST_F(Diagram, RebuildStacksMessagesOnTheirNodes)
         EXPECT_EQ(message->m_parent, node);
         EXPECT_EQ(message->m_slotIndex, row.slot);
         EXPECT_EQ(dynamic_cast<CMulSendMSGViewElement*>(message) != nullptr, row.multiSend);
-        // First slot 132 above the bus's upper edge, then one header and two rows each.
-        const int anchorY = 190 + 132 + row.slot * (30 + 2 * 66);
+        // First slot 132 above the bus's upper edge, then one header and two rows each;
+        // EngineDiag (ECM slot 2) takes a third row for its multiplexer's value slots (two
+        // groups of three slot heights and three single slots).
+        const int extraRow = row.node == std::string("ECM") && row.slot > 2 ? 66 : 0;
+        const int anchorY = 190 + 132 + row.slot * (30 + 2 * 66) + extraRow;
         EXPECT_EQ(message->m_rect, (LRect{node->m_rect.left + 21, anchorY - 15, node->m_rect.left + 21 + 448, anchorY + 15}));
     }
     // A message sent by every node has one element under each of them.

@@ -93,7 +93,7 @@ TEST_F(Signals, EveryFittingSignalLiesOnItsBits)
         {769, "BrakePressure", {{8, 15}, {20, 23}}}, // Motorola 15|12: byte 1, high half of byte 2
         {769, "YawRate", {{24, 39}}},
         {513, "MaxInputSpeed", {{16, 31}}},
-        {258, "OperatingHours", {{8, 39}}}, // multiplexed: a plain box for now
+        {258, "DiagPage", {{0, 7}}},      // the multiplexer switch lies on the bar too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.signal);
@@ -110,7 +110,9 @@ TEST_F(Signals, EveryFittingSignalLiesOnItsBits)
     // in the order of its first bit.
     for (CMSGData* message : Manager().m_messages) {
         CDBCElementDrawBase* view = message->GetFirstView();
-        EXPECT_EQ(int(view->m_children.size()), message->GetChildCount()) << message->m_name;
+        // The multiplexed signals lie under the switch (EngineDiag: DiagPage and five).
+        const int underSwitch = message->m_id == 258 ? 5 : 0;
+        EXPECT_EQ(int(view->m_children.size()) + underSwitch, message->GetChildCount()) << message->m_name;
         int last = -1;
         for (CDBCElementDrawBase* child : view->m_children) {
             EXPECT_GE(child->m_rect.left, last);

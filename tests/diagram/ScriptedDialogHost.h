@@ -41,6 +41,22 @@ public:
             editSignal(*target.signal);
         return bool(editSignal);
     }
+    void BeginInPlaceEdit(int which, const LRect& rect, const QString& text) override
+    {
+        m_view.BeginInPlaceEdit(which, rect, text);
+    }
+    QString EndInPlaceEdit() override { return m_view.EndInPlaceEdit(); }
+    // The new multiplexer value dialog: answers `muxAnswer`, or cancels when it is -1.
+    bool AskNewMuxValue(const std::vector<int>& used, int64_t largest, int& value) override
+    {
+        askedUsed = used;
+        askedLargest = largest;
+        ++asked;
+        if (muxAnswer < 0)
+            return false;
+        value = muxAnswer;
+        return true;
+    }
     bool EditMessage(CMSGViewElement* element) override
     {
         if (editMessage)
@@ -49,6 +65,10 @@ public:
     }
 
     bool acceptNew = true;
+    int muxAnswer = -1;
+    int asked = 0;
+    std::vector<int> askedUsed;
+    int64_t askedLargest = 0;
     std::function<void(CSIGData&)> editSignal;
     std::function<void(CMSGData&)> editMessage;
     std::vector<SignalEditTarget> targets;
