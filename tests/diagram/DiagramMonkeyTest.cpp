@@ -240,10 +240,25 @@ private:
     }
     void Create()
     {
-        const int codes[] = {154, 151, 152, 153};
-        const int code = codes[Pick(4)];
+        const int codes[] = {154, 151, 152, 153, 32775, 32776};
+        const int code = codes[Pick(6)];
         Point at = RandomTarget(code == 154);
-        if (code == 153) {
+        // A new multiplexed signal mostly goes into a slot of a switch; the value dialog
+        // answers a value (perhaps one taken or too large) or is cancelled.
+        if (code == 32776) {
+            std::vector<Point> switchSlots;
+            for (CSIGData* signal : m_manager.m_signals) {
+                CDBCElementDrawBase* view = signal->GetFirstView();
+                if (!view || view->GetDrawKind() != DRAW_SWITCH)
+                    continue;
+                for (const ChildElementsPos_t& slot : view->m_childSlots)
+                    switchSlots.push_back({slot.anchorX + 2, slot.anchorY});
+            }
+            if (!switchSlots.empty() && Pick(4) != 0)
+                at = switchSlots[size_t(Pick(int(switchSlots.size())))];
+            m_dialogs.muxAnswer = Pick(6) - 1;
+        }
+        if (code == 153 || code == 32775) {
             // Near the left end of a random message, just above its bar.
             std::vector<CDBCElementDrawBase*> messages;
             for (CMSGData* message : m_manager.m_messages) {
@@ -266,8 +281,11 @@ private:
             m_manager.m_nodes.back()->m_name = "Node" + std::to_string(++m_created);
         // A new signal that did not land on a message keeps its default name, which its
         // dialog would change.
-        if (m_manager.m_signals.size() > signalsBefore && m_manager.m_signals.back()->m_name == "SIG*")
-            m_manager.m_signals.back()->m_name = "Sig" + std::to_string(++m_created);
+        if (m_manager.m_signals.size() > signalsBefore) {
+            std::string& name = m_manager.m_signals.back()->m_name;
+            if (name == "SIG*" || name == "MuxSIG*" || name == "MuxSIG_Switch*")
+                name = "Sig" + std::to_string(++m_created);
+        }
     }
     // What the other-senders dialog does: a node becomes an additional sender of a
     // docked message or stops being one, and the message's elements follow.
