@@ -93,13 +93,3 @@ void BM_LayoutAndRepaintCrowdedGrid(benchmark::State& state)
 BENCHMARK(BM_LayoutAndRepaintCrowdedGrid)->Arg(320)->Arg(640)->MinTime(1.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

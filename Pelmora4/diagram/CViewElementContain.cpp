@@ -454,7 +454,7 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
     else if (auto* sw = dynamic_cast<CSWSIGViewElement*>(element->m_dropTarget); sw && sw->Signal())
         targetMessage = sw->Signal()->GetMessage();
     if (isNew && attached && attached->GetKind() == KIND_SIGNAL && targetMessage && m_manager)
-        attached->m_name = ModelEdits::FreeSignalName(*m_manager, *targetMessage);
+        attached->m_name = ModelEdits::FreeSignalName(*targetMessage);
     element->AttachModel(attached);
     element->OnModelAttached(element->m_dropTarget, isNew);
     if (element != m_busElement)
@@ -724,19 +724,16 @@ void CViewElementContain::PlaceSignalsOf(CMSGData* message)
     auto* view = dynamic_cast<CMSGViewElement*>(message->GetFirstView());
     if (!view)
         return;
-    std::vector<int> indices;
-    message->GetRelatedIndices(indices);
+    const std::vector<CSIGData*> signalList = message->Signals();
     // The switch first: the multiplexed signals go into its value slots.
     CSWSIGViewElement* sw = nullptr;
     for (CDBCElementDrawBase* child : view->m_children)
         sw = sw ? sw : dynamic_cast<CSWSIGViewElement*>(child);
-    for (int index : indices) {
-        CSIGData* signal = m_manager->m_signals[size_t(index)];
+    for (CSIGData* signal : signalList) {
         if (!sw && signal->m_views.empty() && signal->m_inRange == 1 && signal->m_muxRole == MUX_SWITCH)
             sw = dynamic_cast<CSWSIGViewElement*>(PlaceInto(Cmd::AddMuxSwitchSignal, view, 0, signal));
     }
-    for (int index : indices) {
-        CSIGData* signal = m_manager->m_signals[size_t(index)];
+    for (CSIGData* signal : signalList) {
         if (!signal->m_views.empty())
             continue;
         if (signal->m_inRange != 1) {
@@ -770,10 +767,8 @@ void CViewElementContain::SyncSignalElements(CMSGData* message)
         return;
     const int state = m_state;
     CDBCElementDrawBase* current = m_current;
-    std::vector<int> indices;
-    message->GetRelatedIndices(indices);
-    for (int index : indices) {
-        CSIGData* signal = m_manager->m_signals[size_t(index)];
+    const std::vector<CSIGData*> signalList = message->Signals();
+    for (CSIGData* signal : signalList) {
         CDBCElementDrawBase* view = signal->GetFirstView();
         if (!view || signal->m_inRange == 1)
             continue;
@@ -786,8 +781,7 @@ void CViewElementContain::SyncSignalElements(CMSGData* message)
         DestroySignalElement(view);
     }
     // A multiplexed signal whose value an editor changed moves to that value's slot.
-    for (int index : indices) {
-        CSIGData* signal = m_manager->m_signals[size_t(index)];
+    for (CSIGData* signal : signalList) {
         auto* mux = dynamic_cast<CMuxSIGViewElement*>(signal->GetFirstView());
         CSWSIGViewElement* sw = mux ? mux->Switch() : nullptr;
         if (sw && mux->m_slotIndex >= 0 && mux->m_slotIndex < int(sw->m_childSlots.size())

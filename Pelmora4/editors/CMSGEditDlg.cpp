@@ -33,16 +33,6 @@ CSIGData* SignalOf(const QTreeWidgetItem* item)
     return item ? reinterpret_cast<CSIGData*>(item->data(0, kSignalRole).value<quintptr>()) : nullptr;
 }
 
-std::vector<CSIGData*> SignalsOf(const CMSGData& message)
-{
-    std::vector<int> indices;
-    message.GetRelatedIndices(indices);
-    std::vector<CSIGData*> signalList;
-    for (int index : indices)
-        signalList.push_back(message.m_manager->m_signals[static_cast<size_t>(index)]);
-    return signalList;
-}
-
 QString NoSignalText()
 {
     return QStringLiteral("请从左边的树选择一个信号");
@@ -157,7 +147,7 @@ void CMSGEditDlg::FillTree()
         return item;
     };
     std::vector<CSIGData*> multiplexed;
-    for (CSIGData* signal : SignalsOf(m_message)) {
+    for (CSIGData* signal : m_message.Signals()) {
         if (signal->m_muxRole == MUX_MULTIPLEXED && switchSignal) {
             multiplexed.push_back(signal);
             continue;
@@ -195,7 +185,7 @@ void CMSGEditDlg::FillSwitchValues()
         return;
     // Sorted by value (a text sort would put 10 before 2).
     std::set<int> values;
-    for (const CSIGData* signal : SignalsOf(m_message)) {
+    for (const CSIGData* signal : m_message.Signals()) {
         if (signal->m_muxRole == MUX_MULTIPLEXED && signal->m_muxValue >= 0)
             values.insert(signal->m_muxValue);
     }
@@ -264,16 +254,8 @@ void CMSGEditDlg::Apply()
         return;
     }
     SignalEdits::SignalLayout layout;
-    QString error;
-    if (!m_panel->ReadLayout(layout, error)) {
-        MessageBoxes::Show(error, this);
+    if (!m_panel->ReadCheckedLayout(Model(), *m_selected, &m_message, layout, false))
         return;
-    }
-    const auto refusal = SignalEdits::CheckLayout(Model(), *m_selected, &m_message, layout);
-    if (refusal != SignalEdits::Refusal::None) {
-        MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_panel->NameEdit()->text(), false), this);
-        return;
-    }
     m_grid->SetFocusSignal(m_selected);
     SignalEdits::StoreLayout(*m_selected, &m_message, layout);
     m_message.BuildBitMap(m_switchSelection);
@@ -286,16 +268,8 @@ bool CMSGEditDlg::Save()
         return true;
     // Every field is checked before anything is stored: a refusal stores nothing.
     SignalEdits::SignalForm form;
-    QString error;
-    if (!m_panel->ReadForm(form, error)) {
-        MessageBoxes::Show(error, this);
+    if (!m_panel->ReadCheckedForm(Model(), *m_selected, &m_message, form, false))
         return false;
-    }
-    const auto refusal = SignalEdits::CheckLayout(Model(), *m_selected, &m_message, form.layout);
-    if (refusal != SignalEdits::Refusal::None) {
-        MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_panel->NameEdit()->text(), false), this);
-        return false;
-    }
     SignalEdits::StoreForm(Model(), *m_selected, &m_message, form);
     Committed(*m_selected, QStringLiteral("保存信号 ") + Text(form.layout.name));
     return true;

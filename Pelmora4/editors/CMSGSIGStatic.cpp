@@ -181,11 +181,9 @@ void CMSGSIGStatic::AddMessageSignals(const std::function<bool(const CSIGData&)>
 {
     if (!m_message || !m_message->m_manager)
         return;
-    std::vector<int> indices;
-    m_message->GetRelatedIndices(indices);
-    const auto& allSignals = m_message->m_manager->m_signals;
-    for (size_t position = 0; position < indices.size(); ++position) {
-        const CSIGData* signal = allSignals[static_cast<size_t>(indices[position])];
+    const std::vector<CSIGData*> signalList = m_message->Signals();
+    for (size_t position = 0; position < signalList.size(); ++position) {
+        const CSIGData* signal = signalList[position];
         if (signal == m_focus || !signal->m_inRange || !keep(*signal))
             continue;
         AddShape(*signal, static_cast<int>(position));

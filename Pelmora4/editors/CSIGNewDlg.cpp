@@ -101,16 +101,8 @@ void CSIGNewDlg::Apply()
     if (!m_target.signal)
         return;
     SignalEdits::SignalLayout layout;
-    QString error;
-    if (!m_panel->ReadLayout(layout, error)) {
-        MessageBoxes::Show(error, this);
+    if (!m_panel->ReadCheckedLayout(Model(), *m_target.signal, m_target.message, layout, false))
         return;
-    }
-    const auto refusal = SignalEdits::CheckLayout(Model(), *m_target.signal, m_target.message, layout);
-    if (refusal != SignalEdits::Refusal::None) {
-        MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_panel->NameEdit()->text(), false), this);
-        return;
-    }
     SignalEdits::StoreLayout(*m_target.signal, m_target.message, layout);
     if (m_target.message)
         m_target.message->BuildBitMap(-1);
@@ -162,11 +154,9 @@ void CSIGNewDlg::accept()
     int muxValue = m_target.muxValue;
     if (m_target.switchSignal && !ReadMuxValue(muxValue))
         return;
-    const auto refusal = SignalEdits::CheckLayout(Model(), *m_target.signal, m_target.message, form.layout);
-    if (refusal != SignalEdits::Refusal::None) {
-        MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_panel->NameEdit()->text(), true), this);
+    // The multiplexer value is checked before the layout; nothing is stored until both pass.
+    if (!m_panel->Accepts(Model(), *m_target.signal, m_target.message, form.layout, true))
         return;
-    }
     SignalEdits::StoreForm(Model(), *m_target.signal, m_target.message, form);
     if (m_target.switchSignal) {
         m_target.signal->m_muxValue = muxValue;

@@ -3,6 +3,7 @@
 #include "CSIGDataProperty.h"
 #include "CSIGDataValDes.h"
 #include "EditorTexts.h"
+#include "common/MessageBoxes.h"
 #include "common/TextCodec.h"
 #include "model/CDBCDataElementManager.h"
 
@@ -172,6 +173,38 @@ bool SignalFieldsPanel::ReadForm(SignalEdits::SignalForm& form, QString& error) 
         return false;
     }
     return ReadReceivers(form.receivers);
+}
+
+bool SignalFieldsPanel::ReadCheckedLayout(const CDBCDataElementManager& manager, const CSIGData& signal,
+    const CMSGData* message, SignalEdits::SignalLayout& layout, bool onOk)
+{
+    QString error;
+    if (!ReadLayout(layout, error)) {
+        MessageBoxes::Show(error, window());
+        return false;
+    }
+    return Accepts(manager, signal, message, layout, onOk);
+}
+
+bool SignalFieldsPanel::Accepts(const CDBCDataElementManager& manager, const CSIGData& signal,
+    const CMSGData* message, const SignalEdits::SignalLayout& layout, bool onOk)
+{
+    const auto refusal = SignalEdits::CheckLayout(manager, signal, message, layout);
+    if (refusal == SignalEdits::Refusal::None)
+        return true;
+    MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_name->text(), onOk), window());
+    return false;
+}
+
+bool SignalFieldsPanel::ReadCheckedForm(const CDBCDataElementManager& manager, const CSIGData& signal,
+    const CMSGData* message, SignalEdits::SignalForm& form, bool onOk)
+{
+    QString error;
+    if (!ReadForm(form, error)) {
+        MessageBoxes::Show(error, window());
+        return false;
+    }
+    return Accepts(manager, signal, message, form.layout, onOk);
 }
 
 bool SignalFieldsPanel::DiffersFrom(const CDBCDataElementManager& manager, const CSIGData& signal) const

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class CDBCDataElementManager;
+class CMSGData;
 class CSIGData;
 class CSIGDataProperty;
 class CSIGDataValDes;
@@ -35,6 +36,17 @@ public:
     bool ReadLayout(SignalEdits::SignalLayout& layout, QString& error) const;
     // Reads every field.
     bool ReadForm(SignalEdits::SignalForm& form, QString& error) const;
+    // The layout fields (or every field), read and checked for the signal in its message
+    // (or none); false, with the reason shown, when they cannot be stored. `onOk` picks
+    // the editors' words for bits outside the message ("确定" and "应用" differ).
+    bool ReadCheckedLayout(const CDBCDataElementManager& manager, const CSIGData& signal, const CMSGData* message,
+        SignalEdits::SignalLayout& layout, bool onOk);
+    bool ReadCheckedForm(const CDBCDataElementManager& manager, const CSIGData& signal, const CMSGData* message,
+        SignalEdits::SignalForm& form, bool onOk);
+    // Whether layout fields already read may be stored for the signal; false, with the
+    // reason shown, when not.
+    bool Accepts(const CDBCDataElementManager& manager, const CSIGData& signal, const CMSGData* message,
+        const SignalEdits::SignalLayout& layout, bool onOk);
     // Whether the fields hold something the signal does not.
     bool DiffersFrom(const CDBCDataElementManager& manager, const CSIGData& signal) const;
 

@@ -48,6 +48,19 @@ int CMSGData::GetTransmitterIndices(std::vector<int>& indices) const
     return ElementAccess::AppendIndices(m_manager->m_relations->m_nodeMessages.Column(column), indices);
 }
 
+std::vector<CSIGData*> CMSGData::Signals() const
+{
+    std::vector<CSIGData*> signalList;
+    if (!m_manager)
+        return signalList;
+    std::vector<int> indices;
+    GetRelatedIndices(indices);
+    signalList.reserve(indices.size());
+    for (int index : indices)
+        signalList.push_back(m_manager->m_signals[static_cast<size_t>(index)]);
+    return signalList;
+}
+
 CSIGData* CMSGData::FindSwitchSignal() const
 {
     int row = GetIndex();

@@ -38,6 +38,8 @@ public:
 
     // Indices of the owner and the additional transmitters, in node order.
     int GetTransmitterIndices(std::vector<int>& indices) const;
+    // The message's signals, in the order of the relation (as GetRelatedIndices gives).
+    std::vector<CSIGData*> Signals() const;
     // The first signal of the message that is a multiplexer switch, or null.
     CSIGData* FindSwitchSignal() const;
     // The cells of the bit map (byte * 8 + bit) a signal covers in this message;

@@ -303,10 +303,7 @@ Refusal CheckSignalPlace(const CDBCDataElementManager& manager, const CMSGData& 
         return Refusal::SecondSwitch;
     if (signal.m_muxRole == MUX_MULTIPLEXED && !messageSwitch)
         return Refusal::NeedsSwitch;
-    std::vector<int> indices;
-    message.GetRelatedIndices(indices);
-    for (int index : indices) {
-        const CSIGData* other = manager.m_signals[size_t(index)];
+    for (const CSIGData* other : message.Signals()) {
         if (other != &signal && other->m_name == signal.m_name)
             return Refusal::NameTaken;
     }
@@ -327,14 +324,13 @@ Refusal PlaceSignal(CDBCDataElementManager& manager, CMSGData& message, CSIGData
     return Refusal::None;
 }
 
-std::string FreeSignalName(const CDBCDataElementManager& manager, const CMSGData& message)
+std::string FreeSignalName(const CMSGData& message)
 {
-    std::vector<int> indices;
-    message.GetRelatedIndices(indices);
+    const std::vector<CSIGData*> signalList = message.Signals();
     for (int n = 1;; ++n) {
         const std::string name = "SIG_" + std::to_string(n);
-        const bool taken = std::any_of(indices.begin(), indices.end(),
-            [&](int index) { return manager.m_signals[size_t(index)]->m_name == name; });
+        const bool taken = std::any_of(signalList.begin(), signalList.end(),
+            [&](const CSIGData* signal) { return signal->m_name == name; });
         if (!taken)
             return name;
     }
@@ -361,10 +357,8 @@ bool IsCanFd(const CDBCDataElementManager& manager, const CMSGData& message)
 Refusal SetMessageFormat(CDBCDataElementManager& manager, CMSGData& message, bool fd)
 {
     if (!fd && message.m_dlc > 8) {
-        std::vector<int> indices;
-        message.GetRelatedIndices(indices);
-        for (int index : indices) {
-            if (!manager.m_signals[size_t(index)]->IsInRange(8))
+        for (const CSIGData* signal : message.Signals()) {
+            if (!signal->IsInRange(8))
                 return Refusal::SignalsBeyondClassic;
         }
         const Refusal refusal = SetMessageLength(message, 8);

@@ -91,7 +91,7 @@ Refusal PlaceSignal(CDBCDataElementManager& manager, CMSGData& message, CSIGData
 
 // A signal name no signal of the message has: "SIG_1", "SIG_2", ... (for a new signal,
 // whose default name is no identifier).
-std::string FreeSignalName(const CDBCDataElementManager& manager, const CMSGData& message);
+std::string FreeSignalName(const CMSGData& message);
 
 // Whether the message is a CAN FD frame: a data length above 8 bytes, or a frame
 // format attribute ("VFrameFormat") whose value, or default, names a CAN FD format.

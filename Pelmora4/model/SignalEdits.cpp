@@ -90,12 +90,10 @@ SignalForm FormOf(const CDBCDataElementManager& manager, const CSIGData& signal)
 Refusal CheckDelete(const CSIGData& signal)
 {
     const CMSGData* message = signal.GetMessage();
-    if (signal.m_muxRole != MUX_SWITCH || !message || !signal.m_manager)
+    if (signal.m_muxRole != MUX_SWITCH || !message)
         return Refusal::None;
-    std::vector<int> indices;
-    message->GetRelatedIndices(indices);
-    for (int index : indices) {
-        if (signal.m_manager->m_signals[static_cast<size_t>(index)]->m_muxRole == MUX_MULTIPLEXED)
+    for (const CSIGData* other : message->Signals()) {
+        if (other->m_muxRole == MUX_MULTIPLEXED)
             return Refusal::SwitchInUse;
     }
     return Refusal::None;

@@ -214,9 +214,9 @@ BO_ 515 Other: 8 TCM
     EXPECT_EQ(ModelEdits::PlaceSignal(*model->manager, *gear, *wide), Refusal::None);
     EXPECT_EQ(gear->SignalBits(*wide).Lowest(), 0);
     EXPECT_EQ(wide->m_inRange, 1);
-    EXPECT_EQ(ModelEdits::FreeSignalName(*model->manager, *gear), "SIG_1");
+    EXPECT_EQ(ModelEdits::FreeSignalName(*gear), "SIG_1");
     ASSERT_EQ(ModelEdits::Rename(*model->manager, *wide, "SIG_1"), Refusal::None);
-    EXPECT_EQ(ModelEdits::FreeSignalName(*model->manager, *gear), "SIG_2");
+    EXPECT_EQ(ModelEdits::FreeSignalName(*gear), "SIG_2");
 }
 
 // CAN FD from the length or the frame format attribute; switching sets the attribute and
