@@ -315,6 +315,15 @@ void CMainFrame::CreateDockingPanes()
     connect(document, &CPelmora4Doc::modelEdited, m_findings, &CheckFindingsPane::MarkStale);
     connect(document, &CPelmora4Doc::readNotesChanged, m_findings, &CheckFindingsPane::MarkStale);
     connect(m_findings, &CheckFindingsPane::elementChosen, this, &CMainFrame::ShowFinding);
+    connect(document, &CPelmora4Doc::findingsCleared, this, &CMainFrame::ClearCheckResult);
+}
+
+void CMainFrame::ClearCheckResult()
+{
+    // Another file, a new or a closed document: nothing of the last check applies.
+    m_findings->Clear();
+    m_checkNotice->clear();
+    m_checkNotice->hide();
 }
 
 void CMainFrame::ShowCheckResult()

@@ -103,6 +103,7 @@ private:
     void RepairSignal(CDBCElement* element);
     // The check's findings in the status bar and the findings list.
     void ShowCheckResult();
+    void ClearCheckResult();
     // A finding's element selected in the tree and the diagram.
     void ShowFinding(CDBCElement* element);
     // The targets a command is offered to, in order: view, document, frame, application.

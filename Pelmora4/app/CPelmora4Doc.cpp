@@ -75,12 +75,21 @@ QString CPelmora4Doc::GetTitle() const
 
 void CPelmora4Doc::DeleteContents()
 {
+    ClearModel();
+    emit findingsCleared();
+}
+
+void CPelmora4Doc::ClearModel()
+{
+    // Whatever shows elements lets go of them before they are freed: the panes (a tree
+    // item or a list painted later would read a freed element), then the diagram, then
+    // the model. The findings point at elements too.
     m_findings.clear();
-    m_dataManager.Clear();
-    if (m_dataManager.m_diagram)
-        m_dataManager.m_diagram->ClearDiagram();
     if (m_panes)
         m_panes->ClearPanes();
+    if (m_dataManager.m_diagram)
+        m_dataManager.m_diagram->ClearDiagram();
+    m_dataManager.Clear();
 }
 
 bool CPelmora4Doc::OnNewDocument()
@@ -127,7 +136,7 @@ bool CPelmora4Doc::OnOpenDocument(const QString& path, const QString& encoding)
     if (m_readResult == DBCFileOperation::kReadFailure) {
         m_openOutcome = OpenOutcome::ReadFailed;
         const DbcReadError error = reader.LastError();
-        m_dataManager.Clear();
+        ClearModel();
         SetPathName(QString());
         SetModifiedFlag(false);
         SetCaption(NativePath(path) + OpenErrorSuffix());
@@ -247,13 +256,15 @@ CDBCElement* CPelmora4Doc::AddElement(int code, CDBCElement* element)
 
     if (code == CREATE_BUS) {
         if (element && element == manager.m_bus) {
-            // The loaded bus stays; only the grouping elements are made anew.
-            delete manager.m_nodeGroup;
-            delete manager.m_msgGroup;
-            delete manager.m_sigGroup;
-            manager.m_nodeGroup = new CDBCNodeGroup4TreeView();
-            manager.m_msgGroup = new CDBCMSGGroup4TreeView();
-            manager.m_sigGroup = new CDBCSIGGroup4TreeView();
+            // The loaded bus stays, and so do grouping elements it has: the diagram is
+            // rebuilt on every undo, also of a step that left the model (and the tree)
+            // as it was, and the tree's group items point at them.
+            if (!manager.m_nodeGroup)
+                manager.m_nodeGroup = new CDBCNodeGroup4TreeView();
+            if (!manager.m_msgGroup)
+                manager.m_msgGroup = new CDBCMSGGroup4TreeView();
+            if (!manager.m_sigGroup)
+                manager.m_sigGroup = new CDBCSIGGroup4TreeView();
         } else {
             manager.CreateElement(CREATE_BUS);
         }
@@ -318,6 +329,9 @@ void CPelmora4Doc::CommitEdit(const QString& text, EditEffect effect)
 {
     if (m_history.IsEmpty())
         ResetHistory(QByteArray::fromStdString(m_dataManager.m_fileOp->WriteDbc()), true);
+    // The findings were about the model before this step (elements it may have freed).
+    if (effect == EditEffect::Model)
+        m_findings.clear();
     if (HasFloatingElements()) {
         // Not a state the history can hold; the step is recorded once everything is docked.
         if (m_pendingStep.isEmpty())
@@ -342,6 +356,14 @@ void CPelmora4Doc::CommitEdit(const QString& text, EditEffect effect)
     }
     if (m_dataManager.m_diagram)
         state.placement = m_history.StoreText(DiagramPlacement::Capture(*m_dataManager.m_diagram).ToText());
+    // A second commit of the same change (a dialog that committed its own step, then the
+    // diagram that followed it) adds no step: undo would seem to do nothing.
+    if (!modelChanged && state.placement == m_history.Current().placement && m_history.StepCount() > 0) {
+        UpdateModifiedFromHistory();
+        emit modelEdited();
+        emit historyChanged();
+        return;
+    }
     state.hasPlaceholderNode = m_dataManager.FindNodeByName(kPlaceholderNode) != nullptr;
     m_history.Push(std::move(state), modelChanged);
     UpdateModifiedFromHistory();
@@ -395,11 +417,7 @@ void CPelmora4Doc::ShowState(const EditState& state, bool modelDiffers)
 {
     CViewElementContain* diagram = m_dataManager.m_diagram;
     if (modelDiffers) {
-        if (diagram)
-            diagram->ClearDiagram();
-        m_dataManager.Clear();
-        if (m_panes)
-            m_panes->ClearPanes();
+        ClearModel();
         // The reading notes stay those of the opened file: the text of a state was
         // written by this program or is the opened file itself.
         m_dataManager.m_fileOp->ReadDbc(state.Text());

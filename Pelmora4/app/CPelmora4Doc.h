@@ -96,6 +96,7 @@ public:
     bool HoldsLoadedFile() const override { return m_loaded == 1; }
     void RemoveTreeItem(CDBCElement* element) override;
     void CommitEdit(const QString& text, EditEffect effect = EditEffect::Model) override;
+    void DiagramRestChanged() override { emit historyChanged(); }
 
     // Undo and redo: the model, the diagram and the panes go back to the state before
     // (after) the step. Refused while diagram elements float.
@@ -131,8 +132,12 @@ signals:
     void encodingChanged(const QString& name);
     // The database check ran; Findings() holds what it found.
     void checked();
+    // The findings went with the model they were about (a file opened, a new document).
+    void findingsCleared();
 
 private:
+    // Empties panes, diagram and model, in that order.
+    void ClearModel();
     void SetCaption(const QString& caption);
     void OnLoadPlugin();
     // The history starts anew with the model as this text (the opened file's bytes).

@@ -83,6 +83,15 @@ void CheckFindingsPane::SetFindings(const std::vector<CheckFinding>& findings)
     m_list->setEnabled(true);
 }
 
+void CheckFindingsPane::Clear()
+{
+    m_stale = false;
+    m_list->clear();
+    m_elements.clear();
+    m_summary->clear();
+    m_list->setEnabled(true);
+}
+
 void CheckFindingsPane::MarkStale()
 {
     if (m_stale || m_elements.empty())

@@ -22,6 +22,8 @@ public:
     void SetFindings(const std::vector<CheckFinding>& findings);
     // The model changed since the check.
     void MarkStale();
+    // Nothing checked yet (another document).
+    void Clear();
     bool IsStale() const { return m_stale; }
     QListWidget* List() const { return m_list; }
 

@@ -26,14 +26,47 @@ ReadingNotesNotice::ReadingNotesNotice(QWidget* parent)
     hide();
 }
 
+QString ReadingNotesNotice::NoteText(DbcNoteCode code, const QString& name)
+{
+    // The window speaks the UI's language on every line; the command-line tool keeps the
+    // core's English wording.
+    const QString kept = QStringLiteral("：该语句按原样保留");
+    switch (code) {
+    case DbcNoteCode::NoVersion:
+        return QStringLiteral("文件没有 VERSION 语句；保存时会写入");
+    case DbcNoteCode::NoNewSymbols:
+        return QStringLiteral("文件没有 NS_ 列表；保存时会写入");
+    case DbcNoteCode::TransmitterAddedAsNode:
+        return QStringLiteral("发送节点 %1 不在节点列表 (BU_) 中：已作为节点加入").arg(name);
+    case DbcNoteCode::SwitchDoesNotFit:
+        return QStringLiteral("多路选择信号 %1 超出其消息：标记为不适合").arg(name);
+    case DbcNoteCode::MultiplexerColon:
+        return QStringLiteral("信号 %1：多路标记后直接写了 ':'").arg(name);
+    case DbcNoteCode::UndefinedMessage:
+        return QStringLiteral("引用了未定义的消息 %1").arg(name) + kept;
+    case DbcNoteCode::UndefinedSignal:
+        return QStringLiteral("引用了其消息中没有的信号 %1").arg(name) + kept;
+    case DbcNoteCode::UndefinedNode:
+        return QStringLiteral("引用了未定义的节点 %1").arg(name) + kept;
+    case DbcNoteCode::UndefinedEnvVariable:
+        return QStringLiteral("引用了未定义的环境变量 %1").arg(name) + kept;
+    case DbcNoteCode::UndefinedAttribute:
+        return QStringLiteral("特征 %1 没有为这类对象定义").arg(name) + kept;
+    case DbcNoteCode::UnknownAttributeType:
+        return QStringLiteral("特征 %1 的类型不是 INT、HEX、FLOAT、ENUM 或 STRING：其定义、默认值和取值按原样保留")
+            .arg(name);
+    case DbcNoteCode::UnknownObjectKind:
+        return QStringLiteral("注释所属的对象类型 %1 未知").arg(name) + kept;
+    }
+    return name;
+}
+
 QString ReadingNotesNotice::LineText(const DbcReadNote& note, const TextCodec& codec)
 {
-    // The core's wording is ASCII; only the name from the file needs the code page.
-    std::string subject = codec.ToUnicode(note.subject).toStdString();
     return QStringLiteral("第 %1 行，第 %2 列：%3")
         .arg(note.line)
         .arg(note.column)
-        .arg(QString::fromStdString(DbcNoteText(note.code, subject)));
+        .arg(NoteText(note.code, codec.ToUnicode(note.subject)));
 }
 
 void ReadingNotesNotice::SetNotes(const std::vector<DbcReadNote>& notes, const TextCodec& codec)

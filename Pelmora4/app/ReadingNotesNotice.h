@@ -25,7 +25,10 @@ public:
     // Opens (or raises) the window listing the notes.
     void ShowList();
 
+    // "第 3 行，第 1 列：…", all in the UI's language.
     static QString LineText(const DbcReadNote& note, const TextCodec& codec);
+    // What a note says of `name` (already converted from the file's code page).
+    static QString NoteText(DbcNoteCode code, const QString& name);
 
 private:
     QLabel* m_count;

@@ -30,4 +30,7 @@ public:
     virtual void RemoveTreeItem(CDBCElement* element) = 0;
     // The change just applied is one undo step named `text` ("移动消息 EngineData1").
     virtual void CommitEdit(const QString& text, EditEffect effect = EditEffect::Model) = 0;
+    // The diagram came to rest (nothing moving, placed, edited in place or floating) or
+    // left it: undo and redo are possible only at rest.
+    virtual void DiagramRestChanged() { }
 };

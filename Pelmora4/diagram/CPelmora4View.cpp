@@ -77,7 +77,7 @@ void CPelmora4View::CreateEditBoxes()
         box->hide();
         box->installEventFilter(this);
         connect(box, &CSupperEditBase::commitRequested, this, [this] {
-            m_container.HandleEvent(EV_EDIT_DONE, 0, 0);
+            Dispatch(EV_EDIT_DONE, 0, 0);
             viewport()->update();
         });
         m_editBoxes[i] = box;
@@ -109,7 +109,7 @@ bool CPelmora4View::eventFilter(QObject* watched, QEvent* event)
     // Escape in an open box closes it without changing anything.
     const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
     if (escape && std::find(std::begin(m_editBoxes), std::end(m_editBoxes), watched) != std::end(m_editBoxes)) {
-        m_container.HandleEvent(EV_CANCEL, 0, 0);
+        Dispatch(EV_CANCEL, 0, 0);
         viewport()->update();
         return true;
     }
@@ -137,8 +137,8 @@ void CPelmora4View::OnInitialUpdate()
     m_container.m_layout.height = kInitialHeight;
     SetZoomSizes(kInitialWidth, kInitialHeight);
     const bool loaded = m_document->HoldsLoadedFile() && manager.m_bus;
-    m_container.HandleEvent(EV_CREATE, 0, 0, Cmd::CreateBusElement);
-    m_container.HandleEvent(EV_CLICK, 0, 0, 0, loaded ? manager.m_bus : nullptr);
+    Dispatch(EV_CREATE, 0, 0, Cmd::CreateBusElement);
+    Dispatch(EV_CLICK, 0, 0, 0, loaded ? manager.m_bus : nullptr);
     if (loaded)
         RebuildDiagram();
     // Start at the bus and the nodes: the bottom of a tall diagram, not its empty top.
@@ -201,6 +201,11 @@ void CPelmora4View::BeginInPlaceEdit(int which, const LRect& rect, const QString
     edit->show();
     edit->setFocus();
     edit->selectAll(); // typing replaces the old text
+}
+
+bool CPelmora4View::InPlaceEditOpen() const
+{
+    return !m_editBoxes[m_activeBox]->isHidden();
 }
 
 QString CPelmora4View::EndInPlaceEdit()
@@ -362,12 +367,26 @@ void CPelmora4View::Print(bool preview)
 void CPelmora4View::Send(int event, QPointF device, int code)
 {
     const QPointF logical = ToLogical(device);
-    m_container.HandleEvent(event, int(std::lround(logical.x())), int(std::lround(logical.y())), code);
+    Dispatch(event, int(std::lround(logical.x())), int(std::lround(logical.y())), code);
     if (CMSGData* message = std::exchange(m_changedTransmitters, nullptr)) {
         m_container.UpdateTransmitterElements(message, m_changedFromNode);
         SetModified(QStringLiteral("修改消息 %1 的发送节点").arg(m_container.ToText(message->m_name)), EditEffect::Model);
     }
     UpdateCursor();
+}
+
+void CPelmora4View::Dispatch(int event, int x, int y, int code, CDBCElement* model)
+{
+    m_container.HandleEvent(event, x, y, code, model);
+    // An edit committed in the middle of a move, an in-place edit or a placement found
+    // the diagram busy, so undo was refused then; now that it is at rest, the document
+    // tells again what undo and redo can do.
+    const bool atRest = m_container.m_state == STATE_IDLE && m_container.m_floating.empty();
+    if (atRest != m_wasAtRest) {
+        m_wasAtRest = atRest;
+        if (m_document)
+            m_document->DiagramRestChanged();
+    }
 }
 
 void CPelmora4View::UpdateCursor()
@@ -394,6 +413,9 @@ void CPelmora4View::mousePressEvent(QMouseEvent* event)
     }
     if (event->button() != Qt::LeftButton)
         return;
+    // The release a double-click leaves behind is ignored; a press before it means a
+    // dialog the double-click opened took that release, and this is a new click.
+    m_ignoreRelease = false;
     m_pressTime.start();
     m_pressPoint = event->position().toPoint();
     m_pressOrigin = m_pressPoint;
@@ -410,9 +432,11 @@ void CPelmora4View::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     if (m_ignoreRelease) {
-        // The release of a double-click: the double-click has been handled.
+        // The release of a double-click: the double-click has been handled, unless the
+        // pointer was dragged since, which the release ends like any drag.
         m_ignoreRelease = false;
-        return;
+        if (!m_dragStarted)
+            return;
     }
     const QPoint delta = event->position().toPoint() - m_pressOrigin;
     const int displacement = std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
@@ -494,7 +518,7 @@ void CPelmora4View::keyReleaseEvent(QKeyEvent* event)
 {
     const int code = event->key() == Qt::Key_Delete ? kDeleteKey : int(event->nativeVirtualKey());
     const QPointF logical = ToLogical(viewport()->mapFromGlobal(QCursor::pos()));
-    m_container.HandleEvent(EV_KEY_UP, int(logical.x()), int(logical.y()), code);
+    Dispatch(EV_KEY_UP, int(logical.x()), int(logical.y()), code);
     viewport()->update();
 }
 
@@ -557,7 +581,7 @@ void CPelmora4View::ShowFormatMenu(int x, int y)
 void CPelmora4View::CreateElement(int code)
 {
     m_container.m_hotTarget = nullptr;
-    m_container.HandleEvent(EV_CREATE, 0, 0, code);
+    Dispatch(EV_CREATE, 0, 0, code);
     QCursor::setPos(viewport()->mapToGlobal(QPoint(100, 100)));
     viewport()->update();
 }

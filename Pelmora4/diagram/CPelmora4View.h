@@ -81,6 +81,7 @@ public:
     void RemoveTreeItem(CDBCElement* element) override;
     void BeginInPlaceEdit(int box, const LRect& rect, const QString& text) override;
     QString EndInPlaceEdit() override;
+    bool InPlaceEditOpen() const override;
     void ShowMessage(const QString& text) override;
     void ShowFormatMenu(int x, int y) override;
     void SelectOtherTransmitters(CMSGViewElement* element) override;
@@ -115,6 +116,9 @@ protected:
 private:
     void CreateEditBoxes();
     void Send(int event, QPointF device, int code = 0);
+    // Every event reaches the container here, which tells the document when the diagram
+    // comes to rest or leaves it.
+    void Dispatch(int event, int x, int y, int code = 0, CDBCElement* model = nullptr);
     // Ends a drag, a placement or an in-place edit without a change.
     void CancelByRightButton(QPointF device);
     void UpdateScrollBars();
@@ -140,6 +144,7 @@ private:
     QTimer m_clickTimer;
     QPointF m_clickPoint;
     bool m_ignoreRelease = false;
+    bool m_wasAtRest = true;
     // A message whose transmitters the corner-button dialog changed, and the node of the
     // element it was opened from: its elements are made anew once the event that opened
     // the dialog is handled, never while that element is still running.

@@ -528,7 +528,15 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
                     break;
                 }
                 m_current = found;
-                m_state = STATE_EDITING;
+                // Only an open edit box goes on editing. A dialog has ended by now (its
+                // button released the mouse): the diagram is at rest with the element
+                // selected, so that the next click, menu or undo acts at once.
+                if (m_host && m_host->InPlaceEditOpen()) {
+                    m_state = STATE_EDITING;
+                } else {
+                    DeselectAll();
+                    found->SetState(DISPLAY_SELECTED);
+                }
             }
             break;
         case EV_CREATE:

@@ -54,6 +54,8 @@ public:
     virtual void BeginInPlaceEdit(int, const LRect&, const QString&) { }
     // Hides the open box and returns its text.
     virtual QString EndInPlaceEdit() { return QString(); }
+    // Whether an in-place edit box is open (a double-click opened one, not a dialog).
+    virtual bool InPlaceEditOpen() const { return false; }
     // Says why an edit was refused.
     virtual void ShowMessage(const QString&) { }
     // A message's corner button: the CAN 2.0 / CAN FD menu at the logical point.

@@ -26,6 +26,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
@@ -132,14 +133,17 @@ TEST_F(App, ReadingNotesAreCountedInTheStatusBarAndListedOnRequest)
         QStringLiteral("读取文件时有 4 条提示"));
     ASSERT_EQ(notice->Lines().size(), 4);
     EXPECT_EQ(notice->Lines()[2],
-        QStringLiteral("第 2 行，第 1 列：transmitter 发动机 is not in the node list (BU_): added to it as a node"));
+        QStringLiteral("第 2 行，第 1 列：发送节点 发动机 不在节点列表 (BU_) 中：已作为节点加入"));
+    // One language on every line: the UI's.
+    for (const QString& line : notice->Lines())
+        EXPECT_FALSE(line.contains(QRegularExpression(QStringLiteral("[a-z]{4,}")))) << line.toStdString();
 
     QTest::mouseClick(notice->findChild<QToolButton*>(QStringLiteral("ShowReadingNotes")), Qt::LeftButton);
     auto* list = started->MainFrame()->findChild<QWidget*>(QStringLiteral("ReadingNotesList"));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
     EXPECT_FALSE(list->isModal());
-    EXPECT_TRUE(list->findChild<QPlainTextEdit*>()->toPlainText().contains(QStringLiteral("names message 7")));
+    EXPECT_TRUE(list->findChild<QPlainTextEdit*>()->toPlainText().contains(QStringLiteral("引用了未定义的消息 7")));
 
     started->Document()->OnNewDocument();
     EXPECT_FALSE(notice->isVisible());

@@ -6,7 +6,11 @@
 // whenever nothing floats the saved text must read back and save identically.
 #include "app/TestSupport.h"
 
+#include "app/CMainFrame.h"
+#include "app/CPelmora4App.h"
 #include "app/CPelmora4Doc.h"
+#include "panes/CFileView.h"
+#include "panes/CExListCtrl.h"
 #include "app/DocumentPanes.h"
 #include "common/TextCodec.h"
 #include "dbcfile/AtomicFile.h"
@@ -27,6 +31,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
+
+#include <QDockWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -45,10 +55,32 @@ public:
     }
     ~Monkey() { m_container.m_host = m_viewHost; }
 
+    // The whole program around the diagram: undo and redo become steps too, and the
+    // element tree and property list are shown and painted after every step.
+    void UseProgram(CPelmora4Doc* document, CFileView* panes)
+    {
+        m_document = document;
+        m_panes = panes;
+    }
+
     // One random operation, then back to idle with nothing selected.
     void Step()
     {
-        switch (Pick(9)) {
+        switch (Pick(m_document ? 12 : 9)) {
+        case 9:
+            // Undo and redo wait until everything is docked, as the user must.
+            DockFloating();
+            m_undone += m_document->CanUndo();
+            m_document->Undo();
+            break;
+        case 10:
+            DockFloating();
+            m_undone += m_document->CanRedo();
+            m_document->Redo();
+            break;
+        case 11:
+            SelectInTree();
+            break;
         case 6:
             ToggleSender();
             break;
@@ -79,6 +111,8 @@ public:
             Send(EV_CANCEL, RandomPoint());
         ASSERT_EQ(m_container.m_state, STATE_IDLE);
         Send(EV_CLICK, {-5000, -5000}); // deselect
+        if (m_panes)
+            ExpectPanesShowTheModel();
     }
 
     // Drops every floating element onto a free slot of a fitting parent, as a user
@@ -214,6 +248,33 @@ private:
             }
         }
         return anchors.empty() ? RandomPoint() : anchors[size_t(Pick(int(anchors.size())))];
+    }
+
+    // A random item of the element tree becomes the current one (its properties and
+    // comment are shown below the tree).
+    void SelectInTree()
+    {
+        QTreeWidget* tree = m_panes->Tree();
+        std::vector<QTreeWidgetItem*> items;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            items.push_back(*it);
+        if (!items.empty())
+            tree->setCurrentItem(items[size_t(Pick(int(items.size())))]);
+    }
+    // Every tree item stands for an element of the model as it is now; the tree and
+    // the property list are painted (a freed element would be read there).
+    void ExpectPanesShowTheModel()
+    {
+        std::set<const void*> held{m_manager.m_bus, m_manager.m_nodeGroup, m_manager.m_msgGroup, m_manager.m_sigGroup};
+        held.insert(m_manager.m_nodes.begin(), m_manager.m_nodes.end());
+        held.insert(m_manager.m_messages.begin(), m_manager.m_messages.end());
+        held.insert(m_manager.m_signals.begin(), m_manager.m_signals.end());
+        for (QTreeWidgetItemIterator it(m_panes->Tree()); *it; ++it)
+            ASSERT_TRUE(held.count((*it)->data(0, Qt::UserRole).value<void*>())) << "a tree item of a freed element";
+        const CDBCElement* current = m_panes->CurrentElement();
+        ASSERT_TRUE(!current || held.count(current)) << "the property list shows a freed element";
+        m_panes->Tree()->viewport()->repaint();
+        m_panes->PropertyList()->viewport()->repaint();
     }
 
     void Move()
@@ -353,7 +414,12 @@ private:
     std::mt19937 m_random;
     ScriptedDialogHost m_dialogs;
     DiagramHost* m_viewHost;
+    CPelmora4Doc* m_document = nullptr;
+    CFileView* m_panes = nullptr;
     int m_created = 0;
+
+public:
+    int m_undone = 0; // undo and redo steps taken
 };
 
 void EditAtRandom(const QString& path, unsigned seed, int steps)
@@ -402,6 +468,32 @@ void EditAtRandom(const QString& path, unsigned seed, int steps)
         view.m_container.m_floating.size(), checkedSaves);
 }
 
+// The same in the whole program, the element tree pane in front: undo and redo steps
+// replace the model under the tree, which must never show (or paint) freed elements.
+void EditInProgramAtRandom(const QString& path, unsigned seed, int steps)
+{
+    SCOPED_TRACE(path.toStdString());
+    MessageRecorder messages;
+    TestWorkspace workspace;
+    CPelmora4App app(workspace.Environment());
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("Pelmora4"), path}));
+    CMainFrame* frame = app.MainFrame();
+    frame->ElementTreePane()->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    Monkey monkey(*frame->GetActiveView(), app.Document()->m_dataManager, seed);
+    monkey.UseProgram(app.Document(), frame->FileView());
+    for (int step = 0; step < steps; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_NO_FATAL_FAILURE(monkey.Step());
+        if (step % 10 == 0)
+            QCoreApplication::processEvents(); // what the window paints on its own
+    }
+    std::printf("[ monkey   ] %s in the program: %d undo and redo steps\n",
+        qPrintable(path.section(QLatin1Char('/'), -1)), monkey.m_undone);
+    app.Document()->SetModifiedFlag(false);
+    frame->close();
+}
+
 // PELMORA_MONKEY_ROUNDS=N runs N times as many seeds (for a longer search by hand).
 unsigned Rounds()
 {
@@ -413,6 +505,16 @@ TEST(DiagramMonkey, RandomEditingOfTheExampleKeepsAReadableDatabase)
 {
     for (unsigned seed = 1; seed <= 4 * Rounds(); ++seed)
         EditAtRandom(DemoDbcPath(), seed, 300);
+}
+
+TEST(DiagramMonkey, RandomEditingWithUndoAndRedoInTheWholeProgram)
+{
+    for (unsigned seed = 1; seed <= 6 * Rounds(); ++seed)
+        EditInProgramAtRandom(DemoDbcPath(), seed, 200);
+    const std::vector<std::filesystem::path> files = CorpusFiles(PELMORA_CORPUS_DIR);
+    // A few real files of different writers, when the corpus is there.
+    for (size_t i = 0; i < files.size(); i += std::max<size_t>(1, files.size() / 3))
+        EditInProgramAtRandom(QString::fromStdString(files[i].string()), unsigned(i) + 7, 80);
 }
 
 TEST(DiagramMonkey, RandomEditingOfCorpusDatabases)

@@ -46,6 +46,7 @@ public:
         m_view.BeginInPlaceEdit(which, rect, text);
     }
     QString EndInPlaceEdit() override { return m_view.EndInPlaceEdit(); }
+    bool InPlaceEditOpen() const override { return m_view.InPlaceEditOpen(); }
     // The new multiplexer value dialog: answers `muxAnswer`, or cancels when it is -1.
     bool AskNewMuxValue(const std::vector<int>& used, int64_t largest, int& value) override
     {
