@@ -107,3 +107,8 @@ bool CSIGData::FitsPayload(int64_t startBit, int64_t bitLength, int byteOrder, i
         return false;
     return MotorolaLowBitIndex(startBit, bitLength, dlc) >= 0;
 }
+
+bool CSIGData::SentTogether(const CSIGData& a, const CSIGData& b)
+{
+    return a.m_muxRole != MUX_MULTIPLEXED || b.m_muxRole != MUX_MULTIPLEXED || a.m_muxValue == b.m_muxValue;
+}

@@ -48,6 +48,9 @@ public:
     bool IsInRange(int dlc) const;
     // The same rule for a signal of these fields (the editors test typed fields).
     static bool FitsPayload(int64_t startBit, int64_t bitLength, int byteOrder, int dlc);
+    // Whether two signals of a message can be in the same frame: not when both are
+    // multiplexed under different values of the switch. Only such signals overlap.
+    static bool SentTogether(const CSIGData& a, const CSIGData& b);
     // Message the signal belongs to (GetParent with cell value 1), or null.
     class CMSGData* GetMessage() const;
 };

@@ -88,6 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, OverlapTest,
         // Without a switch only the plain signal is flagged.
         OverlapCase{"PlainOverMultiplexedWithoutSwitch", SIG("V1", "m1", "8", "8", "1") SIG("P", "", "10", "2", "1"),
             {"P"}},
+        // Two value-2 signals overlap each other; the value-1 signal over the same
+        // bits is never sent with them.
+        OverlapCase{"OnlySignalsOfOneValueOverlap",
+            SIG("S", "M", "0", "8", "1") SIG("V1", "m1", "8", "8", "1") SIG("V2", "m2", "8", "8", "1")
+                SIG("W2", "m2", "8", "4", "1"),
+            {"V2", "W2"}},
+        OverlapCase{"SwitchOverMultiplexed", SIG("S", "M", "0", "8", "1") SIG("V1", "m1", "4", "8", "1"), {"S", "V1"}},
         OverlapCase{"OutOfRangeTakesNoPart", SIG("A", "", "0", "8", "1") SIG("Far", "", "60", "8", "1"), {}}),
     [](const ::testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
 

@@ -67,6 +67,23 @@ TEST(MessageEditor, TreeAndSwitchValuesShowTheMessage)
     EXPECT_EQ(plain.Panel()->Receivers()->topLevelItem(1)->checkState(0), Qt::Checked);
 }
 
+// Only signals that can be sent in one frame overlap: PageA (0), PageB (1) and PageC
+// (2) share bits but are never sent together; the switch is sent with every value.
+TEST(MessageEditor, OverlapFramesOnlyBetweenSignalsSentTogether)
+{
+    EditorOn editor(200);
+    EXPECT_EQ(RedCells(*editor.editor.Grid()), std::vector<int>{});
+    editor.Select("PageB");
+    EXPECT_EQ(editor.editor.SwitchFilter(), 1);
+    EXPECT_EQ(RedCells(*editor.editor.Grid()), std::vector<int>{});
+    editor.Select("PageC");
+    TypeInto(editor.Panel()->StartBitEdit(), "0");
+    TypeInto(editor.Panel()->SizeEdit(), "16");
+    Click(editor.Panel()->ApplyButton());
+    ASSERT_EQ(editor.document.model->Signal(200, "PageC")->m_startBit, 0);
+    EXPECT_EQ(RedCells(*editor.editor.Grid()), BitRange(0, 3)); // with Mode, not with PageA or PageB
+}
+
 TEST(MessageEditor, ApplyAndSaveNeedASelectedSignal)
 {
     MessageRecorder recorder;

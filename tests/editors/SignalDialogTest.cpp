@@ -184,6 +184,26 @@ TEST(SignalDialogs, MultiplexerValueIsCheckedBeforeStoring)
     EXPECT_FALSE(dialog.SwitchValueBox()->isEnabled());
 }
 
+// What the grid frames on opening is what it frames after "应用" of the same fields:
+// the overlaps of signals sent together, not those the last bit map happened to hold.
+TEST(SignalDialogs, OverlapFramesOnOpeningAreThoseOfApply)
+{
+    RecordingDocument document(EditorDbc());
+    CMSGData* message = document.model->Message(200);
+    message->BuildBitMap(-1); // as the message editor leaves it: every value at once
+    SignalEditTarget target = MultiplexedTarget(document, "PageC", {0, 1});
+    CSIGEditDlg dialog(document, target, nullptr);
+    dialog.show();
+    const std::vector<int> opened = RedCells(*dialog.Grid());
+    EXPECT_EQ(opened, std::vector<int>{}); // PageA (0) and PageB (1) are never sent with PageC (2)
+    Click(dialog.Panel()->ApplyButton());
+    EXPECT_EQ(RedCells(*dialog.Grid()), opened);
+    // Over the switch: an overlap of signals sent together.
+    TypeInto(dialog.Panel()->StartBitEdit(), "2");
+    Click(dialog.Panel()->ApplyButton());
+    EXPECT_EQ(RedCells(*dialog.Grid()), BitRange(2, 3));
+}
+
 TEST(SignalDialogs, ApplyStoresTheLayoutAtOnceAndCancelKeepsIt)
 {
     MessageRecorder recorder;
