@@ -123,6 +123,12 @@ bool CSIGNewDlg::ReadMuxValue(int& value)
         MessageBoxes::Show(QStringLiteral("Please Change the switch Number"), this);
         return false;
     }
+    // The value the signal holds stays, even one its switch cannot send (a file may
+    // have it; the box is then disabled): only a value the user changes is checked.
+    if (m_target.muxValue != -1 && text == QString::number(m_target.muxValue)) {
+        value = m_target.muxValue;
+        return true;
+    }
     const int64_t largest = SignalEdits::LargestMuxValue(m_target.switchSignal);
     int64_t typed = 0;
     if (!EditorTexts::ReadInteger(text, 0, largest, typed)) {

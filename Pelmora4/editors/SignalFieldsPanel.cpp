@@ -192,7 +192,15 @@ bool SignalFieldsPanel::Accepts(const CDBCDataElementManager& manager, const CSI
     const auto refusal = SignalEdits::CheckLayout(manager, signal, message, layout);
     if (refusal == SignalEdits::Refusal::None)
         return true;
-    MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_name->text(), onOk), window());
+    QString subject = m_name->text();
+    // A switch made too short: the user needs to know which values stand in the way.
+    if (refusal == SignalEdits::Refusal::SwitchCutsMuxValues) {
+        QStringList values;
+        for (int value : SignalEdits::MuxValuesCut(message, signal, layout.bitLength))
+            values << QString::number(value);
+        subject = values.join(QStringLiteral(", "));
+    }
+    MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, subject, onOk), window());
     return false;
 }
 

@@ -184,6 +184,58 @@ TEST(SignalDialogs, MultiplexerValueIsCheckedBeforeStoring)
     EXPECT_FALSE(dialog.SwitchValueBox()->isEnabled());
 }
 
+// A file may give a signal a value its switch cannot send (m20 under a 2-bit switch).
+// The dialog shows it, disabled, and keeps it: only a value the user changes is checked.
+TEST(SignalDialogs, AValueTheSwitchCannotSendIsKeptAsRead)
+{
+    MessageRecorder recorder;
+    RecordingDocument document(R"(BU_: ECU
+BO_ 200 Hours: 8 ECU
+ SG_ Mode M : 0|2@1+ (1,0) [0|3] "" ECU
+ SG_ Low m1 : 8|8@1+ (1,0) [0|255] "" ECU
+ SG_ Far m20 : 16|8@1+ (1,0) [0|255] "" ECU
+)");
+    SignalEditTarget target = PlainTarget(document, 200, "Far");
+    target.switchSignal = document.model->Signal(200, "Mode");
+    target.contextKind = SignalEditTarget::ContextKind(MUX_MULTIPLEXED, SignalPlace::SwitchInMessage);
+    target.otherEntryValues = {1};
+    CSIGEditDlg dialog(document, target, nullptr);
+    dialog.show();
+    EXPECT_EQ(dialog.SwitchValueBox()->currentText(), "20");
+    EXPECT_FALSE(dialog.SwitchValueBox()->isEnabled());
+    TypeInto(dialog.Panel()->SizeEdit(), "4");
+    Click(dialog.OkButton());
+    EXPECT_EQ(recorder.messages, QStringList{});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(target.signal->m_muxValue, 20);
+    EXPECT_EQ(target.signal->m_bitLength, 4);
+}
+
+// A switch made too short for the values in use is refused with those values, both in
+// the signal dialog and in the message editor; a length that holds them is applied.
+TEST(SignalDialogs, AShorterSwitchMustHoldTheValuesInUse)
+{
+    const struct {
+        const char* size;
+        QStringList messages;
+        int stored;
+    } cases[] = {
+        {"1", {QStringLiteral("多路选择开关信号变短后放不下正在使用的多路选择值: 2")}, 4},
+        {"2", {}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        MessageRecorder recorder;
+        RecordingDocument document(EditorDbc());
+        CSIGEditDlg dialog(document, PlainTarget(document, 200, "Mode"), nullptr);
+        dialog.show();
+        TypeInto(dialog.Panel()->SizeEdit(), QString::fromLatin1(c.size));
+        Click(dialog.Panel()->ApplyButton());
+        EXPECT_EQ(recorder.messages, c.messages);
+        EXPECT_EQ(document.model->Signal(200, "Mode")->m_bitLength, c.stored);
+    }
+}
+
 // What the grid frames on opening is what it frames after "应用" of the same fields:
 // the overlaps of signals sent together, not those the last bit map happened to hold.
 TEST(SignalDialogs, OverlapFramesOnOpeningAreThoseOfApply)
