@@ -103,6 +103,19 @@ void CheckFit(CDBCDataElementManager& manager, std::vector<CheckFinding>& findin
     }
 }
 
+// A minimum above the maximum leaves no value the signal may take (a file may say
+// [1|0]); equal bounds, [0|0] above all, are a range of one value or none given.
+void CheckRanges(CDBCDataElementManager& manager, std::vector<CheckFinding>& findings)
+{
+    for (CSIGData* signal : manager.m_signals) {
+        if (!(signal->m_minimum > signal->m_maximum))
+            continue;
+        findings.push_back({CheckFinding::Kind::SignalRangeInverted, signal, signal->GetMessage(),
+            "minimum " + TextNumbers::FormatDecimal(signal->m_minimum) + " is above maximum "
+                + TextNumbers::FormatDecimal(signal->m_maximum)});
+    }
+}
+
 } // namespace
 
 std::vector<CheckFinding> DatabaseCheck::Run(CDBCDataElementManager& manager)
@@ -119,6 +132,7 @@ std::vector<CheckFinding> DatabaseCheck::Run(CDBCDataElementManager& manager)
     }
     CheckOverlaps(manager, findings);
     CheckFit(manager, findings);
+    CheckRanges(manager, findings);
     return findings;
 }
 
@@ -135,6 +149,8 @@ const char* DatabaseCheck::KindName(CheckFinding::Kind kind)
         return "signal-overlap";
     case CheckFinding::Kind::SignalOutsideMessage:
         return "signal-outside-message";
+    case CheckFinding::Kind::SignalRangeInverted:
+        return "signal-range-inverted";
     }
     return "unknown";
 }

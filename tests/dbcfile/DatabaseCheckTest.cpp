@@ -120,6 +120,44 @@ TEST(DatabaseCheckTest, SignalsAShorterMessageNoLongerHoldsAreReported)
         (std::vector<std::pair<Kind, std::string>>{{Kind::SignalOverlap, "A"}, {Kind::SignalOverlap, "B"}}));
 }
 
+// A minimum above the maximum leaves the signal no value; [0|0] means "no range".
+TEST(DatabaseCheckTest, AMinimumAboveTheMaximumIsReported)
+{
+    const struct {
+        const char* range;
+        const char* detail; // nullptr: no finding
+    } cases[] = {
+        {"[1|0]", "minimum 1 is above maximum 0"},
+        {"[-1|-2]", "minimum -1 is above maximum -2"},
+        {"[0.0001|0]", "minimum 0.0001 is above maximum 0"},
+        {"[0|0]", nullptr},
+        {"[5|5]", nullptr},
+        {"[0|255]", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        auto model = ReadModel(std::string("BU_: ECU\nBO_ 1 M: 8 ECU\n SG_ A : 0|8@1+ (1,0) ") + c.range + " \"\" ECU\n");
+        ASSERT_EQ(model->result, 0);
+        const auto findings = DatabaseCheck::Run(*model->manager);
+        if (!c.detail) {
+            EXPECT_TRUE(findings.empty());
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].kind, Kind::SignalRangeInverted);
+        EXPECT_EQ(findings[0].element, model->Signal(1, "A"));
+        EXPECT_EQ(findings[0].other, model->Message(1));
+        EXPECT_EQ(findings[0].detail, c.detail);
+        EXPECT_STREQ(DatabaseCheck::KindName(findings[0].kind), "signal-range-inverted");
+    }
+    // A signal made anew has a range and no finding.
+    auto model = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n");
+    CSIGData* fresh = model->manager->CreateSignal(MUX_PLAIN);
+    fresh->m_name = "Fresh";
+    ASSERT_EQ(ModelEdits::PlaceSignal(*model->manager, *model->Message(1), *fresh), ModelEdits::Refusal::None);
+    EXPECT_TRUE(DatabaseCheck::Run(*model->manager).empty());
+}
+
 TEST(DatabaseCheckTest, OverlapFlagsAreRecomputedEachTime)
 {
     auto model = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n" SIG("A", "", "0", "4", "1") SIG("B", "", "3", "2", "1"));

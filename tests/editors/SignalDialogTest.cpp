@@ -256,6 +256,49 @@ TEST(SignalDialogs, OverlapFramesOnOpeningAreThoseOfApply)
     EXPECT_EQ(RedCells(*dialog.Grid()), BitRange(2, 3));
 }
 
+// A new signal starts with the raw range of its length; while the user has typed no
+// range, it follows the length, the sign, the factor and the offset.
+TEST(SignalDialogs, ANewSignalsRangeFollowsItsFieldsUntilOneIsTyped)
+{
+    RecordingDocument document(EditorDbc());
+    CMSGData* message = document.model->Message(300);
+    CSIGData* fresh = document.model->manager->CreateSignal(MUX_PLAIN);
+    fresh->m_name = "Fresh";
+    ASSERT_EQ(ModelEdits::PlaceSignal(*document.model->manager, *message, *fresh), ModelEdits::Refusal::None);
+    SignalEditTarget target;
+    target.signal = fresh;
+    target.message = message;
+    target.contextKind = 1;
+    CSIGNewDlg dialog(document, target, nullptr);
+    dialog.show();
+    CSIGDataProperty* numbers = dialog.Panel()->PropertyPage();
+    auto range = [&] { return QStringList{numbers->MinimumEdit()->text(), numbers->MaximumEdit()->text()}; };
+    EXPECT_EQ(range(), (QStringList{"0", "1"}));
+    TypeInto(dialog.Panel()->SizeEdit(), "8");
+    EXPECT_EQ(range(), (QStringList{"0", "255"}));
+    QComboBox* sign = dialog.Panel()->SignBox();
+    sign->setFocus();
+    QTest::keyClick(sign, Qt::Key_Up); // "signed"
+    EXPECT_EQ(range(), (QStringList{"-128", "127"}));
+    dialog.Panel()->Tabs()->setCurrentIndex(0);
+    TypeInto(numbers->FactorEdit(), "0.5");
+    TypeInto(numbers->OffsetEdit(), "10");
+    EXPECT_EQ(range(), (QStringList{"-54", "73.5"}));
+    TypeInto(numbers->MaximumEdit(), "50");
+    TypeInto(dialog.Panel()->SizeEdit(), "4");
+    EXPECT_EQ(range(), (QStringList{"-54", "50"})); // typed: the range stays
+    Click(dialog.OkButton());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fresh->m_minimum, -54.0);
+    EXPECT_EQ(fresh->m_maximum, 50.0);
+
+    // A signal being edited keeps its range whatever its length.
+    CSIGEditDlg edit(document, PlainTarget(document, 100, "Speed"), nullptr);
+    edit.show();
+    TypeInto(edit.Panel()->SizeEdit(), "8");
+    EXPECT_EQ(edit.Panel()->PropertyPage()->MaximumEdit()->text(), "6553.5");
+}
+
 TEST(SignalDialogs, ApplyStoresTheLayoutAtOnceAndCancelKeepsIt)
 {
     MessageRecorder recorder;

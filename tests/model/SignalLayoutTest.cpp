@@ -200,6 +200,34 @@ TEST(SignalRules, SentTogetherUnlessMultiplexedUnderDifferentValues)
         EXPECT_EQ(CSIGData::SentTogether(*c.a, *c.b), c.together) << c.a->m_muxValue << " " << c.b->m_muxValue;
 }
 
+// A new signal's default range: every raw value of its length, times the factor plus
+// the offset.
+TEST(SignalRules, RawRangeOfTheLength)
+{
+    const struct {
+        int64_t length;
+        bool isSigned;
+        double factor;
+        double offset;
+        CSIGData::Range expected;
+    } cases[] = {
+        {1, false, 1, 0, {0, 1}},
+        {8, false, 1, 0, {0, 255}},
+        {8, true, 1, 0, {-128, 127}},
+        {8, false, 0.5, -40, {-40, 87.5}},
+        {4, true, -2, 0, {-14, 16}}, // a negative factor turns the range round
+        {16, false, 0.1, 0, {0, 6553.5}},
+        {32, false, 1, 0, {0, 4294967295.0}},
+        {64, true, 1, 0, {-9223372036854775808.0, 9223372036854775807.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const CSIGData::Range range = CSIGData::RawRange(c.length, c.isSigned, c.factor, c.offset);
+        EXPECT_DOUBLE_EQ(range.minimum, c.expected.minimum);
+        EXPECT_DOUBLE_EQ(range.maximum, c.expected.maximum);
+    }
+}
+
 TEST_F(BitMapTest, HugeValuesDoNotOverrunTheMap)
 {
     message->m_dlc = 2000000000;
