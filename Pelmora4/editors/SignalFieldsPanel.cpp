@@ -74,7 +74,9 @@ SignalFieldsPanel::SignalFieldsPanel(const TextCodec& codec, QWidget* parent)
     m_receivers->setColumnCount(2);
     m_receivers->setHeaderLabels({QStringLiteral("I"), QStringLiteral("Node Name")});
     m_receivers->setRootIsDecorated(false);
-    m_receivers->setColumnWidth(0, 40);
+    // The index column holds a check box and the node's number: as wide as they need,
+    // so that 10 and above are not cut short.
+    m_receivers->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_receivers->header()->setStretchLastSection(true);
     m_comment->setTabChangesFocus(true);
     m_comment->setMaximumHeight(70);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -297,6 +298,33 @@ TEST(SignalDialogs, ANewSignalsRangeFollowsItsFieldsUntilOneIsTyped)
     edit.show();
     TypeInto(edit.Panel()->SizeEdit(), "8");
     EXPECT_EQ(edit.Panel()->PropertyPage()->MaximumEdit()->text(), "6553.5");
+}
+
+// Small things that make the dialog readable: several value descriptions at once, the
+// receivers' numbers in full, factors as plain decimals.
+TEST(SignalDialogs, FieldsAreReadable)
+{
+    std::string dbc = "BU_:";
+    for (int i = 0; i < 12; ++i)
+        dbc += " N" + std::to_string(i);
+    dbc += "\nBO_ 1 Gear: 8 N0\n SG_ Ratio : 0|8@1+ (0.0001,0) [0|0.0255] \"\" N11\n";
+    RecordingDocument document(dbc);
+    CSIGEditDlg dialog(document, PlainTarget(document, 1, "Ratio"), nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CSIGDataProperty* numbers = dialog.Panel()->PropertyPage();
+    EXPECT_EQ(numbers->FactorEdit()->text(), "0.0001");
+    EXPECT_EQ(numbers->MaximumEdit()->text(), "0.0255");
+
+    QTreeWidget* receivers = dialog.Panel()->Receivers();
+    ASSERT_GE(receivers->topLevelItemCount(), 12);
+    const QAbstractItemView* view = receivers; // the width its items ask for
+    EXPECT_GE(receivers->columnWidth(0), view->sizeHintForColumn(0)); // "11" is not cut to "…"
+
+    dialog.Panel()->Tabs()->setCurrentIndex(1);
+    auto* list = dialog.Panel()->ValuePage()->findChild<QTableView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->viewport()->height(), 4 * list->verticalHeader()->defaultSectionSize());
 }
 
 TEST(SignalDialogs, ApplyStoresTheLayoutAtOnceAndCancelKeepsIt)
