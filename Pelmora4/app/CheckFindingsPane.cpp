@@ -3,6 +3,7 @@
 #include "common/TextCodec.h"
 #include "model/CMSGData.h"
 #include "model/CSIGData.h"
+#include "model/TextNumbers.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -16,6 +17,11 @@ QString MessageText(const CDBCElement* element, const TextCodec& codec)
     if (!message)
         return element ? codec.ToUnicode(element->m_name) : QString();
     return QStringLiteral("%1 (0x%2)").arg(codec.ToUnicode(message->m_name)).arg(message->m_id & 0x1FFFFFFF, 0, 16);
+}
+
+QString Decimal(double value)
+{
+    return QString::fromStdString(TextNumbers::FormatDecimal(value));
 }
 
 } // namespace
@@ -66,6 +72,12 @@ QString CheckFindingsPane::LineText(const CheckFinding& finding, const TextCodec
     }
     case CheckFinding::Kind::SignalOutsideMessage:
         return QStringLiteral("信号超出消息长度：%1，消息 %2").arg(element, MessageText(finding.other, codec));
+    case CheckFinding::Kind::SignalRangeInverted: {
+        const auto* signal = dynamic_cast<const CSIGData*>(finding.element);
+        return QStringLiteral("信号最小值大于最大值：%1，最小值 %2，最大值 %3，消息 %4")
+            .arg(element, Decimal(signal ? signal->m_minimum : 0.0), Decimal(signal ? signal->m_maximum : 0.0),
+                MessageText(finding.other, codec));
+    }
     }
     return element;
 }

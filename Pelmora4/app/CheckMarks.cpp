@@ -40,6 +40,7 @@ void ShowCheckMarks(CDBCDataElementManager& manager, const std::vector<CheckFind
             break;
         case CheckFinding::Kind::SignalOverlap:
         case CheckFinding::Kind::SignalOutsideMessage:
+        case CheckFinding::Kind::SignalRangeInverted:
             // Signals are drawn by their model's overlap flag; a signal that does not fit
             // has no element at all.
             break;

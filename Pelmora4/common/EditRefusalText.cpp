@@ -38,6 +38,8 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("消息已有多路复用开关信号: ") + subject;
     case Refusal::NeedsSwitch:
         return QStringLiteral("多路信号只能放入有多路复用开关信号的消息: ") + subject;
+    case Refusal::SwitchCutsMuxValues:
+        return QStringLiteral("多路选择开关信号变短后放不下正在使用的多路选择值: ") + subject;
     case Refusal::None:
     case Refusal::Unchanged:
         break;

@@ -4,6 +4,7 @@
 #include "../model/TextNumbers.h"
 
 #include <algorithm>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 
@@ -36,79 +37,53 @@ std::string MessageLabel(const CMSGData& message)
     return message.m_name + " (" + TextNumbers::FormatInt(message.m_id) + ")";
 }
 
-// An in-range signal of the message being checked, with the payload bits it
-// covers and the first signal found sharing one of them.
-struct MappedSignal {
-    CSIGData* signal;
-    PayloadBits bits;
-    CSIGData* partner = nullptr;
-};
-
-// One overlap pass over the signals present for `muxValue` (-1: all of them):
-// flags those `counts` accepts that share a bit with another present signal, and
-// remembers the first signal (in message order) on the lowest shared bit.
-template <typename RolePredicate>
-void FlagSharedBits(std::vector<MappedSignal>& mapped, int muxValue, RolePredicate counts)
+// The first signal of the message (in message order) that can be sent with `signal`
+// and covers `bit`.
+CSIGData* OverlapPartner(const std::vector<CSIGData*>& signalList, const std::vector<PayloadBits>& bits,
+    const CSIGData& signal, int bit)
 {
-    auto present = [muxValue](const CSIGData* s) {
-        return muxValue == -1 || s->m_muxRole != MUX_MULTIPLEXED || s->m_muxValue == muxValue;
-    };
-    PayloadBits once;
-    PayloadBits shared; // bits covered by two or more present signals
-    for (const MappedSignal& entry : mapped) {
-        if (present(entry.signal)) {
-            shared |= once & entry.bits;
-            once |= entry.bits;
-        }
+    for (size_t i = 0; i < signalList.size(); ++i) {
+        const CSIGData* other = signalList[i];
+        if (other != &signal && other->m_inRange && CSIGData::SentTogether(signal, *other) && bits[i].Has(bit))
+            return signalList[i];
     }
-    for (MappedSignal& entry : mapped) {
-        if (!present(entry.signal) || !counts(entry.signal))
-            continue;
-        const int bit = (entry.bits & shared).Lowest();
-        if (bit < 0)
-            continue;
-        entry.signal->m_overlap = 1;
-        for (const MappedSignal& other : mapped) {
-            if (entry.partner)
-                break;
-            if (other.signal != entry.signal && present(other.signal) && other.bits.Has(bit))
-                entry.partner = other.signal;
-        }
-    }
+    return nullptr;
 }
 
+// A signal overlaps when it shares a bit with a signal it can be sent with: the
+// model's rule (CMSGData::OverlapBits), which the editors' grid draws too.
 void CheckOverlaps(CDBCDataElementManager& manager, std::vector<CheckFinding>& findings)
 {
-    std::vector<MappedSignal> mapped;
-    std::vector<int> muxValues;
+    std::vector<PayloadBits> bits;
+    std::map<int, PayloadBits> overlapOfValue; // -1: of the plain signals and the switch
     for (CMSGData* message : manager.m_messages) {
-        mapped.clear();
-        muxValues.clear();
-        bool hasSwitch = false;
-        for (const auto& cell : manager.m_relations->m_msgSignals.Row(message->GetIndex())) {
-            CSIGData* signal = manager.m_signals[static_cast<size_t>(cell.index)];
+        const std::vector<CSIGData*> signalList = message->Signals();
+        const bool hasSwitch = message->FindSwitchSignal() != nullptr;
+        bits.clear();
+        overlapOfValue.clear();
+        for (CSIGData* signal : signalList) {
             signal->m_overlap = 0;
-            hasSwitch = hasSwitch || signal->m_muxRole == MUX_SWITCH;
-            // Signals that do not fit their message take no part.
-            if (signal->m_inRange)
-                mapped.push_back({signal, message->SignalBits(*signal)});
-            if (signal->m_muxRole == MUX_MULTIPLEXED
-                && std::find(muxValues.begin(), muxValues.end(), signal->m_muxValue) == muxValues.end())
-                muxValues.push_back(signal->m_muxValue);
+            bits.push_back(message->SignalBits(*signal));
         }
-        // A plain signal or a switch shares bits with any other signal; a multiplexed
-        // one only with those present for its own multiplexer value.
-        FlagSharedBits(mapped, -1, [](const CSIGData* s) { return s->m_muxRole != MUX_MULTIPLEXED; });
-        if (hasSwitch) {
-            for (int value : muxValues)
-                FlagSharedBits(mapped, value, [](const CSIGData* s) { return s->m_muxRole == MUX_MULTIPLEXED; });
-        }
-        for (const MappedSignal& entry : mapped) {
-            if (!entry.signal->m_overlap)
+        for (size_t i = 0; i < signalList.size(); ++i) {
+            CSIGData* signal = signalList[i];
+            const bool multiplexed = signal->m_muxRole == MUX_MULTIPLEXED;
+            // Signals that do not fit take no part; without a switch a multiplexed
+            // signal's value means nothing, so only the signals over it are flagged.
+            if (!signal->m_inRange || (multiplexed && !hasSwitch))
                 continue;
-            findings.push_back({CheckFinding::Kind::SignalOverlap, entry.signal, entry.partner,
+            const int value = multiplexed ? signal->m_muxValue : -1;
+            auto overlap = overlapOfValue.find(value);
+            if (overlap == overlapOfValue.end())
+                overlap = overlapOfValue.emplace(value, message->OverlapBits(value)).first;
+            const int bit = (bits[i] & overlap->second).Lowest();
+            if (bit < 0)
+                continue;
+            signal->m_overlap = 1;
+            CSIGData* partner = OverlapPartner(signalList, bits, *signal, bit);
+            findings.push_back({CheckFinding::Kind::SignalOverlap, signal, partner,
                 "in message " + MessageLabel(*message) + " shares bits with "
-                    + (entry.partner ? entry.partner->m_name : std::string())});
+                    + (partner ? partner->m_name : std::string())});
         }
     }
 }
@@ -128,6 +103,19 @@ void CheckFit(CDBCDataElementManager& manager, std::vector<CheckFinding>& findin
     }
 }
 
+// A minimum above the maximum leaves no value the signal may take (a file may say
+// [1|0]); equal bounds, [0|0] above all, are a range of one value or none given.
+void CheckRanges(CDBCDataElementManager& manager, std::vector<CheckFinding>& findings)
+{
+    for (CSIGData* signal : manager.m_signals) {
+        if (!(signal->m_minimum > signal->m_maximum))
+            continue;
+        findings.push_back({CheckFinding::Kind::SignalRangeInverted, signal, signal->GetMessage(),
+            "minimum " + TextNumbers::FormatDecimal(signal->m_minimum) + " is above maximum "
+                + TextNumbers::FormatDecimal(signal->m_maximum)});
+    }
+}
+
 } // namespace
 
 std::vector<CheckFinding> DatabaseCheck::Run(CDBCDataElementManager& manager)
@@ -144,6 +132,7 @@ std::vector<CheckFinding> DatabaseCheck::Run(CDBCDataElementManager& manager)
     }
     CheckOverlaps(manager, findings);
     CheckFit(manager, findings);
+    CheckRanges(manager, findings);
     return findings;
 }
 
@@ -160,6 +149,8 @@ const char* DatabaseCheck::KindName(CheckFinding::Kind kind)
         return "signal-overlap";
     case CheckFinding::Kind::SignalOutsideMessage:
         return "signal-outside-message";
+    case CheckFinding::Kind::SignalRangeInverted:
+        return "signal-range-inverted";
     }
     return "unknown";
 }

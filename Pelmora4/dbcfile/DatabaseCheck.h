@@ -14,6 +14,7 @@ struct CheckFinding {
         BadMessageLength,   // element: a message whose length is not 1..64 bytes
         SignalOverlap,      // element: a signal sharing a bit with another; other: one of those
         SignalOutsideMessage, // element: a signal with bits beyond its message's length; other: the message
+        SignalRangeInverted,  // element: a signal whose minimum lies above its maximum; other: its message
     };
     Kind kind;
     CDBCElement* element = nullptr;
@@ -22,7 +23,8 @@ struct CheckFinding {
 };
 
 // Checks a model for duplicate node names, duplicate message identifiers, bad
-// message lengths, overlapping signals and signals that do not fit their message.
+// message lengths, overlapping signals, signals that do not fit their message and
+// signals whose minimum lies above their maximum ([0|0] is "no range", no finding).
 // Sets each signal's m_overlap (the overlaps are found on bit masks; the messages' bit
 // maps are left alone) and returns the findings so the caller can mark the elements
 // (the diagram draws them flagged).

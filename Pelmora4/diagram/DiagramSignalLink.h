@@ -15,6 +15,7 @@ public:
     bool MayDeleteSignal(CSIGData& signal) override;
     void DeleteSignal(CSIGData& signal) override;
     bool MoveSignalToMuxValue(CSIGData& signal, int value) override;
+    std::vector<CSIGData*> SignalOrder(const CMSGData& message) override;
 
 private:
     CViewElementContain& m_container;

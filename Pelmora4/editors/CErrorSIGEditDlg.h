@@ -14,5 +14,6 @@ public:
 
 protected:
     bool CommitsAtOnce() const override { return true; }
+    bool RangeFollowsFields() const override { return false; }
     QString StepVerb() const override { return QStringLiteral("修复信号"); }
 };

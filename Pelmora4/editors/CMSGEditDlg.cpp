@@ -147,7 +147,7 @@ void CMSGEditDlg::FillTree()
         return item;
     };
     std::vector<CSIGData*> multiplexed;
-    for (CSIGData* signal : m_message.Signals()) {
+    for (CSIGData* signal : ListedSignals()) {
         if (signal->m_muxRole == MUX_MULTIPLEXED && switchSignal) {
             multiplexed.push_back(signal);
             continue;
@@ -162,6 +162,26 @@ void CMSGEditDlg::FillTree()
     m_tree->expandAll();
     if (QTreeWidgetItem* selected = ItemOf(m_selected))
         m_tree->setCurrentItem(selected);
+}
+
+std::vector<CSIGData*> CMSGEditDlg::ListedSignals() const
+{
+    const std::vector<CSIGData*> inFile = m_message.Signals();
+    std::vector<CSIGData*> listed;
+    if (m_diagram) {
+        for (CSIGData* signal : m_diagram->SignalOrder(m_message)) {
+            if (std::find(inFile.begin(), inFile.end(), signal) != inFile.end()
+                && std::find(listed.begin(), listed.end(), signal) == listed.end())
+                listed.push_back(signal);
+        }
+    }
+    // Signals the diagram does not show (all of them without a diagram) follow in the
+    // file's order.
+    for (CSIGData* signal : inFile) {
+        if (std::find(listed.begin(), listed.end(), signal) == listed.end())
+            listed.push_back(signal);
+    }
+    return listed;
 }
 
 QTreeWidgetItem* CMSGEditDlg::ItemOf(const CSIGData* signal) const

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class CDBCDataElementManager;
 class CMSGData;
 class CMSGSIGStatic1;
@@ -56,6 +58,9 @@ public:
 
 private:
     void FillTree();
+    // The message's signals in the order the diagram shows them on the message, the
+    // rest in the file's order.
+    std::vector<CSIGData*> ListedSignals() const;
     void FillSwitchValues();
     void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void ShowSignal(CSIGData* signal);

@@ -177,6 +177,11 @@ void CMSGSIGStatic::BuildMessageShapes()
     }
 }
 
+int CMSGSIGStatic::OverlapMuxValue() const
+{
+    return m_host.ContextKind() == 7 ? m_switchValue : -1;
+}
+
 void CMSGSIGStatic::AddMessageSignals(const std::function<bool(const CSIGData&)>& keep)
 {
     if (!m_message || !m_message->m_manager)
@@ -313,17 +318,19 @@ void CMSGSIGStatic::PaintOverlaps(QPainter& painter) const
     if (!m_message)
         return;
     const GridGeometry& g = m_geometry;
-    const int cells = std::min(g.rowCount * 8, m_message->MappedBitCells());
-    for (int index = 0; index < cells; ++index) {
-        if (m_message->GetBitCell(index).m_count <= 1)
-            continue;
+    // Only signals that can be sent in one frame overlap: the model's rule, so the
+    // frames are the database check's and do not depend on the last bit map built.
+    const int cells = g.rowCount * 8;
+    m_message->OverlapBits(OverlapMuxValue()).ForEach([&](int index) {
+        if (index >= cells)
+            return;
         // A 2-pixel frame just inside the cell, as four filled strips.
         const QRect cell(g.CellLeft(index % 8), g.RowTop(index / 8), g.bitWidth, g.rowHeight);
         painter.fillRect(cell.left(), cell.top(), cell.width(), 2, Qt::red);
         painter.fillRect(cell.left(), cell.bottom() - 1, cell.width(), 2, Qt::red);
         painter.fillRect(cell.left(), cell.top(), 2, cell.height(), Qt::red);
         painter.fillRect(cell.right() - 1, cell.top(), 2, cell.height(), Qt::red);
-    }
+    });
 }
 
 void CMSGSIGStatic::paintEvent(QPaintEvent*)

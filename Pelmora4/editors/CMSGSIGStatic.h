@@ -61,6 +61,9 @@ protected:
     // Adds the focus signal in the first colour, if there is one and it fits.
     void AddFocusShape();
     void AddShape(const CSIGData& signal, int palettePosition);
+    // The multiplexer value whose signals the overlap frames count (-1: every signal,
+    // where signals of two values never overlap): the value of the signals shown.
+    virtual int OverlapMuxValue() const;
     // Bytes the signals' linear numbering runs over (the Motorola rows are mirrored
     // within them): the message's length, 8 without a message.
     int NumberingBytes() const;

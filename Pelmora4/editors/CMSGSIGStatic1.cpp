@@ -13,3 +13,8 @@ void CMSGSIGStatic1::BuildMessageShapes()
     });
     AddFocusShape();
 }
+
+int CMSGSIGStatic1::OverlapMuxValue() const
+{
+    return m_host.SwitchFilter();
+}

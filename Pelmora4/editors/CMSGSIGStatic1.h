@@ -11,4 +11,5 @@ public:
 
 protected:
     void BuildMessageShapes() override;
+    int OverlapMuxValue() const override;
 };

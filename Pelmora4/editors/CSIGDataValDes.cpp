@@ -36,6 +36,10 @@ CSIGDataValDes::CSIGDataValDes(const TextCodec& codec, QWidget* parent)
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 50);
     m_list->setColumnWidth(1, 90);
+    // Room for a few descriptions at once, however tight the dialog.
+    constexpr int kVisibleRows = 5;
+    m_list->setMinimumHeight(m_list->horizontalHeader()->sizeHint().height()
+        + kVisibleRows * m_list->verticalHeader()->defaultSectionSize() + 2 * m_list->frameWidth());
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_list, 0, 0, 1, 4);

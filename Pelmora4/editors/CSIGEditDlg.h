@@ -12,5 +12,6 @@ public:
 
 protected:
     bool CommitsAtOnce() const override { return true; }
+    bool RangeFollowsFields() const override { return false; }
     QString StepVerb() const override { return QStringLiteral("编辑信号"); }
 };

@@ -2,6 +2,7 @@
 
 #include "BitHeader.h"
 #include "CMSGSIGStatic.h"
+#include "CSIGDataProperty.h"
 #include "CSIGDataValDes.h"
 #include "EditorTexts.h"
 #include "SignalFieldsPanel.h"
@@ -79,8 +80,37 @@ CSIGNewDlg::CSIGNewDlg(DocumentEdits& document, const SignalEditTarget& target, 
     connect(m_panel->ApplyButton(), &QPushButton::clicked, this, &CSIGNewDlg::Apply);
     connect(m_panel->ValuePage(), &CSIGDataValDes::edited, this,
         [this](const QString& step) { CommitAtOnce(step); });
+    ConnectRangeFollowing();
     resize(860, 560);
     m_grid->LayoutGrid();
+}
+
+void CSIGNewDlg::ConnectRangeFollowing()
+{
+    CSIGDataProperty* numbers = m_panel->PropertyPage();
+    for (QLineEdit* range : {numbers->MinimumEdit(), numbers->MaximumEdit()})
+        connect(range, &QLineEdit::textEdited, this, [this] { m_rangeTyped = true; });
+    for (QLineEdit* field : {m_panel->SizeEdit(), numbers->FactorEdit(), numbers->OffsetEdit()})
+        connect(field, &QLineEdit::textEdited, this, &CSIGNewDlg::FollowRawRange);
+    connect(m_panel->SignBox(), &QComboBox::activated, this, &CSIGNewDlg::FollowRawRange);
+}
+
+void CSIGNewDlg::FollowRawRange()
+{
+    if (!RangeFollowsFields() || m_rangeTyped)
+        return;
+    CSIGDataProperty* numbers = m_panel->PropertyPage();
+    int64_t length = 0;
+    double factor = 0.0;
+    double offset = 0.0;
+    if (!EditorTexts::ReadInteger(m_panel->SizeEdit()->text(), 1, SignalEdits::kMaxSignalBits, length)
+        || !EditorTexts::ReadNumber(numbers->FactorEdit()->text(), factor)
+        || !EditorTexts::ReadNumber(numbers->OffsetEdit()->text(), offset))
+        return;
+    const bool isSigned = m_panel->SignBox()->currentIndex() == 0; // "signed" is listed first
+    const CSIGData::Range range = CSIGData::RawRange(length, isSigned, factor, offset);
+    numbers->MinimumEdit()->setText(EditorTexts::NumberText(range.minimum));
+    numbers->MaximumEdit()->setText(EditorTexts::NumberText(range.maximum));
 }
 
 CSIGNewDlg::~CSIGNewDlg() = default;
@@ -122,6 +152,12 @@ bool CSIGNewDlg::ReadMuxValue(int& value)
     if (text == QLatin1String("-1")) {
         MessageBoxes::Show(QStringLiteral("Please Change the switch Number"), this);
         return false;
+    }
+    // The value the signal holds stays, even one its switch cannot send (a file may
+    // have it; the box is then disabled): only a value the user changes is checked.
+    if (m_target.muxValue != -1 && text == QString::number(m_target.muxValue)) {
+        value = m_target.muxValue;
+        return true;
     }
     const int64_t largest = SignalEdits::LargestMuxValue(m_target.switchSignal);
     int64_t typed = 0;

@@ -51,6 +51,9 @@ protected:
     // Whether "应用" and the value descriptions commit their changes at once. A new
     // signal's do not: they become part of the creation, or go with it when cancelled.
     virtual bool CommitsAtOnce() const { return false; }
+    // Whether the range fields follow the length, sign, factor and offset until the
+    // user types a range: for a signal being created, whose range is only a default.
+    virtual bool RangeFollowsFields() const { return true; }
     void CommitAtOnce(const QString& step);
 
     DocumentEdits& m_document;
@@ -58,6 +61,10 @@ protected:
 
 private:
     void Apply();
+    // Shows the raw range of the typed length, sign, factor and offset as the minimum
+    // and maximum, unless the user typed a range (or those fields hold no number).
+    void FollowRawRange();
+    void ConnectRangeFollowing();
     // The multiplexer value chosen in the switch box; false with the reason shown.
     bool ReadMuxValue(int& value);
     CDBCDataElementManager& Model() const;
@@ -69,4 +76,5 @@ private:
     QLabel* m_explanation;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    bool m_rangeTyped = false;
 };

@@ -1,6 +1,7 @@
 #include "EditorTexts.h"
 
 #include "common/EditRefusalText.h"
+#include "model/TextNumbers.h"
 
 #include <QLocale>
 
@@ -15,8 +16,7 @@ QString NotANumber()
 
 QString NumberText(double value)
 {
-    // The shortest text that reads back as the same double.
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    return QString::fromStdString(TextNumbers::FormatDecimal(value));
 }
 
 bool ReadNumber(const QString& text, double& value)

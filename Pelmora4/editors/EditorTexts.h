@@ -11,7 +11,7 @@ namespace EditorTexts {
 
 // The message the program shows when a number field holds no number.
 QString NotANumber();
-// An exact decimal of a double without exponent noise ("0.1", "1e-05" as typed).
+// An exact decimal of a double, plain where that is short ("0.1", "0.0001").
 QString NumberText(double value);
 // Reads a decimal number (blanks around it allowed); false when it is none.
 bool ReadNumber(const QString& text, double& value);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+class CMSGData;
 class CSIGData;
 
 // What the diagram does when the message editor changes a signal that has a diagram
@@ -17,4 +20,8 @@ public:
     // Moves a multiplexed signal's element under another value of its switch; false
     // (with the reason said) when it cannot.
     virtual bool MoveSignalToMuxValue(CSIGData& signal, int value) = 0;
+    // The message's signals in the order the diagram shows them on the message (a
+    // switch followed by its multiplexed signals); empty when the diagram does not
+    // show the message, and the editor keeps the file's order.
+    virtual std::vector<CSIGData*> SignalOrder(const CMSGData&) { return {}; }
 };

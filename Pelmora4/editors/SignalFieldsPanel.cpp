@@ -74,7 +74,9 @@ SignalFieldsPanel::SignalFieldsPanel(const TextCodec& codec, QWidget* parent)
     m_receivers->setColumnCount(2);
     m_receivers->setHeaderLabels({QStringLiteral("I"), QStringLiteral("Node Name")});
     m_receivers->setRootIsDecorated(false);
-    m_receivers->setColumnWidth(0, 40);
+    // The index column holds a check box and the node's number: as wide as they need,
+    // so that 10 and above are not cut short.
+    m_receivers->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_receivers->header()->setStretchLastSection(true);
     m_comment->setTabChangesFocus(true);
     m_comment->setMaximumHeight(70);
@@ -192,7 +194,15 @@ bool SignalFieldsPanel::Accepts(const CDBCDataElementManager& manager, const CSI
     const auto refusal = SignalEdits::CheckLayout(manager, signal, message, layout);
     if (refusal == SignalEdits::Refusal::None)
         return true;
-    MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, m_name->text(), onOk), window());
+    QString subject = m_name->text();
+    // A switch made too short: the user needs to know which values stand in the way.
+    if (refusal == SignalEdits::Refusal::SwitchCutsMuxValues) {
+        QStringList values;
+        for (int value : SignalEdits::MuxValuesCut(message, signal, layout.bitLength))
+            values << QString::number(value);
+        subject = values.join(QStringLiteral(", "));
+    }
+    MessageBoxes::Show(EditorTexts::LayoutRefusal(refusal, subject, onOk), window());
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "ElementAccess.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 CDBCElement* CMSGData::GetParent(int cellValue) const
@@ -99,6 +100,43 @@ PayloadBits CMSGData::SignalBits(const CSIGData& signal) const
         first = pieceLast + 1;
     }
     return bits;
+}
+
+PayloadBits CMSGData::OverlapBits(int muxValue) const
+{
+    // One pass: the bits the plain signals and the switch share among themselves, the
+    // bits they share with any multiplexed signal, and per multiplexer value the bits
+    // its signals share among themselves (signals of two values never overlap).
+    struct Coverage {
+        PayloadBits once;
+        PayloadBits shared;
+        void Add(const PayloadBits& bits)
+        {
+            shared |= once & bits;
+            once |= bits;
+        }
+    };
+    Coverage plain;
+    PayloadBits multiplexed;
+    std::map<int, Coverage> perValue;
+    for (const CSIGData* signal : Signals()) {
+        if (!signal->m_inRange)
+            continue;
+        const PayloadBits bits = SignalBits(*signal);
+        if (signal->m_muxRole != MUX_MULTIPLEXED) {
+            plain.Add(bits);
+            continue;
+        }
+        if (muxValue != -1 && signal->m_muxValue != muxValue)
+            continue;
+        perValue[signal->m_muxValue].Add(bits);
+        multiplexed |= bits;
+    }
+    PayloadBits overlap = plain.shared;
+    overlap |= plain.once & multiplexed;
+    for (const auto& [value, coverage] : perValue)
+        overlap |= coverage.shared;
+    return overlap;
 }
 
 void CMSGData::BuildBitMap(int muxValue)

@@ -45,6 +45,12 @@ public:
     // The cells of the bit map (byte * 8 + bit) a signal covers in this message;
     // bits beyond the payload are left out.
     PayloadBits SignalBits(const CSIGData& signal) const;
+    // The bits where two in-range signals overlap that can be sent in one frame (see
+    // CSIGData::SentTogether), among the signals present for muxValue (-1: every
+    // signal). A signal overlaps another exactly when its bits meet OverlapBits of its
+    // own value (-1 for a plain signal or a switch): the grid frames these bits and
+    // the database check flags these signals.
+    PayloadBits OverlapBits(int muxValue) const;
     // Rebuilds the bit map from the in-range signals present for muxValue
     // (-1: every signal).
     void BuildBitMap(int muxValue);

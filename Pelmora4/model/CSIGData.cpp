@@ -4,6 +4,7 @@
 #include "ElementAccess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -37,6 +38,11 @@ CSIGData::CSIGData(int muxRole)
     , m_muxRole(muxRole)
     , m_bitLength(muxRole == MUX_SWITCH ? 4 : 1)
 {
+    // Not the empty range [0|0] (or an inverted one): a new signal can send every
+    // raw value of its length.
+    const Range range = RawRange(m_bitLength, m_isSigned, m_factor, m_offset);
+    m_minimum = range.minimum;
+    m_maximum = range.maximum;
 }
 
 CDBCElement* CSIGData::GetParent(int cellValue) const
@@ -106,4 +112,22 @@ bool CSIGData::FitsPayload(int64_t startBit, int64_t bitLength, int byteOrder, i
     if (bitLength < 1)
         return false;
     return MotorolaLowBitIndex(startBit, bitLength, dlc) >= 0;
+}
+
+bool CSIGData::SentTogether(const CSIGData& a, const CSIGData& b)
+{
+    return a.m_muxRole != MUX_MULTIPLEXED || b.m_muxRole != MUX_MULTIPLEXED || a.m_muxValue == b.m_muxValue;
+}
+
+CSIGData::Range CSIGData::RawRange(int64_t bitLength, bool isSigned, double factor, double offset)
+{
+    const int bits = static_cast<int>(std::clamp<int64_t>(bitLength, 1, 64));
+    // Powers of two are exact in a double, even 2^64.
+    const double span = std::ldexp(1.0, bits);
+    const double rawLow = isSigned ? -span / 2 : 0.0;
+    const double rawHigh = isSigned ? span / 2 - 1 : span - 1;
+    const double a = rawLow * factor + offset;
+    const double b = rawHigh * factor + offset;
+    // A negative factor turns the raw range round.
+    return {std::min(a, b), std::max(a, b)};
 }

@@ -21,7 +21,7 @@ public:
     int32_t m_startBitIndex = 0; // start bit recomputed from m_lowBitIndex
     double m_factor = 1.0;
     double m_offset = 0.0;
-    double m_minimum = 1.0;
+    double m_minimum = 0.0; // a new signal: the raw range of its length (RawRange)
     double m_maximum = 0.0;
     std::string m_unit;
     int32_t m_valueType = 0; // 0 integer, 1 IEEE float, 2 real shown with decimals
@@ -48,6 +48,18 @@ public:
     bool IsInRange(int dlc) const;
     // The same rule for a signal of these fields (the editors test typed fields).
     static bool FitsPayload(int64_t startBit, int64_t bitLength, int byteOrder, int dlc);
+    // The physical values a signal of these fields can send: 0 .. 2^n - 1 unsigned,
+    // -2^(n-1) .. 2^(n-1) - 1 signed, each times the factor plus the offset. A new
+    // signal's minimum and maximum start there.
+    struct Range {
+        double minimum;
+        double maximum;
+        bool operator==(const Range&) const = default;
+    };
+    static Range RawRange(int64_t bitLength, bool isSigned, double factor, double offset);
+    // Whether two signals of a message can be in the same frame: not when both are
+    // multiplexed under different values of the switch. Only such signals overlap.
+    static bool SentTogether(const CSIGData& a, const CSIGData& b);
     // Message the signal belongs to (GetParent with cell value 1), or null.
     class CMSGData* GetMessage() const;
 };

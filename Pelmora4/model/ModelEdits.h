@@ -38,6 +38,7 @@ enum class Refusal {
     SignalsBeyondClassic, // CAN 2.0 holds 8 bytes; a signal lies beyond them
     SecondSwitch,       // a message has one multiplexer switch signal at most
     NeedsSwitch,        // a multiplexed signal goes only into a message with a switch
+    SwitchCutsMuxValues, // a shorter switch could no longer send values its message uses
 };
 
 // Whether the name is a DBC identifier.

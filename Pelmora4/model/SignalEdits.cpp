@@ -30,6 +30,8 @@ Refusal CheckLayout(const CDBCDataElementManager& manager, const CSIGData& signa
     // Value type 1 declares an IEEE single (SIG_VALTYPE_ 1), which has 32 bits.
     if (layout.valueType == 1 && layout.bitLength != 32)
         return Refusal::FloatNeeds32Bits;
+    if (signal.m_muxRole == MUX_SWITCH && !MuxValuesCut(message, signal, layout.bitLength).empty())
+        return Refusal::SwitchCutsMuxValues;
     return Refusal::None;
 }
 
@@ -101,12 +103,34 @@ Refusal CheckDelete(const CSIGData& signal)
 
 int64_t LargestMuxValue(const CSIGData* switchSignal)
 {
+    return switchSignal ? LargestMuxValueOfLength(switchSignal->m_bitLength) : INT32_MAX;
+}
+
+int64_t LargestMuxValueOfLength(int64_t bitLength)
+{
     constexpr int64_t kFieldLargest = INT32_MAX;
-    if (!switchSignal || switchSignal->m_bitLength >= 31)
+    if (bitLength >= 31)
         return kFieldLargest;
-    if (switchSignal->m_bitLength < 1)
+    if (bitLength < 1)
         return 0;
-    return (int64_t{1} << switchSignal->m_bitLength) - 1;
+    return (int64_t{1} << bitLength) - 1;
+}
+
+std::vector<int> MuxValuesCut(const CMSGData* message, const CSIGData& switchSignal, int64_t bitLength)
+{
+    std::vector<int> cut;
+    if (!message)
+        return cut;
+    const int64_t nowLargest = LargestMuxValue(&switchSignal);
+    const int64_t newLargest = LargestMuxValueOfLength(bitLength);
+    for (const CSIGData* signal : message->Signals()) {
+        const int value = signal->m_muxValue;
+        if (signal->m_muxRole == MUX_MULTIPLEXED && value > newLargest && value <= nowLargest
+            && std::find(cut.begin(), cut.end(), value) == cut.end())
+            cut.push_back(value);
+    }
+    std::sort(cut.begin(), cut.end());
+    return cut;
 }
 
 Refusal CheckMuxValue(int64_t value, const CSIGData* switchSignal, const std::vector<int>& taken)

@@ -60,7 +60,8 @@ int PayloadBytes(const CMSGData* message);
 bool Fits(int64_t startBit, int64_t bitLength, int byteOrder, int dlc);
 
 // The layout fields, checked against the signal's message (the name: a DBC identifier,
-// unique in the message; the length 1..64; the bits inside the payload).
+// unique in the message; the length 1..64; the bits inside the payload; a switch no
+// shorter than the multiplexer values in use need, see MuxValuesCut).
 Refusal CheckLayout(const CDBCDataElementManager& manager, const CSIGData& signal,
     const CMSGData* message, const SignalLayout& layout);
 // Stores checked layout fields and recomputes the signal's bit positions and fit.
@@ -81,6 +82,11 @@ Refusal CheckDelete(const CSIGData& signal);
 // The largest multiplexer value a switch signal can send: 2^length - 1, within the
 // model's 32-bit field; the field's largest without a switch.
 int64_t LargestMuxValue(const CSIGData* switchSignal);
+int64_t LargestMuxValueOfLength(int64_t bitLength);
+// The multiplexer values the message's signals use that a switch of `bitLength` bits
+// could no longer send though the switch sends them now, ascending (a value already too
+// large, as a file may have it, is no reason to refuse another length).
+std::vector<int> MuxValuesCut(const CMSGData* message, const CSIGData& switchSignal, int64_t bitLength);
 // A multiplexer value chosen for a signal under a switch: 0 up to the switch's largest
 // value, and none of `taken` (the values other entries of the switch hold).
 Refusal CheckMuxValue(int64_t value, const CSIGData* switchSignal, const std::vector<int>& taken);

@@ -193,6 +193,20 @@ std::string FormatShortest(double value)
     return std::string(buffer, result.ptr);
 }
 
+std::string FormatDecimal(double value)
+{
+    // Up to three characters longer than the exponent form still reads more easily
+    // (0.000001 against 1e-06); beyond that the zeros hide the number.
+    constexpr size_t kLongerAllowed = 3;
+    const std::string shortest = FormatShortest(value);
+    char buffer[400]; // the largest double has 309 digits before the point
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        return shortest;
+    std::string plain(buffer, result.ptr);
+    return plain.size() <= shortest.size() + kLongerAllowed ? plain : shortest;
+}
+
 std::string FormatShortestFloat(float value)
 {
     char buffer[64];

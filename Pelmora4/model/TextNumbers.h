@@ -23,5 +23,8 @@ std::string FormatFixed(double value);
 // The shortest text that reads back to exactly the same double / float.
 std::string FormatShortest(double value);
 std::string FormatShortestFloat(float value);
+// The shortest text that reads back exactly, as a plain decimal ("0.0001", "1000000")
+// unless that is much longer than the exponent form (1e-12, 1e+20): what people read.
+std::string FormatDecimal(double value);
 
 } // namespace TextNumbers

@@ -11,6 +11,9 @@
 #include "diagram/CViewElementContain.h"
 #include "model/ModelEdits.h"
 #include "panes/CFileView.h"
+#include "common/TextCodec.h"
+#include "dbcfile/DatabaseCheck.h"
+#include "support/TestModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,6 +120,18 @@ TEST_F(Check, ARepairedElementIsNoLongerMarked)
     EXPECT_EQ(State(Message("Second")), DISPLAY_NORMAL);
     EXPECT_EQ(State(Message("Empty")), DISPLAY_NORMAL);
     EXPECT_EQ(app->Document()->Findings().size(), 2u); // A and B still overlap
+}
+
+// The findings list tells each finding in the user's words, numbers as the editors
+// show them.
+TEST(CheckFindingLines, AMinimumAboveTheMaximum)
+{
+    auto model = ReadModel("BU_: ECU\nBO_ 100 Gear: 8 ECU\n SG_ Ratio : 0|8@1+ (0.0001,0) [0.0255|0.0001] \"\" ECU\n");
+    ASSERT_EQ(model->result, 0);
+    const auto findings = DatabaseCheck::Run(*model->manager);
+    ASSERT_EQ(findings.size(), 1u);
+    EXPECT_EQ(CheckFindingsPane::LineText(findings[0], TextCodec(QStringLiteral("UTF-8"))),
+        QStringLiteral("信号最小值大于最大值：Ratio，最小值 0.0255，最大值 0.0001，消息 Gear (0x64)"));
 }
 
 TEST_F(Check, RefusedWhileAnElementFloats)

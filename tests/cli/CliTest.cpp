@@ -90,6 +90,15 @@ TEST_F(CliTest, CheckReportsFindingsAndExitCodes)
     EXPECT_EQ(gbkFailed.err, gbk + ":6:2: signal \u503c: expected ':', M or m after the name\n");
 }
 
+TEST_F(CliTest, CheckReportsAMinimumAboveTheMaximum)
+{
+    std::string inverted = WriteFile("inverted.dbc", std::string(kHeader)
+        + "BU_: ECU\nBO_ 100 A: 8 ECU\n SG_ X : 0|8@1+ (1,0) [1|0] \"\" ECU\n SG_ Y : 8|8@1+ (1,0) [0|0] \"\" ECU\n");
+    CliRun run = RunTool({"check", inverted});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "signal-range-inverted\tA.X\tminimum 1 is above maximum 0\n");
+}
+
 TEST_F(CliTest, ErrorsGiveOneLineAndNonZeroExit)
 {
     struct Case {

@@ -88,6 +88,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, OverlapTest,
         // Without a switch only the plain signal is flagged.
         OverlapCase{"PlainOverMultiplexedWithoutSwitch", SIG("V1", "m1", "8", "8", "1") SIG("P", "", "10", "2", "1"),
             {"P"}},
+        // Two value-2 signals overlap each other; the value-1 signal over the same
+        // bits is never sent with them.
+        OverlapCase{"OnlySignalsOfOneValueOverlap",
+            SIG("S", "M", "0", "8", "1") SIG("V1", "m1", "8", "8", "1") SIG("V2", "m2", "8", "8", "1")
+                SIG("W2", "m2", "8", "4", "1"),
+            {"V2", "W2"}},
+        OverlapCase{"SwitchOverMultiplexed", SIG("S", "M", "0", "8", "1") SIG("V1", "m1", "4", "8", "1"), {"S", "V1"}},
         OverlapCase{"OutOfRangeTakesNoPart", SIG("A", "", "0", "8", "1") SIG("Far", "", "60", "8", "1"), {}}),
     [](const ::testing::TestParamInfo<OverlapCase>& info) { return info.param.name; });
 
@@ -111,6 +118,44 @@ TEST(DatabaseCheckTest, SignalsAShorterMessageNoLongerHoldsAreReported)
     ASSERT_EQ(ModelEdits::SetMessageLength(*message, 7), ModelEdits::Refusal::None);
     EXPECT_EQ(Summary(DatabaseCheck::Run(*model->manager)),
         (std::vector<std::pair<Kind, std::string>>{{Kind::SignalOverlap, "A"}, {Kind::SignalOverlap, "B"}}));
+}
+
+// A minimum above the maximum leaves the signal no value; [0|0] means "no range".
+TEST(DatabaseCheckTest, AMinimumAboveTheMaximumIsReported)
+{
+    const struct {
+        const char* range;
+        const char* detail; // nullptr: no finding
+    } cases[] = {
+        {"[1|0]", "minimum 1 is above maximum 0"},
+        {"[-1|-2]", "minimum -1 is above maximum -2"},
+        {"[0.0001|0]", "minimum 0.0001 is above maximum 0"},
+        {"[0|0]", nullptr},
+        {"[5|5]", nullptr},
+        {"[0|255]", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        auto model = ReadModel(std::string("BU_: ECU\nBO_ 1 M: 8 ECU\n SG_ A : 0|8@1+ (1,0) ") + c.range + " \"\" ECU\n");
+        ASSERT_EQ(model->result, 0);
+        const auto findings = DatabaseCheck::Run(*model->manager);
+        if (!c.detail) {
+            EXPECT_TRUE(findings.empty());
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].kind, Kind::SignalRangeInverted);
+        EXPECT_EQ(findings[0].element, model->Signal(1, "A"));
+        EXPECT_EQ(findings[0].other, model->Message(1));
+        EXPECT_EQ(findings[0].detail, c.detail);
+        EXPECT_STREQ(DatabaseCheck::KindName(findings[0].kind), "signal-range-inverted");
+    }
+    // A signal made anew has a range and no finding.
+    auto model = ReadModel("BU_: ECU\nBO_ 1 M: 8 ECU\n");
+    CSIGData* fresh = model->manager->CreateSignal(MUX_PLAIN);
+    fresh->m_name = "Fresh";
+    ASSERT_EQ(ModelEdits::PlaceSignal(*model->manager, *model->Message(1), *fresh), ModelEdits::Refusal::None);
+    EXPECT_TRUE(DatabaseCheck::Run(*model->manager).empty());
 }
 
 TEST(DatabaseCheckTest, OverlapFlagsAreRecomputedEachTime)

@@ -4,6 +4,7 @@
 #include "DiagramFixture.h"
 
 #include "diagram/CSIGViewElement.h"
+#include "diagram/DiagramSignalLink.h"
 #include "editors/CMSGEditDlg.h"
 
 #include <QTreeWidget>
@@ -485,6 +486,26 @@ TEST_F(Signals, TheMessageEditorChangesTheDiagramBehindIt)
     document.Undo();
     ASSERT_NE(SignalOf(513, "MaxInputSpeed"), nullptr);
     EXPECT_NE(SignalView(513, "MaxInputSpeed"), nullptr);
+}
+
+// The message editor lists a message's signals as the diagram shows them: the switch,
+// then its value slots from the first on, a group's members by start bit. CatalystTemp
+// moved from value 1 to value 0 joins value 0's group between the members it lies
+// between, while the file keeps it after them.
+TEST_F(Signals, TheMessageEditorListsTheSignalsAsTheDiagramShowsThem)
+{
+    OpenDemo();
+    CMSGData* diag = Manager().FindMessageById(258);
+    CSIGData* catalyst = SignalOf(258, "CatalystTemp");
+    DiagramSignalLink link(Container());
+    ASSERT_TRUE(link.MoveSignalToMuxValue(*catalyst, 0));
+    CMSGEditDlg editor(document, *diag, &link);
+    QStringList tree;
+    for (QTreeWidgetItemIterator it(editor.Tree()); *it; ++it)
+        tree << (*it)->text(0);
+    EXPECT_EQ(tree,
+        (QStringList{"EngineDiag", "DiagPage(SW)", "BatteryVoltage(0)", "CatalystTemp(0)", "AmbientPressure(0)",
+            "LambdaBank1(1)", "OperatingHours(2)"}));
 }
 
 // A bar its signals cover leaves no spot to double-click: the right-click menu opens the

@@ -6,6 +6,8 @@
 #include "app/TestSupport.h"
 
 #include "common/DocumentEdits.h"
+#include "editors/CMSGSIGStatic.h"
+#include "editors/SignalShapes.h"
 #include "common/TextCodec.h"
 #include "model/CDBCDataElementManager.h"
 #include "support/TestModel.h"
@@ -69,6 +71,28 @@ inline void ClickItem(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     tree->scrollToItem(item);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+// The bits (byte * 8 + bit) the grid frames in red as shared by signals sent together.
+inline std::vector<int> RedCells(const CMSGSIGStatic& grid)
+{
+    const GridGeometry& g = grid.Geometry();
+    std::vector<int> cells;
+    for (int row = 0; row < g.rowCount; ++row) {
+        for (int bit = 0; bit < 8; ++bit) {
+            if (grid.Picture().pixelColor(g.CellLeft(bit) + 1, g.RowTop(row) + g.rowHeight / 4) == QColor(Qt::red))
+                cells.push_back(row * 8 + bit);
+        }
+    }
+    return cells;
+}
+
+inline std::vector<int> BitRange(int first, int last)
+{
+    std::vector<int> bits;
+    for (int bit = first; bit <= last; ++bit)
+        bits.push_back(bit);
+    return bits;
 }
 
 // A database with plain, multiplexed and misfit signals and value descriptions.

@@ -6,6 +6,7 @@
 #include "editors/CMSGSIGStatic1.h"
 #include "editors/CSIGDataProperty.h"
 #include "editors/CSIGDataValDes.h"
+#include "editors/SignalDiagramLink.h"
 #include "editors/SignalFieldsPanel.h"
 #include "dbcfile/AtomicFile.h"
 #include "support/CorpusFiles.h"
@@ -65,6 +66,57 @@ TEST(MessageEditor, TreeAndSwitchValuesShowTheMessage)
     EXPECT_EQ(plain.Panel()->NameEdit()->text(), "Speed");
     EXPECT_EQ(plain.Panel()->CommentEdit()->toPlainText(), "Vehicle speed");
     EXPECT_EQ(plain.Panel()->Receivers()->topLevelItem(1)->checkState(0), Qt::Checked);
+}
+
+// The diagram's order of the signals on the message (a link as the diagram gives it).
+struct OrderLink : SignalDiagramLink {
+    std::vector<CSIGData*> order;
+    void SignalChanged(CSIGData&) override { }
+    bool MayDeleteSignal(CSIGData&) override { return true; }
+    void DeleteSignal(CSIGData&) override { }
+    bool MoveSignalToMuxValue(CSIGData&, int) override { return false; }
+    std::vector<CSIGData*> SignalOrder(const CMSGData&) override { return order; }
+};
+
+// The tree lists the signals as the diagram shows them on the message; signals the
+// diagram does not show follow in the file's order, which is the order without one.
+TEST(MessageEditor, TreeListsTheSignalsInTheDiagramsOrder)
+{
+    const struct {
+        int64_t id;
+        std::vector<const char*> diagramOrder;
+        QStringList tree;
+    } cases[] = {
+        {100, {"Temp", "Speed"}, {"Engine", " Temp", " Speed"}},
+        {100, {}, {"Engine", " Speed", " Temp"}},
+        {200, {"PageC", "Mode", "PageA"}, {"Muxed", " Mode(SW)", "  PageC(2)", "  PageA(0)", "  PageB(1)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        RecordingDocument document(EditorDbc());
+        OrderLink link;
+        for (const char* name : c.diagramOrder)
+            link.order.push_back(document.model->Signal(c.id, name));
+        CMSGEditDlg editor(document, *document.model->Message(c.id), &link);
+        EXPECT_EQ(TreeTexts(editor.Tree()), c.tree);
+    }
+}
+
+// Only signals that can be sent in one frame overlap: PageA (0), PageB (1) and PageC
+// (2) share bits but are never sent together; the switch is sent with every value.
+TEST(MessageEditor, OverlapFramesOnlyBetweenSignalsSentTogether)
+{
+    EditorOn editor(200);
+    EXPECT_EQ(RedCells(*editor.editor.Grid()), std::vector<int>{});
+    editor.Select("PageB");
+    EXPECT_EQ(editor.editor.SwitchFilter(), 1);
+    EXPECT_EQ(RedCells(*editor.editor.Grid()), std::vector<int>{});
+    editor.Select("PageC");
+    TypeInto(editor.Panel()->StartBitEdit(), "0");
+    TypeInto(editor.Panel()->SizeEdit(), "16");
+    Click(editor.Panel()->ApplyButton());
+    ASSERT_EQ(editor.document.model->Signal(200, "PageC")->m_startBit, 0);
+    EXPECT_EQ(RedCells(*editor.editor.Grid()), BitRange(0, 3)); // with Mode, not with PageA or PageB
 }
 
 TEST(MessageEditor, ApplyAndSaveNeedASelectedSignal)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,148 @@ TEST(SignalDialogs, MultiplexerValueIsCheckedBeforeStoring)
     CSIGEditDlg dialog(document, MultiplexedTarget(document, "PageC", {0, 1}), nullptr);
     EXPECT_EQ(dialog.SwitchValueBox()->currentText(), "2");
     EXPECT_FALSE(dialog.SwitchValueBox()->isEnabled());
+}
+
+// A file may give a signal a value its switch cannot send (m20 under a 2-bit switch).
+// The dialog shows it, disabled, and keeps it: only a value the user changes is checked.
+TEST(SignalDialogs, AValueTheSwitchCannotSendIsKeptAsRead)
+{
+    MessageRecorder recorder;
+    RecordingDocument document(R"(BU_: ECU
+BO_ 200 Hours: 8 ECU
+ SG_ Mode M : 0|2@1+ (1,0) [0|3] "" ECU
+ SG_ Low m1 : 8|8@1+ (1,0) [0|255] "" ECU
+ SG_ Far m20 : 16|8@1+ (1,0) [0|255] "" ECU
+)");
+    SignalEditTarget target = PlainTarget(document, 200, "Far");
+    target.switchSignal = document.model->Signal(200, "Mode");
+    target.contextKind = SignalEditTarget::ContextKind(MUX_MULTIPLEXED, SignalPlace::SwitchInMessage);
+    target.otherEntryValues = {1};
+    CSIGEditDlg dialog(document, target, nullptr);
+    dialog.show();
+    EXPECT_EQ(dialog.SwitchValueBox()->currentText(), "20");
+    EXPECT_FALSE(dialog.SwitchValueBox()->isEnabled());
+    TypeInto(dialog.Panel()->SizeEdit(), "4");
+    Click(dialog.OkButton());
+    EXPECT_EQ(recorder.messages, QStringList{});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(target.signal->m_muxValue, 20);
+    EXPECT_EQ(target.signal->m_bitLength, 4);
+}
+
+// A switch made too short for the values in use is refused with those values, both in
+// the signal dialog and in the message editor; a length that holds them is applied.
+TEST(SignalDialogs, AShorterSwitchMustHoldTheValuesInUse)
+{
+    const struct {
+        const char* size;
+        QStringList messages;
+        int stored;
+    } cases[] = {
+        {"1", {QStringLiteral("多路选择开关信号变短后放不下正在使用的多路选择值: 2")}, 4},
+        {"2", {}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        MessageRecorder recorder;
+        RecordingDocument document(EditorDbc());
+        CSIGEditDlg dialog(document, PlainTarget(document, 200, "Mode"), nullptr);
+        dialog.show();
+        TypeInto(dialog.Panel()->SizeEdit(), QString::fromLatin1(c.size));
+        Click(dialog.Panel()->ApplyButton());
+        EXPECT_EQ(recorder.messages, c.messages);
+        EXPECT_EQ(document.model->Signal(200, "Mode")->m_bitLength, c.stored);
+    }
+}
+
+// What the grid frames on opening is what it frames after "应用" of the same fields:
+// the overlaps of signals sent together, not those the last bit map happened to hold.
+TEST(SignalDialogs, OverlapFramesOnOpeningAreThoseOfApply)
+{
+    RecordingDocument document(EditorDbc());
+    CMSGData* message = document.model->Message(200);
+    message->BuildBitMap(-1); // as the message editor leaves it: every value at once
+    SignalEditTarget target = MultiplexedTarget(document, "PageC", {0, 1});
+    CSIGEditDlg dialog(document, target, nullptr);
+    dialog.show();
+    const std::vector<int> opened = RedCells(*dialog.Grid());
+    EXPECT_EQ(opened, std::vector<int>{}); // PageA (0) and PageB (1) are never sent with PageC (2)
+    Click(dialog.Panel()->ApplyButton());
+    EXPECT_EQ(RedCells(*dialog.Grid()), opened);
+    // Over the switch: an overlap of signals sent together.
+    TypeInto(dialog.Panel()->StartBitEdit(), "2");
+    Click(dialog.Panel()->ApplyButton());
+    EXPECT_EQ(RedCells(*dialog.Grid()), BitRange(2, 3));
+}
+
+// A new signal starts with the raw range of its length; while the user has typed no
+// range, it follows the length, the sign, the factor and the offset.
+TEST(SignalDialogs, ANewSignalsRangeFollowsItsFieldsUntilOneIsTyped)
+{
+    RecordingDocument document(EditorDbc());
+    CMSGData* message = document.model->Message(300);
+    CSIGData* fresh = document.model->manager->CreateSignal(MUX_PLAIN);
+    fresh->m_name = "Fresh";
+    ASSERT_EQ(ModelEdits::PlaceSignal(*document.model->manager, *message, *fresh), ModelEdits::Refusal::None);
+    SignalEditTarget target;
+    target.signal = fresh;
+    target.message = message;
+    target.contextKind = 1;
+    CSIGNewDlg dialog(document, target, nullptr);
+    dialog.show();
+    CSIGDataProperty* numbers = dialog.Panel()->PropertyPage();
+    auto range = [&] { return QStringList{numbers->MinimumEdit()->text(), numbers->MaximumEdit()->text()}; };
+    EXPECT_EQ(range(), (QStringList{"0", "1"}));
+    TypeInto(dialog.Panel()->SizeEdit(), "8");
+    EXPECT_EQ(range(), (QStringList{"0", "255"}));
+    QComboBox* sign = dialog.Panel()->SignBox();
+    sign->setFocus();
+    QTest::keyClick(sign, Qt::Key_Up); // "signed"
+    EXPECT_EQ(range(), (QStringList{"-128", "127"}));
+    dialog.Panel()->Tabs()->setCurrentIndex(0);
+    TypeInto(numbers->FactorEdit(), "0.5");
+    TypeInto(numbers->OffsetEdit(), "10");
+    EXPECT_EQ(range(), (QStringList{"-54", "73.5"}));
+    TypeInto(numbers->MaximumEdit(), "50");
+    TypeInto(dialog.Panel()->SizeEdit(), "4");
+    EXPECT_EQ(range(), (QStringList{"-54", "50"})); // typed: the range stays
+    Click(dialog.OkButton());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fresh->m_minimum, -54.0);
+    EXPECT_EQ(fresh->m_maximum, 50.0);
+
+    // A signal being edited keeps its range whatever its length.
+    CSIGEditDlg edit(document, PlainTarget(document, 100, "Speed"), nullptr);
+    edit.show();
+    TypeInto(edit.Panel()->SizeEdit(), "8");
+    EXPECT_EQ(edit.Panel()->PropertyPage()->MaximumEdit()->text(), "6553.5");
+}
+
+// Small things that make the dialog readable: several value descriptions at once, the
+// receivers' numbers in full, factors as plain decimals.
+TEST(SignalDialogs, FieldsAreReadable)
+{
+    std::string dbc = "BU_:";
+    for (int i = 0; i < 12; ++i)
+        dbc += " N" + std::to_string(i);
+    dbc += "\nBO_ 1 Gear: 8 N0\n SG_ Ratio : 0|8@1+ (0.0001,0) [0|0.0255] \"\" N11\n";
+    RecordingDocument document(dbc);
+    CSIGEditDlg dialog(document, PlainTarget(document, 1, "Ratio"), nullptr);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CSIGDataProperty* numbers = dialog.Panel()->PropertyPage();
+    EXPECT_EQ(numbers->FactorEdit()->text(), "0.0001");
+    EXPECT_EQ(numbers->MaximumEdit()->text(), "0.0255");
+
+    QTreeWidget* receivers = dialog.Panel()->Receivers();
+    ASSERT_GE(receivers->topLevelItemCount(), 12);
+    const QAbstractItemView* view = receivers; // the width its items ask for
+    EXPECT_GE(receivers->columnWidth(0), view->sizeHintForColumn(0)); // "11" is not cut to "…"
+
+    dialog.Panel()->Tabs()->setCurrentIndex(1);
+    auto* list = dialog.Panel()->ValuePage()->findChild<QTableView*>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->viewport()->height(), 4 * list->verticalHeader()->defaultSectionSize());
 }
 
 TEST(SignalDialogs, ApplyStoresTheLayoutAtOnceAndCancelKeepsIt)

@@ -35,8 +35,10 @@ TEST_F(ElementManagerTest, CreatesElementsWithDefaultsAndEmptyRelations)
     EXPECT_EQ(muxSwitch->m_bitLength, 4);
     EXPECT_EQ(multiplexed->m_name, "MuxSIG*");
     EXPECT_EQ(multiplexed->m_muxRole, MUX_MULTIPLEXED);
-    EXPECT_EQ(plain->m_minimum, 1.0);
-    EXPECT_EQ(plain->m_maximum, 0.0);
+    // A new signal can send every raw value of its length, not the inverted [1|0].
+    EXPECT_EQ(plain->m_minimum, 0.0);
+    EXPECT_EQ(plain->m_maximum, 1.0);
+    EXPECT_EQ(muxSwitch->m_maximum, 15.0);
     EXPECT_EQ(manager.CreateElement(99), nullptr);
 
     EXPECT_EQ(message->GetParent(1), nullptr);

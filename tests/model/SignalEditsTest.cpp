@@ -154,6 +154,47 @@ TEST(SignalEdits, MultiplexerValuesFromZeroToWhatTheSwitchCanSend)
     EXPECT_EQ(SignalEdits::CheckDelete(*model->Signal(512, "Mode")), Refusal::None);
 }
 
+// A switch may not become too short for the values its message uses; a value that is
+// already too large (as a file may have it) does not stop other changes.
+TEST(SignalEdits, AShorterSwitchMustStillSendTheValuesInUse)
+{
+    auto model = ReadModel(R"(BU_: ECM
+BO_ 1 Muxed: 8 ECM
+ SG_ Sw M : 0|3@1+ (1,0) [0|0] "" ECM
+ SG_ One m1 : 8|8@1+ (1,0) [0|0] "" ECM
+ SG_ Three m3 : 8|8@1+ (1,0) [0|0] "" ECM
+ SG_ Six m6 : 16|8@1+ (1,0) [0|0] "" ECM
+ SG_ SixToo m6 : 24|8@1+ (1,0) [0|0] "" ECM
+ SG_ Twenty m20 : 32|8@1+ (1,0) [0|0] "" ECM
+)");
+    ASSERT_EQ(model->result, 0);
+    const CSIGData& sw = *model->Signal(1, "Sw");
+    const CMSGData* message = model->Message(1);
+    const struct {
+        int64_t length;
+        std::vector<int> cut;
+    } cases[] = {
+        {3, {}}, // unchanged: 20 was too large before and stays so
+        {8, {}},
+        {2, {6}},
+        {1, {3, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(SignalEdits::MuxValuesCut(message, sw, c.length), c.cut);
+        SignalEdits::SignalLayout layout = SignalEdits::FormOf(*model->manager, sw).layout;
+        layout.bitLength = c.length;
+        EXPECT_EQ(SignalEdits::CheckLayout(*model->manager, sw, message, layout),
+            c.cut.empty() ? Refusal::None : Refusal::SwitchCutsMuxValues);
+    }
+    // Moving the switch keeps its length: allowed, although 20 does not fit it.
+    SignalEdits::SignalLayout moved = SignalEdits::FormOf(*model->manager, sw).layout;
+    moved.startBit = 40;
+    EXPECT_EQ(SignalEdits::CheckLayout(*model->manager, sw, message, moved), Refusal::None);
+    // Without a message no value is in use.
+    EXPECT_TRUE(SignalEdits::MuxValuesCut(nullptr, sw, 1).empty());
+}
+
 TEST(SignalEdits, ValueDescriptionsAreSixtyFourBitIntegers)
 {
     auto model = ReadModel(kMessages);

@@ -140,6 +140,94 @@ TEST_F(BitMapTest, MultiplexerValueSelectsItsSignals)
     EXPECT_EQ(message->GetBitCell(15).m_cellSignals.front(), value1);
 }
 
+// Only signals that can be sent in one frame overlap: never two multiplexed signals of
+// different values; a plain signal or the switch with any signal.
+TEST_F(BitMapTest, OverlapBitsCountOnlySignalsSentTogether)
+{
+    AddSignal(MUX_SWITCH, -1, BYTE_ORDER_INTEL, 0, 4);     // bits 0..3
+    AddSignal(MUX_MULTIPLEXED, 0, BYTE_ORDER_INTEL, 8, 8);  // 8..15
+    AddSignal(MUX_MULTIPLEXED, 1, BYTE_ORDER_INTEL, 8, 16); // 8..23
+    AddSignal(MUX_MULTIPLEXED, 2, BYTE_ORDER_INTEL, 20, 8); // 20..27
+    AddSignal(MUX_MULTIPLEXED, 2, BYTE_ORDER_INTEL, 24, 8); // 24..31: shares 24..27
+    AddSignal(MUX_PLAIN, -1, BYTE_ORDER_INTEL, 30, 4);      // 30..33: over both value-2 signals' 30, 31
+    AddSignal(MUX_MULTIPLEXED, 1, BYTE_ORDER_INTEL, 2, 1);  // bit 2: inside the switch
+    AddSignal(MUX_PLAIN, -1, BYTE_ORDER_INTEL, 60, 8);      // outside the payload: no part
+    AddSignal(MUX_PLAIN, -1, BYTE_ORDER_INTEL, 56, 8);      // 56..63
+    auto bits = [&](int muxValue) {
+        std::vector<int> cells;
+        message->OverlapBits(muxValue).ForEach([&](int bit) { cells.push_back(bit); });
+        return cells;
+    };
+    auto join = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const struct {
+        int muxValue;
+        std::vector<int> expected;
+    } cases[] = {
+        {-1, join({2}, join(Range(24, 27), Range(30, 31)))},
+        {0, {}},
+        {1, {2}},
+        {2, join(Range(24, 27), Range(30, 31))},
+        {7, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.muxValue);
+        EXPECT_EQ(bits(c.muxValue), c.expected);
+    }
+}
+
+TEST(SignalRules, SentTogetherUnlessMultiplexedUnderDifferentValues)
+{
+    CSIGData plain(MUX_PLAIN);
+    CSIGData muxSwitch(MUX_SWITCH);
+    CSIGData one(MUX_MULTIPLEXED);
+    one.m_muxValue = 1;
+    CSIGData otherOne(MUX_MULTIPLEXED);
+    otherOne.m_muxValue = 1;
+    CSIGData two(MUX_MULTIPLEXED);
+    two.m_muxValue = 2;
+    const struct {
+        const CSIGData* a;
+        const CSIGData* b;
+        bool together;
+    } cases[] = {
+        {&plain, &plain, true}, {&plain, &two, true}, {&muxSwitch, &one, true},
+        {&one, &otherOne, true}, {&one, &two, false}, {&two, &one, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CSIGData::SentTogether(*c.a, *c.b), c.together) << c.a->m_muxValue << " " << c.b->m_muxValue;
+}
+
+// A new signal's default range: every raw value of its length, times the factor plus
+// the offset.
+TEST(SignalRules, RawRangeOfTheLength)
+{
+    const struct {
+        int64_t length;
+        bool isSigned;
+        double factor;
+        double offset;
+        CSIGData::Range expected;
+    } cases[] = {
+        {1, false, 1, 0, {0, 1}},
+        {8, false, 1, 0, {0, 255}},
+        {8, true, 1, 0, {-128, 127}},
+        {8, false, 0.5, -40, {-40, 87.5}},
+        {4, true, -2, 0, {-14, 16}}, // a negative factor turns the range round
+        {16, false, 0.1, 0, {0, 6553.5}},
+        {32, false, 1, 0, {0, 4294967295.0}},
+        {64, true, 1, 0, {-9223372036854775808.0, 9223372036854775807.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const CSIGData::Range range = CSIGData::RawRange(c.length, c.isSigned, c.factor, c.offset);
+        EXPECT_DOUBLE_EQ(range.minimum, c.expected.minimum);
+        EXPECT_DOUBLE_EQ(range.maximum, c.expected.maximum);
+    }
+}
+
 TEST_F(BitMapTest, HugeValuesDoNotOverrunTheMap)
 {
     message->m_dlc = 2000000000;

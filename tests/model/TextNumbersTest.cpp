@@ -71,6 +71,32 @@ TEST(TextNumbersTest, FormatsIndependentlyOfTheLocale)
     std::setlocale(LC_ALL, saved.c_str());
 }
 
+// What the editors show of factors, offsets and ranges: plain decimals where they are
+// short, the exponent form where zeros would hide the number; always exact.
+TEST(TextNumbersTest, DecimalsArePlainWhereShort)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0.0001, "0.0001"},
+        {-0.0005, "-0.0005"},
+        {0.000001, "0.000001"},
+        {1e-7, "1e-07"},
+        {1e-12, "1e-12"},
+        {0.1, "0.1"},
+        {1.0 / 3, "0.3333333333333333"},
+        {0.0, "0"},
+        {255.0, "255"},
+        {1000000.0, "1000000"},
+        {1234567.5, "1234567.5"},
+        {18446744073709551616.0, "18446744073709551616"},
+        {1e20, "1e+20"},
+        {-1.5e300, "-1.5e+300"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(FormatDecimal(value), text) << text;
+        EXPECT_EQ(ParseReal(FormatDecimal(value)), value) << text;
+    }
+}
+
 TEST(TextNumbersTest, TruncationSaturates)
 {
     EXPECT_EQ(TruncateToInt32(2.9), 2);
