@@ -906,7 +906,9 @@ TEST_F(Diagram, MaximumSignalRowsDialog)
         {0, "5", 6, true},   // below 6: the dialog stays, nothing changes
         {0, "abc", 6, true},
         {0, "101", 6, true},
-        {1, "0", -1, false}, // not set: the number does not matter
+        {1, "0", 6, true},   // "not set" is checked the same way
+        {1, "101", 6, true},
+        {1, "12", -1, false}, // not set: any number in range confirms
         {0, "100", 99, false},
     };
     for (const Case& c : cases) {
