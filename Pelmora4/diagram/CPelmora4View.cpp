@@ -25,6 +25,7 @@
 #include <QHelpEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +33,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -216,6 +218,12 @@ QString CPelmora4View::EndInPlaceEdit()
 void CPelmora4View::ShowMessage(const QString& text)
 {
     MessageBoxes::Show(text, this);
+}
+
+void CPelmora4View::ShowStatus(const QString& text)
+{
+    if (auto* frame = qobject_cast<QMainWindow*>(window()))
+        frame->statusBar()->showMessage(text, kStatusNoteMs);
 }
 
 // ---- mapping -------------------------------------------------------------------------

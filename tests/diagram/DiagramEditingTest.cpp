@@ -44,15 +44,21 @@ TEST_F(Diagram, FastDragStillEndsTheMove)
     EXPECT_TRUE(Container().m_floating.empty());
 }
 
-TEST_F(Diagram, DropAwayFromEveryNodeLeavesTheMessageFloating)
+// A move always ends docked: dropped away from every node, the message goes back to its
+// slot, and nothing changed.
+TEST_F(Diagram, DropAwayFromEveryNodeSendsTheMessageBack)
 {
     OpenDemo();
     CMSGViewElement* message = MessageView(1280);
+    CDBCElementDrawBase* node = message->m_parent;
+    const LRect home = message->m_rect;
     Reveal(2900, 500);
-    Drag(Device(message->m_rect.left - 20, message->m_rect.y1 + 5), Device(2950, 700));
-    EXPECT_EQ(message->m_parent, nullptr);
-    ASSERT_EQ(Container().m_floating.size(), 1u);
-    EXPECT_TRUE(document.HasFloatingElements());
+    Drag(Device(message->m_rect.left - 20, message->m_rect.y1 + 5), Device(2950, 60));
+    EXPECT_EQ(message->m_parent, node);
+    EXPECT_EQ(message->m_rect, home);
+    EXPECT_TRUE(Container().m_floating.empty());
+    EXPECT_FALSE(document.HasFloatingElements());
+    EXPECT_FALSE(document.IsModified());
 }
 
 // A move that ends without a drop (right button, a key, a click) puts the element
@@ -208,25 +214,28 @@ TEST_F(Diagram, DraggingANodeTakesItsMessagesAlong)
     EXPECT_TRUE(Container().m_floating.empty());
 }
 
-// A node dropped onto the bus between its slots floats on top of it; the next press
-// there must take the node, not the bus under it.
-TEST_F(Diagram, AFloatingNodeOverTheBusCanBePickedUpAgain)
+// A node dropped onto the bus between its slots goes back to its own slot; picked up
+// again there (not the bus under it), it docks in the free slot it is dropped on.
+TEST_F(Diagram, ANodeDroppedBetweenSlotsGoesBackAndCanBeMovedAgain)
 {
     OpenDemo();
     CNODEViewElement* tcm = NodeView("TCM");
     CBusViewElement* bus = Container().m_busElement;
     const ChildElementsPos_t freeSlot = bus->m_childSlots.back();
+    const LRect home = tcm->m_rect;
     for (int step = 0; step < 6; ++step)
         Wheel(QPoint(400, 300), -120, Qt::ControlModifier);
     Reveal((tcm->m_rect.left + freeSlot.anchorX) / 2, 100);
-    // Between two slots, on the bus: too far from either to snap.
+    // Between two slots, on the bus: on no slot.
     const int between = freeSlot.anchorX - 300;
     const int onBus = bus->m_rect.y1 + 5;
     Drag(Device(tcm->m_rect.left + 2, tcm->m_rect.y1 + 2), Device(between, onBus));
-    ASSERT_EQ(tcm->m_parent, nullptr);
-    ASSERT_TRUE(bus->HitTest(tcm->m_rect.left + 10, tcm->m_rect.y1 + 10));
-    Drag(Device(tcm->m_rect.left + 10, tcm->m_rect.y1 + 10), Device(freeSlot.anchorX - 25 + 8, freeSlot.anchorY - 25 + 8));
+    ASSERT_EQ(tcm->m_parent, bus);
+    EXPECT_EQ(tcm->m_rect, home);
+    EXPECT_TRUE(Container().m_floating.empty());
+    Drag(Device(tcm->m_rect.left + 10, tcm->m_rect.y1 + 10), Device(freeSlot.anchorX + 8, freeSlot.anchorY + 8));
     EXPECT_EQ(tcm->m_parent, bus);
+    EXPECT_EQ(tcm->m_rect, freeSlot.rect);
     EXPECT_TRUE(Container().m_floating.empty());
 }
 
@@ -298,10 +307,11 @@ TEST_F(Diagram, AMessageWithoutOwnerIsOwnedByTheFirstNodeItDocksIn)
         c.HandleEvent(EV_HOVER, x, 50);
         c.HandleEvent(EV_CLICK, x, 50);
     }
-    // A multi-send message placed away from every node sends from nowhere yet.
+    // A multi-send message that floats without a sender (the user can no longer place
+    // one off a node; built here for a model message, as the rebuild does).
     c.HandleEvent(EV_CREATE, 0, 0, 152);
     c.HandleEvent(EV_HOVER, 1100, 700);
-    c.HandleEvent(EV_CLICK, 1100, 700);
+    c.HandleEvent(EV_CLICK, 1100, 700, 0, Manager().CreateElement(CREATE_MESSAGE));
     ASSERT_EQ(Manager().m_messages.size(), 1u);
     CMSGData* message = Manager().m_messages[0];
     ASSERT_EQ(c.m_floating.size(), 1u);

@@ -465,7 +465,7 @@ TEST_F(Mux, ASwitchWithItsSignalsIsNotMovedToAnotherMessage)
     EXPECT_EQ(Switch()->m_parent, Bar());
     EXPECT_EQ(MuxView("S1")->m_parent, Switch());
     EXPECT_EQ(Manager().m_fileOp->WriteDbc(), before);
-    EXPECT_EQ(host.shown.size(), 1);
+    EXPECT_EQ(host.statuses.size(), 1); // why it went back, in the status bar
     EXPECT_TRUE(host.steps.isEmpty());
     EXPECT_TRUE(Container().m_floating.empty());
 }
