@@ -450,6 +450,8 @@ QString CViewElementContain::DeleteRefusal(const CDBCElementDrawBase* element) c
 void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
 {
     CDBCElementDrawBase* element = m_current;
+    // At rest before the step is committed: the frame asks then whether undo is possible.
+    BackToIdle();
     const int kind = element->GetDrawKind() + 1;
     CDBCElement* entered = nullptr;
     const bool isNew = model == nullptr;
@@ -531,6 +533,8 @@ void CViewElementContain::EndDrop()
     const bool signalKind = moved->GetDrawKind() == DRAW_SIGNAL || moved->GetDrawKind() == DRAW_SWITCH;
     const bool backHome = (from && moved->m_parent == from && (signalKind || moved->m_slotIndex == fromSlot))
         || (signal && signal->m_returned);
+    // At rest before the step is committed: the frame asks then whether undo is possible.
+    BackToIdle();
     if (moved != m_busElement && !backHome)
         NotifyModified(StepText(QStringLiteral("移动"), moved->GetDrawKind(), NameOf(moved)),
             moved->GetDrawKind() == DRAW_NODE ? EditEffect::PictureOnly : EditEffect::Model);

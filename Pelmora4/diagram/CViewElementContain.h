@@ -212,7 +212,8 @@ private:
     // Takes an element out of its parent's slot and child list (or the floating list).
     void TakeOut(CDBCElementDrawBase* element);
     void CommitPlacement(int x, int y, CDBCElement* model);
-    // The end of a move's drag: the element docks where it was dropped or goes back.
+    // The end of a move's drag: the element docks where it was dropped or goes back;
+    // idle afterwards.
     void EndDrop();
     // Creates an element for a model element straight into a parent's slot.
     CDBCElementDrawBase* PlaceInto(int code, CDBCElementDrawBase* parent, int slot, CDBCElement* model);

@@ -261,6 +261,33 @@ TEST_F(Signals, PlacingANewSignalSnapsToTheBarsLeftEndAndOpensItsDialog)
     EXPECT_TRUE(Container().m_floating.empty());
 }
 
+// When a move or a placement is announced as a step, the diagram is at rest, so that
+// the frame, which asks then, enables undo (it stayed grey after every drag).
+TEST_F(Signals, UndoIsAvailableWhenAStepIsAnnounced)
+{
+    OpenDemo();
+    std::vector<bool> undoable;
+    QObject::connect(&document, &CPelmora4Doc::historyChanged, [&] { undoable.push_back(document.CanUndo()); });
+    CSIGViewElement* element = SignalView(256, "MilOn");
+    CMSGViewElement* to = MessageView(769);
+    view.resize(1400, 900);
+    Reveal((MessageView(256)->m_rect.left + to->m_rect.right) / 2, to->m_rect.y1);
+    Drag(Centre(element->m_rect), Device(to->m_rect.left + 33 * 7 + 2, (to->m_rect.y1 + to->m_rect.y2) / 2));
+    ASSERT_EQ(element->m_parent, to);
+    EXPECT_EQ(undoable, std::vector<bool>{true});
+    undoable.clear();
+    CMSGViewElement* message = MessageView(1280);
+    Reveal(message->m_rect.left + 100, message->m_rect.y1);
+    ASSERT_TRUE(view.OnCmdMsg(153));
+    QTest::qWait(50);
+    const QPoint cell = Device(message->m_rect.left + 40 * 7 + 3, (message->m_rect.y1 + message->m_rect.y2) / 2);
+    Hover(cell);
+    Click(cell);
+    QTRY_COMPARE(Container().m_state, int(STATE_IDLE));
+    ASSERT_FALSE(undoable.empty());
+    EXPECT_TRUE(undoable.back());
+}
+
 // Every new element has a visible target under the pointer and docks when clicked
 // anywhere on it: a node on the middle of the dashed slot, a message on the middle of
 // the node's lifeline, a plain signal on a bar cell (at that bit, docked after its
