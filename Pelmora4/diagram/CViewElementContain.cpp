@@ -1127,6 +1127,15 @@ void CViewElementContain::Draw(DiagramPainter& painter)
     if ((m_state == STATE_PLACING || m_state == STATE_MOVING) && m_current) {
         if (m_hotTarget)
             m_hotTarget->DrawTargetSlots(painter);
+        // A message can go onto any node's lifeline: all of them show where, before the
+        // pointer reaches one (an empty node's lifeline is only a stub otherwise).
+        if (m_current->GetDrawKind() == DRAW_MESSAGE && m_manager) {
+            for (CDBCElement* node : m_manager->m_nodes) {
+                CDBCElementDrawBase* view = node->GetFirstView();
+                if (view && view != m_hotTarget && view->m_parent)
+                    view->DrawTargetSlots(painter);
+            }
+        }
         // The place the element docks into when dropped now, under it.
         if (m_current->m_snapped && m_current->m_dropTarget) {
             const LRect& r = m_current->m_rect;

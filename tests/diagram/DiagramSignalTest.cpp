@@ -296,9 +296,11 @@ TEST_F(Signals, UndoIsAvailableWhenAStepIsAnnounced)
 TEST_F(Signals, ANewElementDocksWhereItIsClickedOnItsTarget)
 {
     NewDiagram();
-    auto place = [this](int code, QPoint at) {
+    auto start = [this](int code) {
         ASSERT_TRUE(view.OnCmdMsg(code));
         QTest::qWait(50); // the command moved the pointer; let that move arrive first
+    };
+    auto dock = [this](QPoint at) {
         Hover(at);
         ASSERT_NE(Container().m_current, nullptr);
         EXPECT_EQ(Container().m_current->m_snapped, 1) << "shown docked while the pointer is on the target";
@@ -312,7 +314,8 @@ TEST_F(Signals, ANewElementDocksWhereItIsClickedOnItsTarget)
     CBusViewElement* bus = Container().m_busElement;
     const LRect nodeSlot = bus->m_childSlots[0].rect;
     Reveal(nodeSlot.left, nodeSlot.y1 + 150);
-    place(154, Centre(nodeSlot));
+    start(154);
+    dock(Centre(nodeSlot));
     ASSERT_EQ(Manager().m_nodes.size(), 1u);
     auto* node = static_cast<CNODEViewElement*>(Manager().m_nodes[0]->GetFirstView());
     EXPECT_EQ(node->m_parent, bus);
@@ -320,7 +323,15 @@ TEST_F(Signals, ANewElementDocksWhereItIsClickedOnItsTarget)
 
     const ChildElementsPos_t messageSlot = node->m_childSlots[0];
     const int lifelineMiddle = (node->LifelineFoot() + messageSlot.anchorY) / 2;
-    place(151, Device(node->m_rect.left + 10, lifelineMiddle));
+    start(151);
+    // Far from the node, its free slot on the lifeline is drawn already.
+    Hover(Device(messageSlot.rect.right + 300, messageSlot.anchorY + 200));
+    const QImage hint = RenderArea(messageSlot.rect);
+    bool outlined = false;
+    for (int x = 0; x < hint.width(); ++x)
+        outlined = outlined || hint.pixelColor(x, 0) == Container().m_res.penSlotOutline.color();
+    EXPECT_TRUE(outlined);
+    dock(Device(node->m_rect.left + 10, lifelineMiddle));
     ASSERT_EQ(Manager().m_messages.size(), 1u);
     auto* message = static_cast<CMSGViewElement*>(Manager().m_messages[0]->GetFirstView());
     EXPECT_EQ(message->m_parent, node);
@@ -328,7 +339,8 @@ TEST_F(Signals, ANewElementDocksWhereItIsClickedOnItsTarget)
     EXPECT_EQ(Manager().GetRelation(Manager().m_nodes[0], Manager().m_messages[0]), 1);
 
     Reveal(message->m_rect.left + 150, message->m_rect.y1);
-    place(153, Device(message->m_rect.left + 20 * 7 + 3, (message->m_rect.y1 + message->m_rect.y2) / 2));
+    start(153);
+    dock(Device(message->m_rect.left + 20 * 7 + 3, (message->m_rect.y1 + message->m_rect.y2) / 2));
     ASSERT_EQ(Manager().m_signals.size(), 1u);
     CSIGData* signal = Manager().m_signals[0];
     EXPECT_EQ(signal->m_startBit, 20);
