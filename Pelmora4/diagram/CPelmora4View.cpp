@@ -196,13 +196,25 @@ void CPelmora4View::BeginInPlaceEdit(int which, const LRect& rect, const QString
     const QPointF topLeft = ToDevice(QPointF(rect.Left(), rect.Top()));
     const QPointF bottomRight = ToDevice(QPointF(rect.Right(), rect.Bottom()));
     QRect box = QRectF(topLeft, bottomRight).toAlignedRect();
-    box.setHeight(std::max(box.height(), fontMetrics().height() + 4));
+    // The text is typed in the size of the text it replaces, at the present zoom.
+    edit->setFont(InPlaceFont(which));
+    box.setHeight(std::max(box.height(), edit->fontMetrics().height() + 4));
     box.setWidth(std::max(box.width(), 60));
     edit->setGeometry(box);
     edit->setText(text);
     edit->show();
     edit->setFocus();
     edit->selectAll(); // typing replaces the old text
+}
+
+QFont CPelmora4View::InPlaceFont(int which) const
+{
+    const DiagramResources& res = m_container.m_res;
+    const bool nodeName = which == BOX_NODE_NAME;
+    QFont font = nodeName ? res.fontNode : which == BOX_MUX_VALUE ? res.fontSignal : res.fontMessage;
+    const int logicalHeight = nodeName ? kNodeSize / 2 : kMessageHeight / 2;
+    font.setPixelSize(std::max(1, int(std::lround(logicalHeight * m_zoomScale))));
+    return font;
 }
 
 QString CPelmora4View::EndInPlaceEdit()

@@ -82,6 +82,8 @@ public:
     void RemoveTreeItem(CDBCElement* element) override;
     void BeginInPlaceEdit(int box, const LRect& rect, const QString& text) override;
     QString EndInPlaceEdit() override;
+    // The font of an in-place edit box: that of the text it replaces, at the zoom.
+    QFont InPlaceFont(int which) const;
     void ShowMessage(const QString& text) override;
     void ShowStatus(const QString& text) override;
     void ShowFormatMenu(int x, int y) override;

@@ -514,11 +514,12 @@ TEST_F(Diagram, EachInPlaceEditGetsTheBoxOfItsInputMode)
         int mode;
         const char* typed; // over the selected text
         const char* kept;  // what the filter lets through
+        int textHeight;    // of the text the box replaces (logical; zoom 1 here)
     } cases[] = {
-        {"node name", Centre(tcm->m_rect), "editName", 4, "1Gear box_2!", "Gearbox_2"},
-        {"message identifier", Centre(message->m_idTextRect), "editMsgId", 6, "0x1Azq-", "0x1A"},
-        {"decimal identifier", Centre(message->m_idTextRect), "editMsgId", 6, "12x3a", "123"},
-        {"message name", Centre(message->m_nameTextRect), "editMsgName", 4, "9Limits 2", "Limits2"},
+        {"node name", Centre(tcm->m_rect), "editName", 4, "1Gear box_2!", "Gearbox_2", 25},
+        {"message identifier", Centre(message->m_idTextRect), "editMsgId", 6, "0x1Azq-", "0x1A", 15},
+        {"decimal identifier", Centre(message->m_idTextRect), "editMsgId", 6, "12x3a", "123", 15},
+        {"message name", Centre(message->m_nameTextRect), "editMsgName", 4, "9Limits 2", "Limits2", 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -527,6 +528,7 @@ TEST_F(Diagram, EachInPlaceEditGetsTheBoxOfItsInputMode)
         ASSERT_TRUE(box->isVisible());
         EXPECT_EQ(box->objectName(), QString::fromLatin1(c.box));
         EXPECT_EQ(box->InputMode(), c.mode);
+        EXPECT_EQ(box->font().pixelSize(), int(std::lround(c.textHeight * view.ZoomScale())));
         QTest::keyClicks(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
         QTest::keyClick(box, Qt::Key_Escape);
