@@ -178,6 +178,8 @@ bool CMuxSIGViewElement::HitTest(int x, int y)
         m_hitPart = 0;
     else if (m_parent && m_valueRect.Contains(x, y))
         m_hitPart = 1;
+    else if (LabelRect().Contains(x, y))
+        m_hitPart = 0; // the label acts as the box
     return m_hitPart >= 0;
 }
 

@@ -585,6 +585,32 @@ TEST_F(Signals, ASwitchWithMultiplexedSignalsIsNotDeleted)
     EXPECT_TRUE(host.shown[0].contains(QStringLiteral("DiagPage")));
 }
 
+// A signal's label acts as its box: a double-click on it opens the signal's dialog, a
+// press and drag on it moves the signal (it panned the view).
+TEST_F(Signals, TheLabelActsAsTheSignalsBox)
+{
+    OpenDemo();
+    CSIGViewElement* element = SignalView(256, "CoolantTemp");
+    CMSGViewElement* message = MessageView(256);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1 + 60);
+    const LRect label = element->LabelRect();
+    ASSERT_FALSE(label.IsEmpty());
+    ASSERT_FALSE(element->m_rect.Contains(label.left + label.Width() / 2, label.Bottom() + label.Height() / 2));
+    DoubleClickAt(Centre(label));
+    ASSERT_EQ(host.targets.size(), 1u);
+    EXPECT_EQ(host.targets[0].signal, element->m_element);
+    Container().HandleEvent(EV_CANCEL, 0, 0);
+    WaitForClick();
+    const int scroll = view.verticalScrollBar()->value();
+    Press(Centre(label));
+    MoveHeld(Centre(label) + QPoint(0, 40));
+    EXPECT_EQ(Container().m_state, STATE_MOVING);
+    EXPECT_EQ(Container().m_current, element);
+    EXPECT_EQ(view.verticalScrollBar()->value(), scroll);
+    Release(Centre(label) + QPoint(0, 40));
+    EXPECT_EQ(element->m_parent, message);
+}
+
 TEST_F(Signals, DoubleClicksOpenTheSignalAndMessageDialogs)
 {
     OpenDemo();
