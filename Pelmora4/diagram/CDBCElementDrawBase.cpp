@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 CDBCElementDrawBase::CDBCElementDrawBase(CDBCElement* element, CViewElementContain* owner, int drawKind)
     : m_element(element), m_owner(owner), m_drawKind(drawKind)
@@ -208,10 +209,49 @@ void CDBCElementDrawBase::FollowPointerUnlessSnapped(int x, int y)
 {
     if (!m_snapped) {
         m_dropTarget = nullptr;
-        MoveTo(x, y);
+        MoveTo(x - m_grabX, y - m_grabY);
     }
     Layout();
     LayoutChildren();
+}
+
+void CDBCElementDrawBase::PreviewDrop(CDBCElementDrawBase* target, int slot, int x, int y)
+{
+    if (target && slot >= 0) {
+        m_snapped = 1;
+        m_slotIndex = slot;
+        m_dropTarget = target;
+        m_rect = target->m_childSlots[size_t(slot)].rect;
+    } else {
+        m_snapped = 0;
+        m_slotIndex = -1;
+    }
+    FollowPointerUnlessSnapped(x, y);
+}
+
+int CDBCElementDrawBase::FreeSlotAround(const CDBCElementDrawBase& parent, int x, int y, int margin)
+{
+    for (size_t i = 0; i < parent.m_childSlots.size(); ++i) {
+        const ChildElementsPos_t& slot = parent.m_childSlots[i];
+        const LRect& r = slot.rect;
+        const LRect grown{r.Left() - margin, r.Bottom() - margin, r.Right() + margin, r.Top() + margin};
+        if (slot.enabled && !slot.occupied && grown.Contains(x, y))
+            return int(i);
+    }
+    return -1;
+}
+
+int CDBCElementDrawBase::FreeSlotNearestHeight(const CDBCElementDrawBase& parent, int y)
+{
+    int best = -1;
+    for (size_t i = 0; i < parent.m_childSlots.size(); ++i) {
+        const ChildElementsPos_t& slot = parent.m_childSlots[i];
+        if (!slot.enabled || slot.occupied)
+            continue;
+        if (best < 0 || std::abs(slot.anchorY - y) < std::abs(parent.m_childSlots[size_t(best)].anchorY - y))
+            best = int(i);
+    }
+    return best;
 }
 
 void CDBCElementDrawBase::LeaveParentForMove()

@@ -41,6 +41,9 @@ public:
     CDBCElementDrawBase* m_oldParent = nullptr;
     int m_oldSlot = -1;
     int m_slotIndex = -1;
+    // Where the pointer holds the element while it follows the pointer, from its first
+    // corner: where it was grabbed for a move; its body (not a corner) while placed.
+    int m_grabX = 0, m_grabY = 0;
     CDBCElementDrawBase* m_parent = nullptr;
     std::vector<CDBCElementDrawBase*> m_children; // in list order; not owned
     int m_attached = 0;
@@ -103,9 +106,17 @@ public:
 protected:
     // The base's drop-target search around the reference point (x, y).
     CDBCElementDrawBase* SearchDropTarget(int x, int y, int radius);
-    // While dragged: unless snapped to a target, the first corner follows the pointer;
-    // then the element and its children lay themselves out.
+    // While dragged: unless snapped to a target, the element follows the pointer where
+    // it holds it (m_grabX, m_grabY); then the element and its children lay themselves out.
     void FollowPointerUnlessSnapped(int x, int y);
+    // Shows the element docked in the target's slot while the pointer is on that slot's
+    // target; slot -1: not docked, it follows the pointer. Then lays out.
+    void PreviewDrop(CDBCElementDrawBase* target, int slot, int x, int y);
+    // The free, enabled slot of `parent` whose rectangle grown by `margin` holds the
+    // point, or -1.
+    static int FreeSlotAround(const CDBCElementDrawBase& parent, int x, int y, int margin);
+    // The free, enabled slot of `parent` whose anchor is nearest in height to y, or -1.
+    static int FreeSlotNearestHeight(const CDBCElementDrawBase& parent, int y);
     // At the start of a move: leaves the parent's slot and floats.
     void LeaveParentForMove();
     static EditPoint HandleAround(int x, int y);

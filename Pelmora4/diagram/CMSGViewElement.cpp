@@ -18,12 +18,18 @@
 
 namespace {
 constexpr int kMessageFontHeight = kMessageHeight / 2;
+// From the middle of a node's lifeline (its left + 10) to a docked bar (its left + 21).
+constexpr int kLifelineToBar = 11;
 }
 
 CMSGViewElement::CMSGViewElement(CViewElementContain* owner, int x, int y)
     : CDBCElementDrawBase(nullptr, owner, DRAW_MESSAGE)
 {
     m_rect = LRect{x, y, x + kMessageWidth, y + kMessageHeight};
+    // Placed, the bar hangs level with the pointer and just right of it, where it lies
+    // in its slot when the pointer is on the node's lifeline.
+    m_grabX = -kLifelineToBar;
+    m_grabY = kMessageHeight / 2;
     Layout();
 }
 
@@ -196,13 +202,16 @@ void CMSGViewElement::PlaceAt(int, int)
     Layout();
 }
 
-CDBCElementDrawBase* CMSGViewElement::FindDropTarget(int mode, int x, int y, int radius)
+CDBCElementDrawBase* CMSGViewElement::FindDropTarget(int mode, int x, int y, int)
 {
     if (mode != STATE_PLACING && mode != STATE_MOVING)
         return nullptr;
-    CDBCElementDrawBase* target = SearchDropTarget(x, y, radius);
-    FollowPointerUnlessSnapped(x, y);
-    return target;
+    // A node's lifeline (and its message column) is the target: the message goes into
+    // the node's free slot nearest the pointer's height, shown there at once.
+    CDBCElementDrawBase* node = m_owner->FindTargetFor(this, x, y);
+    const int slot = node ? FreeSlotNearestHeight(*node, y) : -1;
+    PreviewDrop(node, slot, x, y);
+    return node;
 }
 
 void CMSGViewElement::FinishDrop()
@@ -320,7 +329,8 @@ bool CMSGViewElement::HitTest(int x, int y)
 
 bool CMSGViewElement::AcceptsDropAt(int x, int y)
 {
-    return m_rect.left - 50 < x && x < m_rect.right + 50 && m_rect.y2 + 2 < y && y < m_rect.y1 + m_rows * kRowHeight;
+    // The bar itself and the signal rows above it: a signal goes where the user sees it.
+    return m_rect.left - 50 < x && x < m_rect.right + 50 && m_rect.y1 <= y && y < m_rect.y1 + m_rows * kRowHeight;
 }
 
 bool CMulSendMSGViewElement::AcceptsDropAt(int x, int y)

@@ -178,6 +178,8 @@ bool CMuxSIGViewElement::HitTest(int x, int y)
         m_hitPart = 0;
     else if (m_parent && m_valueRect.Contains(x, y))
         m_hitPart = 1;
+    else if (LabelRect().Contains(x, y))
+        m_hitPart = 0; // the label acts as the box
     return m_hitPart >= 0;
 }
 
@@ -230,10 +232,19 @@ CDBCElementDrawBase* CMuxSIGViewElement::FindDropTarget(int, int x, int y, int)
     return target;
 }
 
+bool CMuxSIGViewElement::BackInLeftSlot(const CSWSIGViewElement& sw) const
+{
+    return m_oldParent == &sw && m_leftSlot >= 0 && m_slotIndex == m_leftSlot && m_oldValue >= 0;
+}
+
 bool CMuxSIGViewElement::ValueForDrop(CSWSIGViewElement& sw, const ChildElementsPos_t& slot, int& value)
 {
     if (slot.muxValue != -1) {
         value = slot.muxValue;
+        return true;
+    }
+    if (BackInLeftSlot(sw)) {
+        value = m_oldValue;
         return true;
     }
     // A slot without a value: the user chooses one that no other slot holds.
@@ -266,7 +277,7 @@ bool CMuxSIGViewElement::CommitDrop()
     ModelEdits::Refusal refusal = ModelEdits::Refusal::None;
     if (!ValueForDrop(*sw, slot, value))
         refusal = ModelEdits::Refusal::Unchanged; // cancelled: nothing to tell
-    else if (slot.muxValue == -1)
+    else if (slot.muxValue == -1 && !BackInLeftSlot(*sw))
         refusal = SignalEdits::CheckMuxValue(value, switchSignal, sw->UsedValues());
     // A value read from a file is taken as it is, even one the switch cannot send.
     if (refusal == ModelEdits::Refusal::None && signal && signal->m_muxValue != value)
@@ -306,6 +317,7 @@ void CMuxSIGViewElement::BeginMove()
     m_oldSlot = -1;
     CSIGData* signal = Signal();
     m_oldValue = signal ? signal->m_muxValue : -1;
+    m_leftSlot = sw && m_parent == sw ? m_slotIndex : -1;
     if (sw && m_slotIndex != -1) {
         sw->TakeOutMux(this);
         CSIGData* switchSignal = sw->Signal();

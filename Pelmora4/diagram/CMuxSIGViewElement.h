@@ -23,6 +23,9 @@ public:
     QString m_refusal;
     // The value the signal had when its move began (it goes back with it).
     int m_oldValue = -1;
+    // The slot the signal left empty when its move began (-1: it shared its slot); that
+    // slot is still its value's slot.
+    int m_leftSlot = -1;
 
     // The switch above the element (its parent, or its group's parent), or null.
     CSWSIGViewElement* Switch() const;
@@ -55,5 +58,8 @@ private:
     // The value a drop gives the model signal: the slot's, or asked for when the slot
     // has none. False when the user cancelled.
     bool ValueForDrop(CSWSIGViewElement& sw, const ChildElementsPos_t& slot, int& value);
+    // Dropped back into the slot it left empty in this move: its value's slot, so its
+    // value (even one the switch cannot send, read from a file) is kept unchecked.
+    bool BackInLeftSlot(const CSWSIGViewElement& sw) const;
     void DrawMuxValue(DiagramPainter& painter);
 };

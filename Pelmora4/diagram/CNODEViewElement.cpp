@@ -14,6 +14,8 @@ CNODEViewElement::CNODEViewElement(CViewElementContain* owner, int x, int y)
     : CDBCElementDrawBase(nullptr, owner, DRAW_NODE)
 {
     m_rect = LRect{x, y, x + kNodeSize, y + kNodeSize};
+    // Placed, the box hangs centred on the pointer.
+    m_grabX = m_grabY = kNodeSize / 2;
     Layout();
 }
 
@@ -96,12 +98,15 @@ void CNODEViewElement::PlaceAt(int, int)
     Layout();
 }
 
-CDBCElementDrawBase* CNODEViewElement::FindDropTarget(int, int x, int y, int radius)
+CDBCElementDrawBase* CNODEViewElement::FindDropTarget(int, int x, int y, int)
 {
-    const int w = m_rect.Width(), h = m_rect.Height();
-    CDBCElementDrawBase* target = SearchDropTarget(x + w / 2, y + h / 2, radius);
-    FollowPointerUnlessSnapped(x, y);
-    return target;
+    // The dashed slots are the targets: the pointer anywhere on a free one, or within
+    // half a box of it, docks the node there. The bus stays the hot target so that its
+    // slots are drawn all the while.
+    CDBCElementDrawBase* bus = m_owner->FindTargetFor(this, x, y);
+    const int slot = bus ? FreeSlotAround(*bus, x, y, kNodeSize / 2) : -1;
+    PreviewDrop(bus, slot, x, y);
+    return bus;
 }
 
 void CNODEViewElement::FinishDrop()
@@ -149,9 +154,10 @@ bool CNODEViewElement::AcceptsDropAt(int x, int y)
 {
     if (m_childSlots.empty())
         return false;
-    const ChildElementsPos_t& first = m_childSlots.front();
     const ChildElementsPos_t& last = m_childSlots.back();
-    return m_acceptLeft < x && x < m_acceptRight && y > first.rect.y1 && y < last.rect.y1 + last.rows * kRowHeight;
+    // From the foot of the lifeline (a message is placed by pointing at the lifeline) up
+    // to the rows of the last slot.
+    return m_acceptLeft < x && x < m_acceptRight && y > LifelineFoot() && y < last.rect.y1 + last.rows * kRowHeight;
 }
 
 void CNODEViewElement::AttachModel(CDBCElement* model)

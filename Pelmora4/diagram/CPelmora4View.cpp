@@ -25,6 +25,7 @@
 #include <QHelpEvent>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +33,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -194,7 +196,9 @@ void CPelmora4View::BeginInPlaceEdit(int which, const LRect& rect, const QString
     const QPointF topLeft = ToDevice(QPointF(rect.Left(), rect.Top()));
     const QPointF bottomRight = ToDevice(QPointF(rect.Right(), rect.Bottom()));
     QRect box = QRectF(topLeft, bottomRight).toAlignedRect();
-    box.setHeight(std::max(box.height(), fontMetrics().height() + 4));
+    // The text is typed in the size of the text it replaces, at the present zoom.
+    edit->setFont(InPlaceFont(which));
+    box.setHeight(std::max(box.height(), edit->fontMetrics().height() + 4));
     box.setWidth(std::max(box.width(), 60));
     edit->setGeometry(box);
     edit->setText(text);
@@ -206,6 +210,16 @@ void CPelmora4View::BeginInPlaceEdit(int which, const LRect& rect, const QString
 bool CPelmora4View::InPlaceEditOpen() const
 {
     return !m_editBoxes[m_activeBox]->isHidden();
+}
+
+QFont CPelmora4View::InPlaceFont(int which) const
+{
+    const DiagramResources& res = m_container.m_res;
+    const bool nodeName = which == BOX_NODE_NAME;
+    QFont font = nodeName ? res.fontNode : which == BOX_MUX_VALUE ? res.fontSignal : res.fontMessage;
+    const int logicalHeight = nodeName ? kNodeSize / 2 : kMessageHeight / 2;
+    font.setPixelSize(std::max(1, int(std::lround(logicalHeight * m_zoomScale))));
+    return font;
 }
 
 QString CPelmora4View::EndInPlaceEdit()
@@ -221,6 +235,12 @@ QString CPelmora4View::EndInPlaceEdit()
 void CPelmora4View::ShowMessage(const QString& text)
 {
     MessageBoxes::Show(text, this);
+}
+
+void CPelmora4View::ShowStatus(const QString& text)
+{
+    if (auto* frame = qobject_cast<QMainWindow*>(window()))
+        frame->statusBar()->showMessage(text, kStatusNoteMs);
 }
 
 // ---- mapping -------------------------------------------------------------------------

@@ -30,6 +30,7 @@ public:
     static constexpr int kInitialWidth = kInitialDiagramWidth;
     static constexpr int kInitialHeight = kInitialDiagramHeight;
     static constexpr int kClickWaitMs = 100;  // wait for a double-click after a quick release
+    static constexpr int kStatusNoteMs = 8000; // how long a status note stays
     static constexpr int kQuickClickMs = 500; // a release sooner than this is a click
     static constexpr int kDragThreshold = 5;  // pixels
 
@@ -82,7 +83,10 @@ public:
     void BeginInPlaceEdit(int box, const LRect& rect, const QString& text) override;
     QString EndInPlaceEdit() override;
     bool InPlaceEditOpen() const override;
+    // The font of an in-place edit box: that of the text it replaces, at the zoom.
+    QFont InPlaceFont(int which) const;
     void ShowMessage(const QString& text) override;
+    void ShowStatus(const QString& text) override;
     void ShowFormatMenu(int x, int y) override;
     void SelectOtherTransmitters(CMSGViewElement* element) override;
     bool EditNewSignal(const SignalEditTarget& target) override;

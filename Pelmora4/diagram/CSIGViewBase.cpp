@@ -206,13 +206,30 @@ void CSIGViewBase::AttachModel(CDBCElement* model)
     SetState(DISPLAY_NORMAL);
 }
 
+LRect CSIGViewBase::LabelRect() const
+{
+    if (!m_attached || m_labelText.isEmpty() || m_rect.IsEmpty())
+        return LRect{};
+    // Drawn from its top (m_labelY + half a line + 1) one text height down.
+    const int top = m_labelY + m_owner->m_textHeight / 2 + 1;
+    const int left = LabelTextX();
+    return LRect{left, top - m_owner->m_textHeight, left + m_owner->m_textAveWidth * int(m_labelText.size()), top};
+}
+
 bool CSIGViewBase::HitTest(int x, int y)
 {
     if (m_hidden) {
         m_hitPart = -1;
         return false;
     }
-    return CDBCElementDrawBase::HitTest(x, y);
+    if (CDBCElementDrawBase::HitTest(x, y))
+        return true;
+    const CMSGViewElement* message = MessageElement();
+    if (message && message->m_isFD) // no labels drawn
+        return false;
+    if (LabelRect().Contains(x, y))
+        m_hitPart = 0;
+    return m_hitPart == 0;
 }
 
 bool CSIGViewBase::IsVisible()

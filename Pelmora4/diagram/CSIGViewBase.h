@@ -53,6 +53,8 @@ public:
     virtual void PlaceOnParent();
     virtual void SetHidden(int hidden) { m_hidden = hidden; }
     QString LabelText() const;
+    // Where the label is written (empty without a label).
+    LRect LabelRect() const;
     virtual void ComputeLabelPos();
     virtual void ComputeLeader();
     // The link to a receiving node's element: six points down the sender's lifeline,
@@ -65,7 +67,9 @@ public:
     void BuildEditPoints() override;
     void AttachModel(CDBCElement* model) override;
     void SetState(int state) override { m_displayState = state; }
+    // The box and the label: a press or double-click on either acts on the signal.
     bool HitTest(int x, int y) override;
+    bool ClickHit(int x, int y) override { return HitTest(x, y); }
     bool IsVisible() override;
     // A switch signal only after its message's multiplexed signals.
     bool CanDelete() override;

@@ -8,12 +8,13 @@
 #include "model/CMSGData.h"
 #include "model/CSIGData.h"
 #include "model/ModelEdits.h"
+#include "model/SignalEdits.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace {
-// The slot a new signal snaps to (the bar's left end) and the one a moved signal snaps
-// to (its own bits).
+// The slot a new signal docks in (the cell clicked) and the one a moved signal docks in
+// (its own bits).
 constexpr int kNewSignalSlot = 1;
 constexpr int kMovedSignalSlot = 2;
 }
@@ -21,55 +22,86 @@ constexpr int kMovedSignalSlot = 2;
 CSIGViewElement::CSIGViewElement(CViewElementContain* owner, int drawKind)
     : CSIGViewBase(owner, drawKind, LRect{0, 0, kBitWidth, kMessageHeight - 1})
 {
+    // Placed, the box hangs centred on the pointer.
+    m_grabX = kBitWidth / 2;
+    m_grabY = kMessageHeight / 2;
 }
 
-CDBCElementDrawBase* CSIGViewElement::FindDropTarget(int mode, int x, int y, int radius)
+CDBCElementDrawBase* CSIGViewElement::FindDropTarget(int mode, int x, int y, int)
 {
     if (mode != STATE_PLACING && mode != STATE_MOVING)
         return nullptr;
+    // The whole bar and the signal rows above it are the target, so that what the user
+    // sees under the pointer is where the signal goes.
     auto* target = dynamic_cast<CMSGViewElement*>(m_owner->FindTargetFor(this, x, y));
-    if (!target) {
-        m_refusal.clear(); // away from every message: no message refuses it
-        return nullptr;
-    }
-    CSIGData* signal = Signal();
-    auto* message = dynamic_cast<CMSGData*>(target->m_element);
-    int anchorX = target->m_rect.left - kBitWidth;
-    LRect slotRect{anchorX, target->m_rect.y1, target->m_rect.left, target->m_rect.y2};
     m_refusal.clear();
-    bool refused = false;
-    if (mode == STATE_MOVING && signal && message && m_owner->m_manager) {
-        const ModelEdits::Refusal refusal = ModelEdits::CheckSignalPlace(*m_owner->m_manager, *message, *signal);
-        refused = refusal != ModelEdits::Refusal::None;
-        if (refused) {
-            m_refusal = EditRefusalText(refusal, m_owner->ToText(signal->m_name));
-        } else {
-            // Floating, the signal belongs to no message: its bits are those it would
-            // have in the message under the pointer.
-            signal->UpdateLayout(message->m_dlc);
-            slotRect = BitRect(*target);
-            anchorX = slotRect.left;
-        }
+    m_newBit = -1;
+    LRect place;
+    bool takes = false;
+    if (target && mode == STATE_PLACING) {
+        place = NewSignalCell(*target, x);
+        takes = true;
+    } else if (target) {
+        takes = MovedSignalPlace(*target, place);
     }
-    const int anchorY = target->m_rect.y2 - (target->m_rect.y2 - target->m_rect.y1) / 2;
-    const bool close = std::hypot(double(anchorX - x), double(anchorY - y)) < double(radius);
-    if (close && !refused) {
-        if (!m_snapped || m_dropTarget != target) {
-            m_snapped = 1;
-            m_slotIndex = mode == STATE_PLACING ? kNewSignalSlot : kMovedSignalSlot;
-            m_rect = slotRect;
-            m_dropTarget = target;
-        }
-    } else if (m_snapped) {
-        m_snapped = 0;
-        m_slotIndex = -1;
-    }
-    if (!m_snapped) {
-        m_dropTarget = nullptr;
-        MoveTo(x, y);
+    if (takes) {
+        m_snapped = 1;
+        m_slotIndex = mode == STATE_PLACING ? kNewSignalSlot : kMovedSignalSlot;
+        m_rect = place;
+        m_dropTarget = target;
+        if (mode == STATE_PLACING)
+            m_newBit = (place.left - target->m_rect.left) / kBitWidth;
+    } else {
+        FollowPointer(x, y);
     }
     Layout();
     return target;
+}
+
+void CSIGViewElement::FollowPointer(int x, int y)
+{
+    m_snapped = 0;
+    m_slotIndex = -1;
+    m_dropTarget = nullptr;
+    MoveTo(x - m_grabX, y - m_grabY);
+}
+
+LRect CSIGViewElement::NewSignalCell(const CMSGViewElement& message, int x)
+{
+    const int payloadBits = 8 * SignalEdits::PayloadBytes(dynamic_cast<const CMSGData*>(message.m_element));
+    const int lastBit = std::clamp(payloadBits, 1, 64) - 1;
+    const int bit = std::clamp((x - message.m_rect.left) / kBitWidth, 0, lastBit);
+    const int left = message.m_rect.left + bit * kBitWidth;
+    return LRect{left, message.m_rect.y1 + 1, left + kBitWidth, message.m_rect.y2 - 1};
+}
+
+bool CSIGViewElement::MovedSignalPlace(CMSGViewElement& target, LRect& place)
+{
+    CSIGData* signal = Signal();
+    auto* message = dynamic_cast<CMSGData*>(target.m_element);
+    if (!signal || !message || !m_owner->m_manager)
+        return false;
+    const ModelEdits::Refusal refusal = ModelEdits::CheckSignalPlace(*m_owner->m_manager, *message, *signal);
+    if (refusal != ModelEdits::Refusal::None) {
+        m_refusal = EditRefusalText(refusal, m_owner->ToText(signal->m_name));
+        return false;
+    }
+    // Floating, the signal belongs to no message: its bits are those it would have in
+    // the message under the pointer.
+    signal->UpdateLayout(message->m_dlc);
+    place = BitRect(target);
+    return true;
+}
+
+void CSIGViewElement::StartAtClickedBit(CMSGData& message)
+{
+    CSIGData* signal = Signal();
+    if (!signal || m_newBit < 0 || !m_owner->m_manager)
+        return;
+    SignalEdits::SignalLayout layout = SignalEdits::FormOf(*m_owner->m_manager, *signal).layout;
+    layout.startBit = m_newBit;
+    if (SignalEdits::CheckLayout(*m_owner->m_manager, *signal, &message, layout) == ModelEdits::Refusal::None)
+        SignalEdits::StoreLayout(*signal, &message, layout);
 }
 
 bool CSIGViewElement::CommitDrop()
@@ -85,6 +117,8 @@ bool CSIGViewElement::CommitDrop()
             m_refusal = EditRefusalText(refusal, m_owner->ToText(signal->m_name));
             return false;
         }
+        StartAtClickedBit(*message);
+        m_newBit = -1;
     }
     target->InsertChild(this, nullptr);
     m_owner->RemoveFloating(this);
@@ -110,14 +144,11 @@ void CSIGViewElement::BeginMove()
 
 void CSIGViewElement::EndMove()
 {
-    // Dropped onto a message that cannot take it: it goes back, and the user hears why.
-    if (!m_parent && !m_refusal.isEmpty()) {
-        if (m_owner->m_host)
-            m_owner->m_host->ShowMessage(m_refusal);
-        m_refusal.clear();
-        if (ReturnToOldParent())
-            RelayoutMessage(ParentMessage());
-    }
+    // Sent back to its message (the container docks it there when the drop failed): the
+    // user reads why in the status bar, without a box interrupting the drag.
+    if (!m_refusal.isEmpty() && m_parent && m_parent == m_oldParent && m_owner->m_host)
+        m_owner->m_host->ShowStatus(m_refusal);
+    m_refusal.clear();
     CDBCElementDrawBase::EndMove();
     if (!m_snapped && m_parent)
         PlaceOnParent();

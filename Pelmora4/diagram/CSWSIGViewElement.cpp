@@ -305,11 +305,8 @@ CDBCElementDrawBase* CSWSIGViewElement::FindDropTarget(int mode, int x, int y, i
     const CSIGData* first = muxes.empty() ? nullptr : muxes.front()->Signal();
     const CDBCElement* home = first ? first->GetMessage() : nullptr;
     if (m_snapped && m_dropTarget && home && m_dropTarget->m_element != home) {
-        m_snapped = 0;
-        m_slotIndex = -1;
-        m_dropTarget = nullptr;
+        FollowPointer(x, y);
         m_refusal = QStringLiteral("开关信号 %1 带着多路信号，只能放回它自己的消息。").arg(m_owner->ToText(Signal()->m_name));
-        MoveTo(x, y);
         Layout();
     }
     LayoutChildren();

@@ -44,15 +44,14 @@ int CTopoMaxLineSetting::Number() const
 
 void CTopoMaxLineSetting::accept()
 {
-    // The number matters only when a maximum is set; "not set" always closes.
-    if (Choice() == 0) {
-        bool ok = false;
-        const int number = m_number->text().trimmed().toInt(&ok);
-        if (!ok || number < kMinRows || number > kMaxRows) {
-            MessageBoxes::Show(QStringLiteral("Please enter an integer between %1 and %2.").arg(kMinRows).arg(kMaxRows), this);
-            m_number->setFocus();
-            return;
-        }
+    // The edit is checked whichever choice is made: "not set" also needs a number in
+    // range, as the edit's own range check has always required.
+    bool ok = false;
+    const int number = m_number->text().trimmed().toInt(&ok);
+    if (!ok || number < kMinRows || number > kMaxRows) {
+        MessageBoxes::Show(QStringLiteral("Please enter an integer between %1 and %2.").arg(kMinRows).arg(kMaxRows), this);
+        m_number->setFocus();
+        return;
     }
     QDialog::accept();
 }

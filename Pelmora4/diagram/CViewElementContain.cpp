@@ -33,6 +33,23 @@ QString StepText(const QString& action, int drawKind, const QString& name)
     return name.isEmpty() ? action + kind : action + kind + u' ' + name;
 }
 
+// Where a new element of a drawing kind can be placed, for a click elsewhere; null for
+// kinds placed without a target (the bus) or that go again when off target.
+const char* PlacementHint(int drawKind)
+{
+    switch (drawKind) {
+    case DRAW_NODE:
+        return "节点放在总线上的虚线框里：请单击一个虚线框。";
+    case DRAW_MESSAGE:
+        return "消息放在节点的生命线上：请单击节点下方的虚线。";
+    case DRAW_SIGNAL:
+    case DRAW_SWITCH:
+        return "信号放在消息条上：请单击信号起始位所在的格子。";
+    default:
+        return nullptr;
+    }
+}
+
 QPen Cosmetic(const QColor& colour, Qt::PenStyle style = Qt::SolidLine, int width = 1)
 {
     QPen pen(colour, width, style);
@@ -60,7 +77,8 @@ DiagramResources::DiagramResources()
       penMuxBracket(Cosmetic(QColor(0, 150, 50), Qt::DashDotLine)), penMuxValue(Cosmetic(QColor(0, 150, 50))),
       penLinkSelected(Cosmetic(QColor(255, 0, 0))), penLinkToNode(Cosmetic(QColor(0, 0, 255))),
       penByteLine(Cosmetic(QColor(192, 192, 192))), brushLinkSelected(QColor(255, 0, 0)),
-      brushLinkToNode(QColor(0, 0, 255)), brushUsedBytes(QColor(230, 230, 0), Qt::DiagCrossPattern)
+      brushLinkToNode(QColor(0, 0, 255)), brushUsedBytes(QColor(230, 230, 0), Qt::DiagCrossPattern),
+      penDropTarget(Cosmetic(kDropTargetColour.darker(130))), brushDropTarget(kDropTargetColour)
 {
 }
 
@@ -432,6 +450,8 @@ QString CViewElementContain::DeleteRefusal(const CDBCElementDrawBase* element) c
 void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
 {
     CDBCElementDrawBase* element = m_current;
+    // At rest before the step is committed: the frame asks then whether undo is possible.
+    BackToIdle();
     const int kind = element->GetDrawKind() + 1;
     CDBCElement* entered = nullptr;
     const bool isNew = model == nullptr;
@@ -492,6 +512,32 @@ void CViewElementContain::CommitPlacement(int x, int y, CDBCElement* model)
         SyncAfterSignalChange(signal);
     }
     NotifyModified(StepText(QStringLiteral("新建"), element->GetDrawKind(), NameOf(element)));
+}
+
+void CViewElementContain::EndDrop()
+{
+    CDBCElementDrawBase* moved = m_current;
+    CDBCElementDrawBase* from = moved->m_oldParent;
+    const int fromSlot = moved->m_oldSlot;
+    // A move always ends docked: where it was dropped, or else back where it began (a
+    // multiplexed signal goes back to its value's slot itself, in EndMove).
+    if (moved->CommitDrop())
+        moved->FinishDrop();
+    else if (moved->GetDrawKind() != DRAW_MUX)
+        moved->ReturnToOldParent();
+    if (CMSGViewElement* message = MessageUnder(moved))
+        RelayoutMessage(message);
+    moved->EndMove();
+    // Back in its old place (a signal: in its old message) nothing changed.
+    const auto* signal = dynamic_cast<const CSIGViewBase*>(moved);
+    const bool signalKind = moved->GetDrawKind() == DRAW_SIGNAL || moved->GetDrawKind() == DRAW_SWITCH;
+    const bool backHome = (from && moved->m_parent == from && (signalKind || moved->m_slotIndex == fromSlot))
+        || (signal && signal->m_returned);
+    // At rest before the step is committed: the frame asks then whether undo is possible.
+    BackToIdle();
+    if (moved != m_busElement && !backHome)
+        NotifyModified(StepText(QStringLiteral("移动"), moved->GetDrawKind(), NameOf(moved)),
+            moved->GetDrawKind() == DRAW_NODE ? EditEffect::PictureOnly : EditEffect::Model);
 }
 
 void CViewElementContain::BackToIdle()
@@ -559,6 +605,9 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
                 }
             } else if (CDBCElementDrawBase* found = FindElementAt(x, y)) {
                 m_current = found;
+                // It follows the pointer where it was grabbed.
+                found->m_grabX = x - found->m_rect.left;
+                found->m_grabY = y - found->m_rect.y1;
                 found->BeginMove();
                 m_state = STATE_MOVING;
             } else {
@@ -587,6 +636,13 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             m_hotTarget = m_current->FindDropTarget(STATE_PLACING, x, y, 30);
             break;
         case EV_CLICK:
+            // A click off every target places nothing: the element keeps following the
+            // pointer, and the user reads where it can go.
+            if (!model && !m_current->m_snapped && PlacementHint(m_current->GetDrawKind()) != nullptr) {
+                if (m_host)
+                    m_host->ShowStatus(QString::fromUtf8(PlacementHint(m_current->GetDrawKind())));
+                break;
+            }
             CommitPlacement(x, y, model);
             BackToIdle();
             break;
@@ -629,27 +685,10 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             if (m_current->IsMovable())
                 m_hotTarget = m_current->FindDropTarget(STATE_MOVING, x, y, 30);
             break;
-        case EV_DRAG_END: {
-            CDBCElementDrawBase* moved = m_current;
-            if (moved->CommitDrop()) {
-                moved->FinishDrop();
-                if (CMSGViewElement* message = MessageUnder(moved))
-                    RelayoutMessage(message);
-            }
-            CDBCElementDrawBase* from = moved->m_oldParent;
-            moved->EndMove();
-            // A signal sent back to its message (which the message under the pointer
-            // refused) changed nothing.
-            const auto* signal = dynamic_cast<const CSIGViewBase*>(moved);
-            const bool backHome = ((moved->GetDrawKind() == DRAW_SIGNAL || moved->GetDrawKind() == DRAW_SWITCH)
-                                      && from && moved->m_parent == from)
-                || (signal && signal->m_returned);
-            if (moved != m_busElement && !backHome)
-                NotifyModified(StepText(QStringLiteral("移动"), moved->GetDrawKind(), NameOf(moved)),
-                    moved->GetDrawKind() == DRAW_NODE ? EditEffect::PictureOnly : EditEffect::Model);
+        case EV_DRAG_END:
+            EndDrop();
             BackToIdle();
             break;
-        }
         case EV_CLICK:
         case EV_KEY_UP:
         case EV_CANCEL:
@@ -1096,6 +1135,22 @@ void CViewElementContain::Draw(DiagramPainter& painter)
     if ((m_state == STATE_PLACING || m_state == STATE_MOVING) && m_current) {
         if (m_hotTarget)
             m_hotTarget->DrawTargetSlots(painter);
+        // A message can go onto any node's lifeline: all of them show where, before the
+        // pointer reaches one (an empty node's lifeline is only a stub otherwise).
+        if (m_current->GetDrawKind() == DRAW_MESSAGE && m_manager) {
+            for (CDBCElement* node : m_manager->m_nodes) {
+                CDBCElementDrawBase* view = node->GetFirstView();
+                if (view && view != m_hotTarget && view->m_parent)
+                    view->DrawTargetSlots(painter);
+            }
+        }
+        // The place the element docks into when dropped now, under it.
+        if (m_current->m_snapped && m_current->m_dropTarget) {
+            const LRect& r = m_current->m_rect;
+            const int m = kDropHighlightMargin;
+            painter.Rect(LRect{r.Left() - m, r.Bottom() - m, r.Right() + m, r.Top() + m}, m_res.penDropTarget,
+                m_res.brushDropTarget);
+        }
         m_current->Draw(painter);
     }
 }

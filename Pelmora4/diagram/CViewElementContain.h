@@ -5,6 +5,7 @@
 #include "common/DocumentEdits.h"
 
 #include <QBrush>
+#include <QColor>
 #include <QFont>
 #include <QPen>
 #include <QString>
@@ -58,6 +59,9 @@ public:
     virtual bool InPlaceEditOpen() const { return false; }
     // Says why an edit was refused.
     virtual void ShowMessage(const QString&) { }
+    // A passing note in the status bar (why a drop went back, where to click); it does
+    // not interrupt a drag as a message box would.
+    virtual void ShowStatus(const QString&) { }
     // A message's corner button: the CAN 2.0 / CAN FD menu at the logical point.
     virtual void ShowFormatMenu(int, int) { }
     // A multi-send message's corner button: chooses the other nodes that send it.
@@ -81,7 +85,14 @@ struct DiagramResources {
     QPen penSlotOutline, penMarker, penNormal, penFound, penSelected, penFlagged, penMultiSend, penSignal, penOverlap,
         penNodeLine, penNodeLineSelected, penMuxBracket, penMuxValue, penLinkSelected, penLinkToNode, penByteLine;
     QBrush brushLinkSelected, brushLinkToNode, brushUsedBytes;
+    // The place a dragged element docks into when dropped now.
+    QPen penDropTarget;
+    QBrush brushDropTarget;
 };
+
+// The colour under a dragged element where it would dock, and how far it shows round it.
+inline const QColor kDropTargetColour{150, 205, 255};
+constexpr int kDropHighlightMargin = 3;
 
 // The diagram's element container: owns every diagram element of the view, the shared
 // drawing resources and the layout values, and turns the view's input events into
@@ -203,6 +214,9 @@ private:
     // Takes an element out of its parent's slot and child list (or the floating list).
     void TakeOut(CDBCElementDrawBase* element);
     void CommitPlacement(int x, int y, CDBCElement* model);
+    // The end of a move's drag: the element docks where it was dropped or goes back;
+    // idle afterwards.
+    void EndDrop();
     // Creates an element for a model element straight into a parent's slot.
     CDBCElementDrawBase* PlaceInto(int code, CDBCElementDrawBase* parent, int slot, CDBCElement* model);
     // Docks every node and message that has no element yet into a free slot.

@@ -44,15 +44,21 @@ TEST_F(Diagram, FastDragStillEndsTheMove)
     EXPECT_TRUE(Container().m_floating.empty());
 }
 
-TEST_F(Diagram, DropAwayFromEveryNodeLeavesTheMessageFloating)
+// A move always ends docked: dropped away from every node, the message goes back to its
+// slot, and nothing changed.
+TEST_F(Diagram, DropAwayFromEveryNodeSendsTheMessageBack)
 {
     OpenDemo();
     CMSGViewElement* message = MessageView(1280);
+    CDBCElementDrawBase* node = message->m_parent;
+    const LRect home = message->m_rect;
     Reveal(2900, 500);
-    Drag(Device(message->m_rect.left - 20, message->m_rect.y1 + 5), Device(2950, 700));
-    EXPECT_EQ(message->m_parent, nullptr);
-    ASSERT_EQ(Container().m_floating.size(), 1u);
-    EXPECT_TRUE(document.HasFloatingElements());
+    Drag(Device(message->m_rect.left - 20, message->m_rect.y1 + 5), Device(2950, 60));
+    EXPECT_EQ(message->m_parent, node);
+    EXPECT_EQ(message->m_rect, home);
+    EXPECT_TRUE(Container().m_floating.empty());
+    EXPECT_FALSE(document.HasFloatingElements());
+    EXPECT_FALSE(document.IsModified());
 }
 
 // A move that ends without a drop (right button, a key, a click) puts the element
@@ -208,25 +214,28 @@ TEST_F(Diagram, DraggingANodeTakesItsMessagesAlong)
     EXPECT_TRUE(Container().m_floating.empty());
 }
 
-// A node dropped onto the bus between its slots floats on top of it; the next press
-// there must take the node, not the bus under it.
-TEST_F(Diagram, AFloatingNodeOverTheBusCanBePickedUpAgain)
+// A node dropped onto the bus between its slots goes back to its own slot; picked up
+// again there (not the bus under it), it docks in the free slot it is dropped on.
+TEST_F(Diagram, ANodeDroppedBetweenSlotsGoesBackAndCanBeMovedAgain)
 {
     OpenDemo();
     CNODEViewElement* tcm = NodeView("TCM");
     CBusViewElement* bus = Container().m_busElement;
     const ChildElementsPos_t freeSlot = bus->m_childSlots.back();
+    const LRect home = tcm->m_rect;
     for (int step = 0; step < 6; ++step)
         Wheel(QPoint(400, 300), -120, Qt::ControlModifier);
     Reveal((tcm->m_rect.left + freeSlot.anchorX) / 2, 100);
-    // Between two slots, on the bus: too far from either to snap.
+    // Between two slots, on the bus: on no slot.
     const int between = freeSlot.anchorX - 300;
     const int onBus = bus->m_rect.y1 + 5;
     Drag(Device(tcm->m_rect.left + 2, tcm->m_rect.y1 + 2), Device(between, onBus));
-    ASSERT_EQ(tcm->m_parent, nullptr);
-    ASSERT_TRUE(bus->HitTest(tcm->m_rect.left + 10, tcm->m_rect.y1 + 10));
-    Drag(Device(tcm->m_rect.left + 10, tcm->m_rect.y1 + 10), Device(freeSlot.anchorX - 25 + 8, freeSlot.anchorY - 25 + 8));
+    ASSERT_EQ(tcm->m_parent, bus);
+    EXPECT_EQ(tcm->m_rect, home);
+    EXPECT_TRUE(Container().m_floating.empty());
+    Drag(Device(tcm->m_rect.left + 10, tcm->m_rect.y1 + 10), Device(freeSlot.anchorX + 8, freeSlot.anchorY + 8));
     EXPECT_EQ(tcm->m_parent, bus);
+    EXPECT_EQ(tcm->m_rect, freeSlot.rect);
     EXPECT_TRUE(Container().m_floating.empty());
 }
 
@@ -298,10 +307,11 @@ TEST_F(Diagram, AMessageWithoutOwnerIsOwnedByTheFirstNodeItDocksIn)
         c.HandleEvent(EV_HOVER, x, 50);
         c.HandleEvent(EV_CLICK, x, 50);
     }
-    // A multi-send message placed away from every node sends from nowhere yet.
+    // A multi-send message that floats without a sender (the user can no longer place
+    // one off a node; built here for a model message, as the rebuild does).
     c.HandleEvent(EV_CREATE, 0, 0, 152);
     c.HandleEvent(EV_HOVER, 1100, 700);
-    c.HandleEvent(EV_CLICK, 1100, 700);
+    c.HandleEvent(EV_CLICK, 1100, 700, 0, Manager().CreateElement(CREATE_MESSAGE));
     ASSERT_EQ(Manager().m_messages.size(), 1u);
     CMSGData* message = Manager().m_messages[0];
     ASSERT_EQ(c.m_floating.size(), 1u);
@@ -504,11 +514,12 @@ TEST_F(Diagram, EachInPlaceEditGetsTheBoxOfItsInputMode)
         int mode;
         const char* typed; // over the selected text
         const char* kept;  // what the filter lets through
+        int textHeight;    // of the text the box replaces (logical; zoom 1 here)
     } cases[] = {
-        {"node name", Centre(tcm->m_rect), "editName", 4, "1Gear box_2!", "Gearbox_2"},
-        {"message identifier", Centre(message->m_idTextRect), "editMsgId", 6, "0x1Azq-", "0x1A"},
-        {"decimal identifier", Centre(message->m_idTextRect), "editMsgId", 6, "12x3a", "123"},
-        {"message name", Centre(message->m_nameTextRect), "editMsgName", 4, "9Limits 2", "Limits2"},
+        {"node name", Centre(tcm->m_rect), "editName", 4, "1Gear box_2!", "Gearbox_2", 25},
+        {"message identifier", Centre(message->m_idTextRect), "editMsgId", 6, "0x1Azq-", "0x1A", 15},
+        {"decimal identifier", Centre(message->m_idTextRect), "editMsgId", 6, "12x3a", "123", 15},
+        {"message name", Centre(message->m_nameTextRect), "editMsgName", 4, "9Limits 2", "Limits2", 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -517,6 +528,7 @@ TEST_F(Diagram, EachInPlaceEditGetsTheBoxOfItsInputMode)
         ASSERT_TRUE(box->isVisible());
         EXPECT_EQ(box->objectName(), QString::fromLatin1(c.box));
         EXPECT_EQ(box->InputMode(), c.mode);
+        EXPECT_EQ(box->font().pixelSize(), int(std::lround(c.textHeight * view.ZoomScale())));
         QTest::keyClicks(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text(), QString::fromLatin1(c.kept));
         QTest::keyClick(box, Qt::Key_Escape);
@@ -906,7 +918,9 @@ TEST_F(Diagram, MaximumSignalRowsDialog)
         {0, "5", 6, true},   // below 6: the dialog stays, nothing changes
         {0, "abc", 6, true},
         {0, "101", 6, true},
-        {1, "0", -1, false}, // not set: the number does not matter
+        {1, "0", 6, true},   // "not set" is checked the same way
+        {1, "101", 6, true},
+        {1, "12", -1, false}, // not set: any number in range confirms
         {0, "100", 99, false},
     };
     for (const Case& c : cases) {

@@ -59,9 +59,16 @@ TEST_F(Diagram, DraggingEmptySpacePansWithThePointer)
 {
     OpenDemo();
     Reveal(2000, 500);
-    const QPoint from(500, 200);
+    // A point on no element along a row (signal labels count as their signals).
+    QPoint from(500, 200);
+    auto hitAt = [this](QPoint device) {
+        const QPointF p = view.ToLogical(device);
+        return Container().FindElementAt(int(p.x()), int(p.y()));
+    };
+    while (from.x() < 900 && hitAt(from))
+        from.rx() += 10;
     const QPointF logical = view.ToLogical(from);
-    ASSERT_EQ(Container().FindElementAt(int(logical.x()), int(logical.y())), nullptr);
+    ASSERT_EQ(hitAt(from), nullptr);
     Drag(from, from + QPoint(-120, 60));
     // The diagram followed the pointer: the same logical point is under it.
     const QPointF after = view.ToLogical(from + QPoint(-120, 60));

@@ -160,22 +160,36 @@ TEST_F(Diagram, StateMachineIgnoresEventsOutsideTheirState)
     }
 }
 
-TEST_F(Diagram, NodeSnapsToTheFirstSlotWithinTheRadius)
+// A new node hangs centred on the pointer and docks into the free dashed slot the
+// pointer is on or within half a box of (slot 0: anchor (150, 75), slot 1: (750, 75)).
+TEST_F(Diagram, NodeDocksInTheSlotUnderThePointer)
 {
     NewDiagram();
     CViewElementContain& c = Container();
     c.HandleEvent(EV_CREATE, 0, 0, 154);
-    // The reference point is the centre the box would have: pointer + 25 in x and y.
-    c.HandleEvent(EV_HOVER, 150 - 25 + 20, 75 - 25);  // 20 from slot 0's anchor: snaps
-    EXPECT_EQ(c.m_current->m_snapped, 1);
-    EXPECT_EQ(c.m_current->m_slotIndex, 0);
-    c.HandleEvent(EV_HOVER, 750 - 25, 75 - 25);       // on slot 1, but it keeps its slot
-    EXPECT_EQ(c.m_current->m_slotIndex, 0);
-    c.HandleEvent(EV_HOVER, 450, 75 - 25);            // near the bus, no slot within 30
-    EXPECT_EQ(c.m_current->m_snapped, 0);
-    c.HandleEvent(EV_HOVER, 750 - 25, 75 - 25);
-    EXPECT_EQ(c.m_current->m_slotIndex, 1);
-    c.HandleEvent(EV_CLICK, 750 - 25, 75 - 25);
+    struct Case {
+        int x, y;
+        int slot; // -1: not docked
+    } cases[] = {
+        {150, 75, 0},  // the slot's middle
+        {125, 50, 0},  // its corner
+        {101, 26, 0},  // within half a box of it
+        {99, 75, -1},  // just beyond
+        {150, 126, -1},
+        {450, 75, -1}, // between two slots
+        {750, 75, 1},
+        {790, 115, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << ", " << k.y);
+        c.HandleEvent(EV_HOVER, k.x, k.y);
+        EXPECT_EQ(c.m_current->m_snapped, k.slot >= 0 ? 1 : 0);
+        EXPECT_EQ(c.m_current->m_slotIndex, k.slot);
+        if (k.slot < 0) // following the pointer with its middle
+            EXPECT_EQ(c.m_current->m_rect, (LRect{k.x - 25, k.y - 25, k.x + 25, k.y + 25}));
+    }
+    c.HandleEvent(EV_HOVER, 750, 75);
+    c.HandleEvent(EV_CLICK, 750, 75);
     ASSERT_EQ(Manager().m_nodes.size(), 1u);
     CDBCElementDrawBase* node = Manager().m_nodes[0]->GetFirstView();
     EXPECT_EQ(node->m_rect, (LRect{725, 50, 775, 100}));

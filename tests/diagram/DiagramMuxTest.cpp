@@ -237,6 +237,36 @@ TEST_F(Mux, AMoveThatEndsNowhereGoesBackToItsValue)
     }
 }
 
+// A value read from the file that the switch cannot send (20 on a 2-bit switch) is kept
+// when the signal is dropped back onto its own slot: only a value the user chooses is
+// checked against the switch.
+TEST_F(Mux, ADropBackOntoItsSlotKeepsAValueTheSwitchCannotSend)
+{
+    OpenMessage(" SG_ Sw M : 0|2@1+ (1,0) [0|0] \"\" B\n SG_ A m20 : 8|8@1+ (1,0) [0|0] \"\" B\n"
+                " SG_ B m1 : 16|8@1+ (1,0) [0|0] \"\" B\n");
+    host.muxAnswer = 20; // were the user asked, the value it has
+    const std::string before = Manager().m_fileOp->WriteDbc();
+    const int slot = MuxView("A")->m_slotIndex;
+    ASSERT_GE(slot, 0);
+    const QPoint from = Centre(MuxView("A")->m_rect);
+    const QPoint away = from + QPoint(150, 0);
+    Press(from);
+    for (int i = 1; i <= 4; ++i)
+        MoveHeld(from + (away - from) * i / 4);
+    for (int i = 1; i <= 4; ++i)
+        MoveHeld(away + (Anchor(slot) - away) * i / 4);
+    Release(Anchor(slot));
+    QTRY_COMPARE(Container().m_state, int(STATE_IDLE));
+    EXPECT_EQ(host.asked, 0);
+    EXPECT_TRUE(host.shown.isEmpty());
+    EXPECT_TRUE(host.statuses.isEmpty());
+    EXPECT_EQ(MuxView("A")->m_parent, Switch());
+    EXPECT_EQ(MuxView("A")->m_slotIndex, slot);
+    EXPECT_EQ(Signal("A")->m_muxValue, 20);
+    EXPECT_EQ(Manager().m_fileOp->WriteDbc(), before);
+    EXPECT_TRUE(Container().m_floating.empty());
+}
+
 // A new multiplexed signal dropped into a slot without value asks for one; the last free
 // slot taken, a new free one is appended.
 TEST_F(Mux, ANewMultiplexedSignalInAFreeSlotAsksForItsValue)
@@ -465,7 +495,7 @@ TEST_F(Mux, ASwitchWithItsSignalsIsNotMovedToAnotherMessage)
     EXPECT_EQ(Switch()->m_parent, Bar());
     EXPECT_EQ(MuxView("S1")->m_parent, Switch());
     EXPECT_EQ(Manager().m_fileOp->WriteDbc(), before);
-    EXPECT_EQ(host.shown.size(), 1);
+    EXPECT_EQ(host.statuses.size(), 1); // why it went back, in the status bar
     EXPECT_TRUE(host.steps.isEmpty());
     EXPECT_TRUE(Container().m_floating.empty());
 }

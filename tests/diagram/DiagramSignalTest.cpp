@@ -262,6 +262,99 @@ TEST_F(Signals, PlacingANewSignalSnapsToTheBarsLeftEndAndOpensItsDialog)
     EXPECT_TRUE(Container().m_floating.empty());
 }
 
+// When a move or a placement is announced as a step, the diagram is at rest, so that
+// the frame, which asks then, enables undo (it stayed grey after every drag).
+TEST_F(Signals, UndoIsAvailableWhenAStepIsAnnounced)
+{
+    OpenDemo();
+    std::vector<bool> undoable;
+    QObject::connect(&document, &CPelmora4Doc::historyChanged, [&] { undoable.push_back(document.CanUndo()); });
+    CSIGViewElement* element = SignalView(256, "MilOn");
+    CMSGViewElement* to = MessageView(769);
+    view.resize(1400, 900);
+    Reveal((MessageView(256)->m_rect.left + to->m_rect.right) / 2, to->m_rect.y1);
+    Drag(Centre(element->m_rect), Device(to->m_rect.left + 33 * 7 + 2, (to->m_rect.y1 + to->m_rect.y2) / 2));
+    ASSERT_EQ(element->m_parent, to);
+    EXPECT_EQ(undoable, std::vector<bool>{true});
+    undoable.clear();
+    CMSGViewElement* message = MessageView(1280);
+    Reveal(message->m_rect.left + 100, message->m_rect.y1);
+    ASSERT_TRUE(view.OnCmdMsg(153));
+    QTest::qWait(50);
+    const QPoint cell = Device(message->m_rect.left + 40 * 7 + 3, (message->m_rect.y1 + message->m_rect.y2) / 2);
+    Hover(cell);
+    Click(cell);
+    QTRY_COMPARE(Container().m_state, int(STATE_IDLE));
+    ASSERT_FALSE(undoable.empty());
+    EXPECT_TRUE(undoable.back());
+}
+
+// Every new element has a visible target under the pointer and docks when clicked
+// anywhere on it: a node on the middle of the dashed slot, a message on the middle of
+// the node's lifeline, a plain signal on a bar cell (at that bit, docked after its
+// dialog). While the pointer rests on the target the element already lies where it
+// will dock.
+TEST_F(Signals, ANewElementDocksWhereItIsClickedOnItsTarget)
+{
+    NewDiagram();
+    auto start = [this](int code) {
+        ASSERT_TRUE(view.OnCmdMsg(code));
+        QTest::qWait(50); // the command moved the pointer; let that move arrive first
+    };
+    auto dock = [this](QPoint at) {
+        Hover(at);
+        ASSERT_NE(Container().m_current, nullptr);
+        EXPECT_EQ(Container().m_current->m_snapped, 1) << "shown docked while the pointer is on the target";
+        // The place it docks into is marked round it.
+        const LRect r = Container().m_current->m_rect;
+        const QImage shot = view.viewport()->grab().toImage();
+        EXPECT_EQ(shot.pixelColor(Device(r.Left() - 2, r.Bottom() + r.Height() / 2)), kDropTargetColour);
+        Click(at);
+        QTRY_COMPARE(Container().m_state, int(STATE_IDLE));
+    };
+    CBusViewElement* bus = Container().m_busElement;
+    const LRect nodeSlot = bus->m_childSlots[0].rect;
+    Reveal(nodeSlot.left, nodeSlot.y1 + 150);
+    start(154);
+    dock(Centre(nodeSlot));
+    ASSERT_EQ(Manager().m_nodes.size(), 1u);
+    auto* node = static_cast<CNODEViewElement*>(Manager().m_nodes[0]->GetFirstView());
+    EXPECT_EQ(node->m_parent, bus);
+    EXPECT_EQ(node->m_rect, nodeSlot);
+
+    const ChildElementsPos_t messageSlot = node->m_childSlots[0];
+    const int lifelineMiddle = (node->LifelineFoot() + messageSlot.anchorY) / 2;
+    start(151);
+    // Far from the node, its free slot on the lifeline is drawn already.
+    Hover(Device(messageSlot.rect.right + 300, messageSlot.anchorY + 200));
+    const QImage hint = RenderArea(messageSlot.rect);
+    bool outlined = false;
+    for (int x = 0; x < hint.width(); ++x)
+        outlined = outlined || hint.pixelColor(x, 0) == Container().m_res.penSlotOutline.color();
+    EXPECT_TRUE(outlined);
+    dock(Device(node->m_rect.left + 10, lifelineMiddle));
+    ASSERT_EQ(Manager().m_messages.size(), 1u);
+    auto* message = static_cast<CMSGViewElement*>(Manager().m_messages[0]->GetFirstView());
+    EXPECT_EQ(message->m_parent, node);
+    EXPECT_EQ(message->m_rect, messageSlot.rect);
+    EXPECT_EQ(Manager().GetRelation(Manager().m_nodes[0], Manager().m_messages[0]), 1);
+
+    Reveal(message->m_rect.left + 150, message->m_rect.y1);
+    start(153);
+    dock(Device(message->m_rect.left + 20 * 7 + 3, (message->m_rect.y1 + message->m_rect.y2) / 2));
+    ASSERT_EQ(Manager().m_signals.size(), 1u);
+    CSIGData* signal = Manager().m_signals[0];
+    EXPECT_EQ(signal->m_startBit, 20);
+    EXPECT_EQ(host.targets.size(), 1u); // its dialog opened
+    auto* element = dynamic_cast<CSIGViewElement*>(signal->GetFirstView());
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->m_parent, message);
+    EXPECT_EQ(element->m_rect, (LRect{message->m_rect.left + 140, message->m_rect.y1 + 1, message->m_rect.left + 147, message->m_rect.y2 - 1}));
+    EXPECT_TRUE(Container().m_floating.empty());
+    EXPECT_FALSE(document.HasFloatingElements());
+    EXPECT_TRUE(document.CanUndo());
+}
+
 TEST_F(Signals, ACancelledNewSignalLeavesNothingBehind)
 {
     OpenDemo();
@@ -334,7 +427,7 @@ TEST_F(Signals, AMessageThatCannotTakeTheSignalSendsItBack)
         SCOPED_TRACE(c.signal);
         OpenDemo();
         view.resize(1400, 900);
-        host.shown.clear();
+        host.statuses.clear();
         CSIGViewElement* element = SignalView(256, c.signal);
         CMSGViewElement* from = MessageView(256);
         CMSGViewElement* to = MessageView(c.target);
@@ -346,27 +439,100 @@ TEST_F(Signals, AMessageThatCannotTakeTheSignalSendsItBack)
         EXPECT_EQ(element->m_parent, from);
         EXPECT_EQ(element->m_rect, rect);
         EXPECT_EQ(Manager().GetRelation(Manager().FindMessageById(256), element->m_element), 1);
-        ASSERT_EQ(host.shown.size(), 1);
-        EXPECT_TRUE(host.shown[0].startsWith(QString::fromUtf8(c.reason))) << host.shown[0].toStdString();
+        // In the status bar: a message box would interrupt the drag.
+        ASSERT_EQ(host.statuses.size(), 1);
+        EXPECT_TRUE(host.statuses[0].startsWith(QString::fromUtf8(c.reason))) << host.statuses[0].toStdString();
         EXPECT_TRUE(Container().m_floating.empty());
         EXPECT_TRUE(host.steps.isEmpty()); // nothing changed
     }
 }
 
-// Dropped away from every message, a signal floats (its message no longer has it) and is
-// still drawn, so that the user can pick it up again; docked, it is in a message again.
-TEST_F(Signals, ASignalDroppedInEmptySpaceFloatsInSight)
+// A signal dragged out of its message always ends docked: in the message it is dropped
+// on (anywhere on its bar or signal rows, at its own bits, an overlap left to the check)
+// or, when that message cannot take it or there is none, back in its own message with
+// the reason in the status bar. While dragged away from every message it follows the
+// pointer.
+TEST_F(Signals, AMovedSignalAlwaysEndsDocked)
+{
+    const std::string m1 = "BO_ 1 M1: 8 A\n SG_ S1 : 0|8@1+ (1,0) [0|0] \"\" B\n SG_ S2 : 4|8@1+ (1,0) [0|0] \"\" B\n\n";
+    struct Case {
+        const char* name;
+        const char* m2;     // the other message
+        bool onOtherBar;    // dropped on M2's bar at bit 4, else under M1 away from everything
+        bool movesToM2;
+        const char* status; // the status note's start, "" for none
+    } cases[] = {
+        {"accepted at its bits over S3", "BO_ 2 M2: 8 A\n SG_ S3 : 0|8@1+ (1,0) [0|0] \"\" B\n\n", true, true, ""},
+        {"name taken in M2", "BO_ 2 M2: 8 A\n SG_ S2 : 40|8@1+ (1,0) [0|0] \"\" B\n\n", true, false, "名称已被使用"},
+        {"bits beyond M2's payload", "BO_ 2 M2: 1 A\n SG_ S3 : 0|8@1+ (1,0) [0|0] \"\" B\n\n", true, false,
+            "信号超出消息的数据长度"},
+        {"dropped away from every message", "BO_ 2 M2: 8 A\n SG_ S3 : 0|8@1+ (1,0) [0|0] \"\" B\n\n", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenText((std::string(kHeader) + m1 + c.m2).c_str());
+        host.statuses.clear();
+        host.steps.clear();
+        CSIGViewElement* element = SignalView(1, "S2");
+        ASSERT_NE(element, nullptr);
+        CMSGViewElement* from = MessageView(1);
+        CMSGViewElement* to = MessageView(2);
+        const LRect home = element->m_rect;
+        Reveal(from->m_rect.left + 150, (from->m_rect.y1 + to->m_rect.y1) / 2);
+        // Grabbed on its own bits right of S1 (bit 10), then dragged below M1's bar.
+        const QPoint grab = Device(from->m_rect.left + 10 * 7 + 3, (from->m_rect.y1 + from->m_rect.y2) / 2);
+        const QPoint away = Device(from->m_rect.left + 150, from->m_rect.y1 - 60);
+        const QPoint drop = c.onOtherBar ? Device(to->m_rect.left + 4 * 7 + 3, (to->m_rect.y1 + to->m_rect.y2) / 2) : away;
+        Press(grab);
+        for (int i = 1; i <= 8; ++i)
+            MoveHeld(grab + (away - grab) * i / 8);
+        const QPointF logical = view.ToLogical(away);
+        EXPECT_TRUE(element->m_rect.Contains(int(logical.x()), int(logical.y()))) << "the box follows the pointer";
+        for (int i = 1; i <= 8; ++i)
+            MoveHeld(away + (drop - away) * i / 8);
+        Release(drop);
+
+        EXPECT_EQ(Container().m_state, STATE_IDLE);
+        EXPECT_TRUE(Container().m_floating.empty());
+        EXPECT_FALSE(document.HasFloatingElements());
+        EXPECT_EQ(element->m_parent, c.movesToM2 ? to : from);
+        CMSGData* owner = Manager().FindMessageById(c.movesToM2 ? 2 : 1);
+        EXPECT_EQ(Manager().GetRelation(owner, element->m_element), 1);
+        if (c.movesToM2) {
+            EXPECT_EQ(element->m_rect, (LRect{to->m_rect.left + 4 * 7, to->m_rect.y1 + 1, to->m_rect.left + 12 * 7, to->m_rect.y2 - 1}));
+            EXPECT_EQ(host.steps, QStringList{QStringLiteral("移动信号 S2")});
+            EXPECT_TRUE(document.CanUndo());
+        } else {
+            EXPECT_EQ(element->m_rect, home);
+            EXPECT_TRUE(host.steps.isEmpty());
+        }
+        if (*c.status) {
+            ASSERT_EQ(host.statuses.size(), 1);
+            EXPECT_TRUE(host.statuses[0].startsWith(QString::fromUtf8(c.status))) << host.statuses[0].toStdString();
+        } else {
+            EXPECT_TRUE(host.statuses.isEmpty());
+        }
+        EXPECT_TRUE(host.shown.isEmpty()); // no message box in the middle of a drag
+    }
+}
+
+// Dropped away from every message, a signal goes back onto its bits in its message
+// (still drawn there, so that the user can pick it up again); dropped on its message
+// again, it stays there.
+TEST_F(Signals, ASignalDroppedInEmptySpaceGoesBackInSight)
 {
     OpenDemo();
     CSIGViewElement* element = SignalView(513, "MaxInputSpeed");
     CMSGViewElement* message = MessageView(513);
+    const LRect home = element->m_rect;
     Reveal(message->m_rect.left + 200, message->m_rect.y1);
-    const QPoint away = Device(message->m_rect.left + 200, message->m_rect.y1 - 60); // under the bar: no message
+    const QPoint away = Device(message->m_rect.left + 200, 20); // under the bus: no message
     Drag(Centre(element->m_rect), away);
-    ASSERT_EQ(element->m_parent, nullptr);
-    ASSERT_EQ(Container().m_floating, std::vector<CDBCElementDrawBase*>{element});
-    EXPECT_EQ(Manager().FindMessageById(513)->GetChildCount(), 1);
-    EXPECT_TRUE(document.HasFloatingElements());
+    ASSERT_EQ(element->m_parent, message);
+    EXPECT_EQ(element->m_rect, home);
+    EXPECT_TRUE(Container().m_floating.empty());
+    EXPECT_EQ(Manager().FindMessageById(513)->GetChildCount(), 2);
+    EXPECT_FALSE(document.HasFloatingElements());
     const QImage image = RenderArea(element->m_rect);
     bool ink = false;
     for (int y = 0; y < image.height(); ++y)
@@ -377,6 +543,7 @@ TEST_F(Signals, ASignalDroppedInEmptySpaceFloatsInSight)
     EXPECT_EQ(element->m_parent, message);
     EXPECT_TRUE(Container().m_floating.empty());
     EXPECT_EQ(Manager().FindMessageById(513)->GetChildCount(), 2);
+    EXPECT_TRUE(host.steps.isEmpty());
 }
 
 TEST_F(Signals, DeletingASignalTakesItsModelSignalAndTreeItem)
@@ -417,6 +584,32 @@ TEST_F(Signals, ASwitchWithMultiplexedSignalsIsNotDeleted)
     EXPECT_EQ(SignalOf(258, "DiagPage"), pageData);
     ASSERT_EQ(host.shown.size(), 1);
     EXPECT_TRUE(host.shown[0].contains(QStringLiteral("DiagPage")));
+}
+
+// A signal's label acts as its box: a double-click on it opens the signal's dialog, a
+// press and drag on it moves the signal (it panned the view).
+TEST_F(Signals, TheLabelActsAsTheSignalsBox)
+{
+    OpenDemo();
+    CSIGViewElement* element = SignalView(256, "CoolantTemp");
+    CMSGViewElement* message = MessageView(256);
+    Reveal(message->m_rect.left + 200, message->m_rect.y1 + 60);
+    const LRect label = element->LabelRect();
+    ASSERT_FALSE(label.IsEmpty());
+    ASSERT_FALSE(element->m_rect.Contains(label.left + label.Width() / 2, label.Bottom() + label.Height() / 2));
+    DoubleClickAt(Centre(label));
+    ASSERT_EQ(host.targets.size(), 1u);
+    EXPECT_EQ(host.targets[0].signal, element->m_element);
+    Container().HandleEvent(EV_CANCEL, 0, 0);
+    WaitForClick();
+    const int scroll = view.verticalScrollBar()->value();
+    Press(Centre(label));
+    MoveHeld(Centre(label) + QPoint(0, 40));
+    EXPECT_EQ(Container().m_state, STATE_MOVING);
+    EXPECT_EQ(Container().m_current, element);
+    EXPECT_EQ(view.verticalScrollBar()->value(), scroll);
+    Release(Centre(label) + QPoint(0, 40));
+    EXPECT_EQ(element->m_parent, message);
 }
 
 TEST_F(Signals, DoubleClicksOpenTheSignalAndMessageDialogs)

@@ -29,6 +29,7 @@ public:
     void DiagramSizeChanged() override { m_view.DiagramSizeChanged(); }
     void RemoveTreeItem(CDBCElement* element) override { m_view.RemoveTreeItem(element); }
     void ShowMessage(const QString& text) override { shown << text; }
+    void ShowStatus(const QString& text) override { statuses << text; }
     bool EditNewSignal(const SignalEditTarget& target) override
     {
         targets.push_back(target);
@@ -73,7 +74,7 @@ public:
     std::function<void(CSIGData&)> editSignal;
     std::function<void(CMSGData&)> editMessage;
     std::vector<SignalEditTarget> targets;
-    QStringList steps, shown;
+    QStringList steps, shown, statuses;
 
 private:
     CPelmora4View& m_view;
