@@ -216,6 +216,14 @@ TEST_F(Signals, NoLeaderStrikesThroughALabel)
         }
     }
     EXPECT_GT(cut, 0); // the names are long enough to need it
+    // A cut label is read whole in the signal's tooltip.
+    auto* first = static_cast<CSIGViewBase*>(message->m_children[1]);
+    Reveal(first->m_rect.left, first->m_rect.y1);
+    const QPoint at = Centre(first->m_rect);
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("RatherLongSignalName_1(I|3:2)"));
+    QToolTip::hideText();
 }
 
 // The rows a message takes grow with its signals' names; past the maximum rows the
