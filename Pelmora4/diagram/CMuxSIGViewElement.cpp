@@ -19,6 +19,7 @@
 namespace {
 constexpr int kSnapRadius = 10;
 constexpr int kGroupLabelStep = 22;
+constexpr int kSingleLabelGap = 6; // between a lone signal's box and its label
 }
 
 CMuxSIGViewElement::CMuxSIGViewElement(CViewElementContain* owner)
@@ -123,8 +124,9 @@ void CMuxSIGViewElement::ComputeLabelPos()
     }
     const CMuxSIGGroupViewElement* group = Group();
     if (!group) {
-        // Alone in its slot: the label is written over the box.
-        m_labelX = m_rect.left;
+        // Alone in its slot: the label follows the box on its row (written over the box
+        // it hid the bits, and at the bar's left end it met the value number).
+        m_labelX = m_rect.right + kSingleLabelGap;
         m_labelY = (m_rect.y1 + m_rect.y2) / 2;
         return;
     }
@@ -160,8 +162,9 @@ void CMuxSIGViewElement::ComputeLeader()
     const QPoint label(m_labelX, m_labelY);
     if (Group()) {
         CSIGViewBase::ComputeLeader();
-    } else if (const CSWSIGViewElement* sw = Switch()) {
-        m_leader[0] = QPoint(sw->m_labelX, m_labelY);
+    } else if (Switch()) {
+        // The value line joins the box to the bracket; the leader only the label to the box.
+        m_leader[0] = QPoint(m_rect.right, m_labelY);
         m_leader[1] = m_leader[2] = label;
     } else {
         const QPoint mid(m_rect.left, (m_rect.y1 + m_rect.y2) / 2);

@@ -8,6 +8,7 @@
 #include "CMSGViewElement.h"
 #include "CMulSendMsgSelNodes.h"
 #include "CNODEViewElement.h"
+#include "CSIGViewBase.h"
 #include "CTopoMaxLineSetting.h"
 #include "DiagramPainter.h"
 
@@ -99,6 +100,8 @@ bool CPelmora4View::viewportEvent(QEvent* event)
         const int kind = found ? found->GetDrawKind() : -1;
         if (kind == DRAW_NODE || kind == DRAW_MESSAGE)
             QToolTip::showText(help->globalPos(), m_container.NameOf(found), viewport());
+        else if (const auto* signal = dynamic_cast<const CSIGViewBase*>(found)) // labels may be cut
+            QToolTip::showText(help->globalPos(), signal->LabelText(), viewport());
         else
             QToolTip::hideText();
         return true;

@@ -16,6 +16,7 @@
 namespace {
 constexpr int kBarBits = 64;
 constexpr int kLabelIndent = 21;
+constexpr int kLabelGap = 2; // kept free before a leader that cuts a label
 }
 
 CSIGViewBase::CSIGViewBase(CViewElementContain* owner, int drawKind, const LRect& rect)
@@ -213,7 +214,31 @@ LRect CSIGViewBase::LabelRect() const
     // Drawn from its top (m_labelY + half a line + 1) one text height down.
     const int top = m_labelY + m_owner->m_textHeight / 2 + 1;
     const int left = LabelTextX();
-    return LRect{left, top - m_owner->m_textHeight, left + m_owner->m_textAveWidth * int(m_labelText.size()), top};
+    int width = m_owner->m_textAveWidth * int(m_labelText.size());
+    if (const int room = LabelRoom(); room >= 0)
+        width = std::min(width, room);
+    return LRect{left, top - m_owner->m_textHeight, left + width, top};
+}
+
+int CSIGViewBase::LabelRoom() const
+{
+    const CMSGViewElement* message = ParentMessage();
+    if (!message || m_drawKind != DRAW_SIGNAL)
+        return -1;
+    const int start = LabelTextX();
+    const int halfLine = m_owner->m_textHeight / 2;
+    int room = -1;
+    for (const CDBCElementDrawBase* child : message->m_children) {
+        const auto* other = dynamic_cast<const CSIGViewBase*>(child);
+        if (!other || other == this || other->m_hidden || other->m_rect.IsEmpty())
+            continue;
+        // Its leader runs up at x from its box to its label line.
+        const int x = other->m_leader[1].x();
+        const bool crosses = other->m_leader[1].y() >= m_labelY - halfLine && other->m_leader[0].y() <= m_labelY + halfLine;
+        if (crosses && x > start && (room < 0 || x - start - kLabelGap < room))
+            room = std::max(0, x - start - kLabelGap);
+    }
+    return room;
 }
 
 bool CSIGViewBase::HitTest(int x, int y)
@@ -318,8 +343,12 @@ void CSIGViewBase::DrawLabel(DiagramPainter& painter)
     if (m_owner->m_textHeight * painter.Scale() < 2.0)
         return;
     m_labelText = LabelText();
+    // Cut (with an ellipsis) where a sibling's leader would strike through it.
+    const int room = LabelRoom();
+    if (room == 0)
+        return;
     painter.Text(LabelTextX(), m_labelY + m_owner->m_textHeight / 2 + 1, m_labelText, m_owner->m_res.fontSignal,
-        m_owner->m_textHeight, TextColour());
+        m_owner->m_textHeight, TextColour(), 0, room);
 }
 
 void CSIGViewBase::DrawReceiverLinks(DiagramPainter& painter)

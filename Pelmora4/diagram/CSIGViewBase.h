@@ -53,8 +53,12 @@ public:
     virtual void PlaceOnParent();
     virtual void SetHidden(int hidden) { m_hidden = hidden; }
     QString LabelText() const;
-    // Where the label is written (empty without a label).
+    // Where the label is written (empty without a label), as far as LabelRoom lets it.
     LRect LabelRect() const;
+    // How wide the label may be written: up to the first leader of a sibling signal
+    // that crosses its line to the right (the leader would strike through it); -1 when
+    // nothing limits it. Only for plain signals on a message's bar.
+    int LabelRoom() const;
     virtual void ComputeLabelPos();
     virtual void ComputeLeader();
     // The link to a receiving node's element: six points down the sender's lifeline,

@@ -17,6 +17,7 @@ namespace {
 constexpr int kBarBits = 64;
 constexpr int kSlotIndent = 3 * kBitWidth;
 constexpr int kLabelCut = 15; // a long name shifts the label left by 15 characters at most
+constexpr int kLabelLeftLimit = 2; // the leftmost logical x a switch label starts at
 
 int ModelValue(const CDBCElementDrawBase* element)
 {
@@ -286,7 +287,9 @@ void CSWSIGViewElement::ComputeLabelPos()
 int CSWSIGViewElement::LabelTextX() const
 {
     const int shift = int(std::min<qsizetype>(m_labelText.size(), kLabelCut)) + 4;
-    return m_labelX - shift * m_owner->m_textAveWidth;
+    // Never left of the diagram's edge, where the view cuts it (a switch of a message
+    // on the first node).
+    return std::max(m_labelX - shift * m_owner->m_textAveWidth, kLabelLeftLimit);
 }
 
 bool CSWSIGViewElement::IsVisible()

@@ -333,11 +333,13 @@ TEST_F(App, TheStatusBarNamesElementsThatAreNotDockedAndFindsThem)
     CPelmora4View* view = frame->GetActiveView();
     CViewElementContain& diagram = view->m_container;
     EXPECT_FALSE(frame->FloatingNotice()->isVisible());
-    // A new node put down far above the bus.
+    // A node left far above the bus (a placement by the user always docks, so it is
+    // built for a model node as a program would).
     ASSERT_TRUE(view->OnCmdMsg(Cmd::AddNode));
     const int x = 100, y = diagram.m_layout.height - 100;
     diagram.HandleEvent(EV_HOVER, x, y);
-    diagram.HandleEvent(EV_CLICK, x, y);
+    diagram.HandleEvent(EV_CLICK, x, y, 0, diagram.m_manager->CreateElement(CREATE_NODE));
+    emit app->Document()->modelEdited(); // as the edit layer announces a change
     ASSERT_EQ(diagram.m_floating.size(), 1u);
     CDBCElementDrawBase* floating = diagram.m_floating.front();
     const QString name = QString::fromStdString(floating->m_element->m_name);

@@ -137,16 +137,11 @@ TEST(CheckFindingLines, AMinimumAboveTheMaximum)
 TEST_F(Check, RefusedWhileAnElementFloats)
 {
     CPelmora4View* view = frame->GetActiveView();
+    // A node left floating away from the bus (a placement by the user always docks, so
+    // it is built for a model node as a program would).
     ASSERT_TRUE(view->OnCmdMsg(Cmd::AddNode));
-    QTest::qWait(50);
-    const QPoint away = view->ToDevice(QPointF(2000, 1500)).toPoint();
-    for (QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        const bool press = type == QEvent::MouseButtonPress;
-        QMouseEvent event(type, away, view->viewport()->mapToGlobal(away),
-            type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, press ? Qt::LeftButton : Qt::NoButton, {});
-        QApplication::sendEvent(view->viewport(), &event);
-    }
-    QTest::qWait(CPelmora4View::kClickWaitMs * 3);
+    view->m_container.HandleEvent(EV_HOVER, 2000, 1500);
+    view->m_container.HandleEvent(EV_CLICK, 2000, 1500, 0, manager->CreateElement(CREATE_NODE));
     ASSERT_FALSE(manager->m_diagram->m_floating.empty());
     RunCheck();
     ASSERT_EQ(recorder.messages.size(), 1);

@@ -98,6 +98,16 @@ protected:
         QTRY_COMPARE(view->m_container.m_state, int(STATE_IDLE));
     }
 
+    // A node left floating at (x, y): a placement by the user always docks, so it is
+    // built for a model node as a program would.
+    void FloatNodeAt(int x, int y)
+    {
+        CViewElementContain& diagram = view->m_container;
+        ASSERT_TRUE(view->OnCmdMsg(Cmd::AddNode));
+        diagram.HandleEvent(EV_HOVER, x, y);
+        diagram.HandleEvent(EV_CLICK, x, y, 0, diagram.m_manager->CreateElement(CREATE_NODE));
+    }
+
     TestWorkspace workspace;
     MessageRecorder recorder;
     std::unique_ptr<CPelmora4App> app;
@@ -121,7 +131,7 @@ TEST_F(OperationPane, ButtonsFollowTheDiagramAndStartPlacing)
     EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, false, false, false, false}));
 
     // A second node still floating does not count while the bus has nodes.
-    PlaceNodeAt(2000, 1500);
+    FloatNodeAt(2000, 1500);
     ASSERT_EQ(view->m_container.m_floating.size(), 1u);
     EXPECT_EQ(Enabled(), (std::vector<bool>{true, true, false, false, false, false}));
 }

@@ -129,6 +129,29 @@ TEST_F(Mux, SlotsRiseAboveTheBarAndTheMessageReservesTheirRows)
 }
 
 // Signals of different values lie in different rows: nothing of one covers another.
+// Labels keep clear of what is drawn round them: a signal alone in its value's row has
+// its label after its box (not over it, nor over the row's value number at the bar's
+// left end), and the switch's label starts inside the diagram even on the first node.
+TEST_F(Mux, LabelsKeepClearOfBoxesValuesAndTheLeftEdge)
+{
+    OpenMessage(" SG_ Sw M : 0|2@1+ (1,0) [0|0] \"\" B\n SG_ LowBits m1 : 0|4@1+ (1,0) [0|0] \"\" B\n"
+                " SG_ Middle m2 : 20|8@1+ (1,0) [0|0] \"\" B\n");
+    for (const char* name : {"LowBits", "Middle"}) {
+        SCOPED_TRACE(name);
+        CMuxSIGViewElement* element = MuxView(name);
+        ASSERT_NE(element, nullptr);
+        ASSERT_EQ(element->Group(), nullptr);
+        const LRect label = element->LabelRect();
+        EXPECT_FALSE(label.Intersects(element->m_rect));
+        EXPECT_FALSE(label.Intersects(element->m_valueRect));
+        EXPECT_GE(label.Left(), element->m_rect.Right());
+    }
+    OpenDemo(); // EngineDiag's switch DiagPage, on ECM, the first node
+    auto* diagPage = dynamic_cast<CSWSIGViewElement*>(Signal("DiagPage")->GetFirstView());
+    ASSERT_NE(diagPage, nullptr);
+    EXPECT_GE(diagPage->LabelRect().Left(), 0);
+}
+
 TEST_F(Mux, SignalsOfDifferentValuesNeverShareARow)
 {
     OpenDemo();

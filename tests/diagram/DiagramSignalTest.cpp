@@ -190,6 +190,43 @@ TEST_F(Signals, LabelsAreStaggeredOverTheRowsAboveTheBar)
     }
 }
 
+// On a crowded bar no leader strikes through another signal's label: a label is cut
+// where the next leader crosses its line.
+TEST_F(Signals, NoLeaderStrikesThroughALabel)
+{
+    std::string text = kHeader;
+    text += "BO_ 100 Crowded: 8 A\n";
+    for (int i = 0; i < 16; ++i)
+        text += " SG_ RatherLongSignalName_" + std::to_string(i) + " : " + std::to_string(i * 3) + "|2@1+ (1,0) [0|0] \"\" B\n";
+    OpenText(text.c_str());
+    CMSGViewElement* message = MessageView(100);
+    ASSERT_EQ(message->m_children.size(), 16u);
+    int cut = 0;
+    for (CDBCElementDrawBase* a : message->m_children) {
+        const auto* labelled = static_cast<CSIGViewBase*>(a);
+        const LRect label = labelled->LabelRect();
+        cut += label.Width() < Container().m_textAveWidth * int(labelled->LabelText().size());
+        for (CDBCElementDrawBase* b : message->m_children) {
+            const auto* other = static_cast<CSIGViewBase*>(b);
+            if (other == labelled)
+                continue;
+            const int x = other->m_leader[1].x();
+            const bool reachesLine = other->m_leader[1].y() >= label.Bottom() && other->m_leader[0].y() <= label.Top();
+            EXPECT_FALSE(reachesLine && label.Left() < x && x < label.Right())
+                << labelled->LabelText().toStdString() << " struck by " << other->LabelText().toStdString();
+        }
+    }
+    EXPECT_GT(cut, 0); // the names are long enough to need it
+    // A cut label is read whole in the signal's tooltip.
+    auto* first = static_cast<CSIGViewBase*>(message->m_children[1]);
+    Reveal(first->m_rect.left, first->m_rect.y1);
+    const QPoint at = Centre(first->m_rect);
+    QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("RatherLongSignalName_1(I|3:2)"));
+    QToolTip::hideText();
+}
+
 // The rows a message takes grow with its signals' names; past the maximum rows the
 // signals fold into the summary line, and the messages above move with the rows.
 TEST_F(Signals, RowsGrowWithTheSignalsAndFoldPastTheMaximum)
