@@ -597,13 +597,14 @@ void CViewElementContain::HandleEvent(int event, int x, int y, int code, CDBCEle
             }
             break;
         case EV_DRAG:
-            if (m_current) {
+            if (m_current)
                 m_current->m_activeEditPoint = m_current->HitEditPoint(x, y);
-                if (m_current->m_activeEditPoint != -1) {
-                    m_current->BeginEditPointHover();
-                    m_state = STATE_EDITING;
-                }
+            if (m_current && m_current->m_activeEditPoint != -1) {
+                m_current->BeginEditPointHover();
+                m_state = STATE_EDITING;
             } else if (CDBCElementDrawBase* found = FindElementAt(x, y)) {
+                // Also with an element selected (by a click, or the dialog a double-click
+                // opened): a drag away from its handles moves what it grabs, or pans.
                 m_current = found;
                 // It follows the pointer where it was grabbed.
                 found->m_grabX = x - found->m_rect.left;

@@ -293,7 +293,7 @@ TEST_F(EditingSession, AfterTheSignalDialogUndoIsReadyAndTheNextClickActs)
     EXPECT_TRUE(Bar(0x200)->m_isFD);
 }
 
-TEST_F(EditingSession, UndoIsReadyAfterAnInPlaceRenameAndADrag)
+TEST_F(EditingSession, UndoIsReadyAfterAnInPlaceRenameAndADragOfASelectedNode)
 {
     // Rename a message in place: double-click its name, type, Enter.
     CMSGViewElement* bar = Bar(0x200);
@@ -322,6 +322,9 @@ TEST_F(EditingSession, UndoIsReadyAfterAnInPlaceRenameAndADrag)
     const QPoint from = OnScreen(node);
     const QPoint to = view->ToDevice(QPointF(free->anchorX + 3 - kNodeSize / 2, free->anchorY + 3)).toPoint();
     ASSERT_FALSE(document->History().CanUndo());
+    // Selected first: a drag away from its handles still moves it.
+    Click(from);
+    ASSERT_EQ(view->m_container.m_current, node);
     QTest::mousePress(Viewport(), Qt::LeftButton, {}, from);
     for (int i = 1; i <= 5; ++i)
         QTest::mouseMove(Viewport(), from + (to - from) * i / 5);

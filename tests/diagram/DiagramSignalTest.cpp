@@ -312,7 +312,9 @@ TEST_F(Signals, UndoIsAvailableWhenAStepIsAnnounced)
     Reveal((MessageView(256)->m_rect.left + to->m_rect.right) / 2, to->m_rect.y1);
     Drag(Centre(element->m_rect), Device(to->m_rect.left + 33 * 7 + 2, (to->m_rect.y1 + to->m_rect.y2) / 2));
     ASSERT_EQ(element->m_parent, to);
-    EXPECT_EQ(undoable, std::vector<bool>{true});
+    // (The diagram also tells when it leaves and regains its rest.)
+    ASSERT_FALSE(undoable.empty());
+    EXPECT_TRUE(undoable.back());
     undoable.clear();
     CMSGViewElement* message = MessageView(1280);
     Reveal(message->m_rect.left + 100, message->m_rect.y1);
