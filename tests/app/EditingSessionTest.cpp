@@ -5,6 +5,7 @@
 // next click acts.
 #define QTEST_QPA_MOUSE_HANDLING // QTest's mouse events through the window system
 #include "TestSupport.h"
+#include "diagram/DiagramFixture.h"
 
 #include "app/CMainFrame.h"
 #include "app/CPelmora4Doc.h"
@@ -41,39 +42,6 @@
 #include <set>
 
 namespace {
-
-// Runs `action` on the popup menu once it is open (its own loop runs then).
-void WhenMenuShown(std::function<void(QMenu*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(menu);
-        }
-    });
-    timer->start();
-}
-
-// The entry of an open menu chosen with the keyboard; its enabled state first.
-bool ChooseEntry(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions()) {
-        if (action->text() != text)
-            continue;
-        if (!action->isEnabled()) {
-            menu->close();
-            return false;
-        }
-        menu->setActiveAction(action);
-        QTest::keyClick(menu, Qt::Key_Return);
-        return true;
-    }
-    menu->close();
-    return false;
-}
 
 class EditingSession : public testing::Test {
 protected:
@@ -176,7 +144,13 @@ protected:
     bool ChooseFromMenu(QPoint at, const QString& entry)
     {
         bool chosen = false;
-        WhenMenuShown([&chosen, entry](QMenu* menu) { chosen = ChooseEntry(menu, entry); });
+        WhenPopupShown([&chosen, entry](QMenu* menu) {
+            chosen = MenuEntries(menu)[entry];
+            if (chosen)
+                Choose(menu, entry);
+            else
+                menu->close();
+        });
         QTest::mouseClick(Viewport(), Qt::RightButton, {}, at);
         QTest::qWait(20);
         return chosen;
