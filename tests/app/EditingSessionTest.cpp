@@ -21,6 +21,7 @@
 #include "editors/SignalFieldsPanel.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CMSGData.h"
+#include "model/CNODEData.h"
 #include "model/CSIGData.h"
 #include "panes/CExListCtrl.h"
 #include "panes/CFileView.h"
@@ -144,15 +145,26 @@ protected:
     bool ChooseFromMenu(QPoint at, const QString& entry)
     {
         bool chosen = false;
-        WhenPopupShown([&chosen, entry](QMenu* menu) {
+        bool shown = false;
+        WhenPopupShown([&chosen, &shown, entry](QMenu* menu) {
+            shown = true;
             chosen = MenuEntries(menu)[entry];
             if (chosen)
                 Choose(menu, entry);
             else
                 menu->close();
         });
-        QTest::mouseClick(Viewport(), Qt::RightButton, {}, at);
+        // The press, then the context menu X11 opens on it (whose loop takes the
+        // release), sent as the window system sends them.
+        const QPoint global = Viewport()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &press);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, global);
+        QApplication::sendEvent(Viewport(), &menuEvent);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(Viewport(), &release);
         QTest::qWait(20);
+        EXPECT_TRUE(shown) << "no context menu";
         return chosen;
     }
     void Undo() { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); }
@@ -285,16 +297,29 @@ TEST_F(EditingSession, UndoIsReadyAfterAnInPlaceRenameAndADragOfASelectedNode)
     Undo();
     EXPECT_EQ(Model().FindMessageById(0x200)->m_name, "TransmissionStatus");
 
-    // Drag a node onto a free slot of the bus: at rest after the drop, undo offered.
-    CDBCElementDrawBase* node = Model().FindNodeByName("TCM")->GetFirstView();
+    // Drag a node onto a free slot of the bus, the node nearest to it so that both are
+    // in sight.
     const ChildElementsPos_t* free = nullptr;
     for (const ChildElementsPos_t& slot : view->m_container.m_busElement->m_childSlots) {
-        if (!slot.occupied)
+        if (!slot.occupied && !free)
             free = &slot;
     }
     ASSERT_NE(free, nullptr);
-    const QPoint from = OnScreen(node);
-    const QPoint to = view->ToDevice(QPointF(free->anchorX + 3 - kNodeSize / 2, free->anchorY + 3)).toPoint();
+    CDBCElementDrawBase* node = nullptr;
+    for (CNODEData* candidate : Model().m_nodes) {
+        CDBCElementDrawBase* drawn = candidate->GetFirstView();
+        if (drawn && (!node || std::abs(drawn->m_rect.left - free->anchorX) < std::abs(node->m_rect.left - free->anchorX)))
+            node = drawn;
+    }
+    ASSERT_NE(node, nullptr);
+    const QPointF grip = view->ToLogical(OnScreen(node));
+    const QPointF slot(free->anchorX + 3 - kNodeSize / 2, free->anchorY + 3);
+    // Both in sight: the middle between them in the middle of the view.
+    const QPoint shift = (view->ToDevice(slot).toPoint() - view->ToDevice(grip).toPoint()) / 2;
+    view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->value() + shift.x());
+    const QPoint from = view->ToDevice(grip).toPoint();
+    const QPoint to = view->ToDevice(slot).toPoint();
+    ASSERT_TRUE(Viewport()->rect().contains(from) && Viewport()->rect().contains(to));
     ASSERT_FALSE(document->History().CanUndo());
     // Selected first: a drag away from its handles still moves it.
     Click(from);
