@@ -494,6 +494,15 @@ std::string ValuePart(const AttrRecord& record)
     }
 }
 
+// An ENUM default is one of the labels; the reader refuses any other text (an ENUM
+// without labels has no default that could be written).
+bool HasWritableDefault(const AttrRecord& record)
+{
+    if (record.m_type != ATTR_ENUM)
+        return true;
+    return record.m_defaultEnum >= 0 && static_cast<size_t>(record.m_defaultEnum) < record.m_enumValues.size();
+}
+
 } // namespace
 
 void DbcWriter::WriteAttributeDefinitions()
@@ -515,7 +524,8 @@ void DbcWriter::WriteAttributeDefinitions()
 
 // A default statement names no object type, so the reader applies it to the first
 // definition of that name in every list: one statement per name, from the first
-// definition that has a default. A nameless definition cannot have one.
+// definition that has a default. A nameless definition cannot have one, and a name
+// none of whose definitions has a writable default gets none.
 void DbcWriter::WriteAttributeDefaults()
 {
     const std::vector<AttrRecord>* lists[] = {&m_manager.m_busAttrDefs, &m_manager.m_nodeAttrDefs,
@@ -525,13 +535,17 @@ void DbcWriter::WriteAttributeDefaults()
         for (const AttrRecord& record : *list) {
             if (record.m_name.empty() || !written.insert(record.m_name).second)
                 continue;
-            const AttrRecord* source = &record;
+            const AttrRecord* source = nullptr;
             for (const auto* other : lists) {
                 for (const AttrRecord& candidate : *other) {
-                    if (!source->m_defaultSet && candidate.m_defaultSet && candidate.m_name == record.m_name)
+                    if (candidate.m_name != record.m_name || !HasWritableDefault(candidate))
+                        continue;
+                    if (!source || (!source->m_defaultSet && candidate.m_defaultSet))
                         source = &candidate;
                 }
             }
+            if (!source)
+                continue;
             m_out += "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(*source);
             m_out += kEol;
         }

@@ -273,3 +273,39 @@ TEST(WriterTest, ValueTableDescriptionsMayHoldSemicolons)
 }
 
 } // namespace
+
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+// Texts whose saved file used to grow, change on the next save or not read back.
+TEST(WriterTest, SavedTextReadsBackAndStaysTheSame)
+{
+    struct Case {
+        const char* name;
+        const char* input;
+        const char* piece; // in the written text
+        size_t count;      // how often
+    };
+    const Case cases[] = {
+        // An ENUM without labels has no default the reader would take.
+        {"enum without labels gets no default", "BA_DEF_ \"G\"ENUM;", "BA_DEF_DEF_ \"G\"", 0},
+        {"a refused enum default is kept once", "BA_DEF_ \"G\" ENUM;\nBA_DEF_DEF_ \"G\" \"\";",
+            "BA_DEF_DEF_ \"G\" \"\";", 1},
+        {"an enum shares its name with an int", "BA_DEF_ \"G\" ENUM;\nBA_DEF_ BO_ \"G\" INT 0 9;",
+            "BA_DEF_DEF_ \"G\" 0 ;", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = RoundTrip(c.input);
+        EXPECT_EQ(Occurrences(text, c.piece), c.count) << text;
+    }
+}
+
+} // namespace
