@@ -167,7 +167,9 @@ DbcReadContext::SignalReference DbcReadContext::ReadSignalReference()
     cursor.SkipBlanks();
     std::string_view id = cursor.ReadWord();
     cursor.SkipBlanks();
-    std::string_view name = cursor.ReadWord();
+    // A ';' where the name should be ends the statement ("VAL_ 5 ;"): it is no name,
+    // or the text after it would be read as part of the statement.
+    std::string_view name = cursor.Peek() == ';' ? std::string_view() : cursor.ReadWord();
     const int64_t messageId = TextNumbers::ParseInt64(id);
     SignalReference reference;
     if (!FindMessage(messageId)) {

@@ -300,6 +300,8 @@ TEST(WriterTest, SavedTextReadsBackAndStaysTheSame)
             "BA_DEF_DEF_ \"G\" \"\";", 1},
         {"an enum shares its name with an int", "BA_DEF_ \"G\" ENUM;\nBA_DEF_ BO_ \"G\" INT 0 9;",
             "BA_DEF_DEF_ \"G\" 0 ;", 1},
+        // Closed by the reader's " ;", which must not take the next line for a name.
+        {"value descriptions naming no signal", "8\nVAL_ 5", "VAL_ 5 ;\r\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
