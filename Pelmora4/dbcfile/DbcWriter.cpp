@@ -356,15 +356,21 @@ void DbcWriter::WriteTransmitters()
         const auto& senders = nodeMessages.Column(message->GetIndex());
         if (senders.size() + message->m_extraTransmitters.size() < 2 || !AddressableByIdentifier(*message))
             continue;
-        m_out += "BO_TX_BU_ " + FormatInt(message->m_id) + " : ";
-        for (size_t i = 0; i < senders.size(); ++i) {
-            if (i > 0)
-                m_out += ',';
-            m_out += m_manager.m_nodes[static_cast<size_t>(senders[i].index)]->m_name;
+        // The list ends at ';' and splits at ',' and blanks, so a name holding one of
+        // them cannot stand in it. Only the owner can have such a name (from its BO_
+        // line, which names it again when the file is read); it is left out.
+        std::string names;
+        for (const auto& sender : senders) {
+            const std::string& name = m_manager.m_nodes[static_cast<size_t>(sender.index)]->m_name;
+            if (sender.value == 1 && name.find_first_of(",; \t\r\n") != std::string::npos)
+                continue;
+            names += names.empty() ? name : "," + name;
         }
         for (const std::string& name : message->m_extraTransmitters)
-            m_out += "," + name;
-        m_out += ";";
+            names += names.empty() ? name : "," + name;
+        if (names.empty())
+            continue;
+        m_out += "BO_TX_BU_ " + FormatInt(message->m_id) + " : " + names + ";";
         m_out += kEol;
     }
     m_out += kEol;

@@ -302,6 +302,10 @@ TEST(WriterTest, SavedTextReadsBackAndStaysTheSame)
             "BA_DEF_DEF_ \"G\" 0 ;", 1},
         // Closed by the reader's " ;", which must not take the next line for a name.
         {"value descriptions naming no signal", "8\nVAL_ 5", "VAL_ 5 ;\r\n", 1},
+        // The owner ';' stands in its BO_ line; the transmitter list cannot hold it.
+        {"owner named ';' sends with another node", "BO_TX_BU_ :B;BO_ 0 :8 ;", "BO_TX_BU_ 0 : B;\r\n", 1},
+        {"owner named 'a,b' sends with another node", "BU_: a,b C\nBO_ 0 x: 8 a,b\nBO_TX_BU_ 0 : C;",
+            "BO_TX_BU_ 0 : C;\r\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
