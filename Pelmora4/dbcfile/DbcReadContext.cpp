@@ -162,21 +162,37 @@ EnvVariable* DbcReadContext::FindEnvVariable(std::string_view name) const
     return nullptr;
 }
 
+// A ';' ends the reference: in the identifier, where the name should be, or in a
+// name that no signal of the message has ("VAL_ 5;", "VAL_ 5 ;", "VAL_ 5 X;").
+// Statements kept as written end with ';'; read on, they would take the text
+// written after them for a name or for values when the saved file is read.
 DbcReadContext::SignalReference DbcReadContext::ReadSignalReference()
 {
+    auto endAtSemicolon = [this](std::string_view& word) {
+        size_t semicolon = word.find(';');
+        if (semicolon == std::string_view::npos)
+            return false;
+        cursor.SetPosition(static_cast<size_t>(word.data() - cursor.Text().data()) + semicolon);
+        word = word.substr(0, semicolon);
+        return true;
+    };
     cursor.SkipBlanks();
     std::string_view id = cursor.ReadWord();
-    cursor.SkipBlanks();
-    // A ';' where the name should be ends the statement ("VAL_ 5 ;"): it is no name,
-    // or the text after it would be read as part of the statement.
-    std::string_view name = cursor.Peek() == ';' ? std::string_view() : cursor.ReadWord();
+    std::string_view name;
+    if (!endAtSemicolon(id)) {
+        cursor.SkipBlanks();
+        name = cursor.ReadWord();
+    }
     const int64_t messageId = TextNumbers::ParseInt64(id);
     SignalReference reference;
     if (!FindMessage(messageId)) {
+        endAtSemicolon(name);
         reference.missingName = id;
         return reference;
     }
     reference.signal = FindSignal(messageId, name);
+    if (!reference.signal && endAtSemicolon(name))
+        reference.signal = FindSignal(messageId, name);
     reference.missing = DbcNoteCode::UndefinedSignal;
     reference.missingName = name;
     return reference;

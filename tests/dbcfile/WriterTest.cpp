@@ -302,6 +302,11 @@ TEST(WriterTest, SavedTextReadsBackAndStaysTheSame)
             "BA_DEF_DEF_ \"G\" 0 ;", 1},
         // Closed by the reader's " ;", which must not take the next line for a name.
         {"value descriptions naming no signal", "8\nVAL_ 5", "VAL_ 5 ;\r\n", 1},
+        {"';' right after the identifier", "8\nVAL_ 5;", "VAL_ 5;\r\n", 1},
+        {"';' right after a name no signal has", "8\nVAL_ 5 X;", "VAL_ 5 X;\r\n", 1},
+        {"a signal whose name holds ';' is still found",
+            "BU_: A\nBO_ 5 M: 8 A\n SG_ X;Y : 0|8@1+ (1,0) [0|0] \"\" A\nVAL_ 5 X;Y 1 \"a\";",
+            "VAL_ 5 X;Y 1 \"a\";\r\n", 1},
         // The owner ';' stands in its BO_ line; the transmitter list cannot hold it.
         {"owner named ';' sends with another node", "BO_TX_BU_ :B;BO_ 0 :8 ;", "BO_TX_BU_ 0 : B;\r\n", 1},
         {"owner named 'a,b' sends with another node", "BU_: a,b C\nBO_ 0 x: 8 a,b\nBO_TX_BU_ 0 : C;",
