@@ -1,5 +1,7 @@
 #include "DbcWriter.h"
 
+#include "DbcCursor.h"
+
 #include "../model/CDBCDataElementManager.h"
 #include "../model/TextNumbers.h"
 
@@ -501,12 +503,16 @@ std::string ValuePart(const AttrRecord& record)
 }
 
 // An ENUM default is one of the labels; the reader refuses any other text (an ENUM
-// without labels has no default that could be written).
+// without labels has no default that could be written). It skips blanks after the
+// opening quote of a default, so a label that starts with one cannot be named either.
 bool HasWritableDefault(const AttrRecord& record)
 {
     if (record.m_type != ATTR_ENUM)
         return true;
-    return record.m_defaultEnum >= 0 && static_cast<size_t>(record.m_defaultEnum) < record.m_enumValues.size();
+    if (record.m_defaultEnum < 0 || static_cast<size_t>(record.m_defaultEnum) >= record.m_enumValues.size())
+        return false;
+    const std::string& label = record.m_enumValues[static_cast<size_t>(record.m_defaultEnum)];
+    return label.empty() || !DbcCursor::IsBlank(label.front());
 }
 
 } // namespace

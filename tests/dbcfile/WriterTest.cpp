@@ -298,6 +298,9 @@ TEST(WriterTest, SavedTextReadsBackAndStaysTheSame)
         {"enum without labels gets no default", "BA_DEF_ \"G\"ENUM;", "BA_DEF_DEF_ \"G\"", 0},
         {"a refused enum default is kept once", "BA_DEF_ \"G\" ENUM;\nBA_DEF_DEF_ \"G\" \"\";",
             "BA_DEF_DEF_ \"G\" \"\";", 1},
+        // The reader skips blanks after a default's opening quote.
+        {"enum label starting with a blank", "BA_DEF_ \"G\" ENUM \" a\",\"b\";", "BA_DEF_DEF_ \"G\"", 0},
+        {"enum label starting with a line end", "BA_DEF_ \"G\" ENUM \"\na\";", "BA_DEF_DEF_ \"G\"", 0},
         {"an enum shares its name with an int", "BA_DEF_ \"G\" ENUM;\nBA_DEF_ BO_ \"G\" INT 0 9;",
             "BA_DEF_DEF_ \"G\" 0 ;", 1},
         // Closed by the reader's " ;", which must not take the next line for a name.
