@@ -5,6 +5,7 @@
 #include "../model/CDBCDataElementManager.h"
 #include "../model/TextNumbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <unordered_set>
@@ -547,14 +548,15 @@ void DbcWriter::WriteAttributeDefaults()
         for (const AttrRecord& record : *list) {
             if (record.m_name.empty() || !written.insert(record.m_name).second)
                 continue;
+            // Only the first definition of the name in each list takes the default.
             const AttrRecord* source = nullptr;
             for (const auto* other : lists) {
-                for (const AttrRecord& candidate : *other) {
-                    if (candidate.m_name != record.m_name || !HasWritableDefault(candidate))
-                        continue;
-                    if (!source || (!source->m_defaultSet && candidate.m_defaultSet))
-                        source = &candidate;
-                }
+                auto first = std::find_if(other->begin(), other->end(),
+                    [&](const AttrRecord& candidate) { return candidate.m_name == record.m_name; });
+                if (first == other->end() || !HasWritableDefault(*first))
+                    continue;
+                if (!source || (!source->m_defaultSet && first->m_defaultSet))
+                    source = &*first;
             }
             if (!source)
                 continue;

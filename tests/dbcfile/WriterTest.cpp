@@ -301,6 +301,8 @@ TEST(WriterTest, SavedTextReadsBackAndStaysTheSame)
         // The reader skips blanks after a default's opening quote.
         {"enum label starting with a blank", "BA_DEF_ \"G\" ENUM \" a\",\"b\";", "BA_DEF_DEF_ \"G\"", 0},
         {"enum label starting with a line end", "BA_DEF_ \"G\" ENUM \"\na\";", "BA_DEF_DEF_ \"G\"", 0},
+        // Only the first definition of a name in a list takes the default.
+        {"a later same-named enum has a label", "BA_DEF_ \"g\"ENUM;BA_DEF_ \"g\"ENUM \"\";", "BA_DEF_DEF_ \"g\"", 0},
         {"an enum shares its name with an int", "BA_DEF_ \"G\" ENUM;\nBA_DEF_ BO_ \"G\" INT 0 9;",
             "BA_DEF_DEF_ \"G\" 0 ;", 1},
         // Closed by the reader's " ;", which must not take the next line for a name.
