@@ -450,7 +450,16 @@ bool ReadValueDescriptions(DbcReadContext& context)
     }
     if (first < '0' || first > '9') {
         missingName = cursor.ReadWord();
-        if (EnvVariable* variable = context.FindEnvVariable(missingName))
+        EnvVariable* variable = context.FindEnvVariable(missingName);
+        // A ';' ends a name no variable has ("VAL_ S;"), as in a signal reference: kept
+        // as written, the statement would take the next line for its values when the
+        // saved file is read.
+        if (const size_t semicolon = missingName.find(';'); !variable && semicolon != std::string_view::npos) {
+            cursor.SetPosition(static_cast<size_t>(missingName.data() - cursor.Text().data()) + semicolon);
+            missingName = missingName.substr(0, semicolon);
+            variable = context.FindEnvVariable(missingName);
+        }
+        if (variable)
             target = &variable->m_valueDescs;
     } else {
         DbcReadContext::SignalReference reference = context.ReadSignalReference();
