@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "DbcReader.h"
+#include "DbcReadContext.h"
 #include "DbcWriter.h"
 
 #include "../model/CDBCDataElementManager.h"
@@ -9,9 +10,14 @@
 int DBCFileOperation::ReadDbc(std::string_view text)
 {
     DbcReader reader(*m_manager);
-    bool ok = reader.Read(text);
+    std::vector<DbcStatementSpan> spans;
+    bool ok = reader.Read(text, &spans);
     m_lastError = reader.Error();
     m_readNotes = reader.Notes();
+    if (ok)
+        m_source.Set(std::string(text), std::move(spans), DbcWriter(*m_manager).WriteStatements());
+    else
+        m_source.Reset();
     return ok ? kReadSuccess : kReadFailure;
 }
 
@@ -32,9 +38,50 @@ std::string DBCFileOperation::WriteDbc() const
     return DbcWriter(*m_manager).Write();
 }
 
-bool DBCFileOperation::WriteDbcFile(const std::string& path, std::string* error) const
+std::string DBCFileOperation::WriteKeepingFile() const
 {
-    return AtomicFile::WriteAll(path, WriteDbc(), error);
+    if (!m_source.IsSet())
+        return WriteDbc();
+    return m_source.Merge(DbcWriter(*m_manager).WriteStatements());
+}
+
+std::string DBCFileOperation::ReadBackDifference(std::string_view text) const
+{
+    CDBCDataElementManager readBack;
+    DbcReader reader(readBack);
+    if (!reader.Read(text))
+        return "it cannot be read: " + reader.Error().Describe();
+    // Reading a node list adds the placeholder node; a model made without one is the
+    // same model.
+    const std::string_view placeholder = DbcReadContext::kPlaceholderNode;
+    if (!m_manager->FindNodeByName(placeholder) && !readBack.m_nodes.empty()
+        && readBack.m_nodes.back()->m_name == placeholder)
+        readBack.DeleteElement(readBack.m_nodes.back());
+    const std::string expected = WriteDbc();
+    const std::string found = DbcWriter(readBack).Write();
+    if (expected == found)
+        return {};
+    size_t at = 0;
+    while (at < expected.size() && at < found.size() && expected[at] == found[at])
+        ++at;
+    size_t lineStart = expected.rfind('\n', at == 0 ? 0 : at - 1);
+    lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+    std::string line = expected.substr(lineStart, expected.find_first_of("\r\n", lineStart) - lineStart);
+    return "it reads back differently at \"" + line.substr(0, 120) + "\"";
+}
+
+bool DBCFileOperation::WriteDbcFile(const std::string& path, std::string* error, SaveForm form)
+{
+    m_readBackFailed = false;
+    const std::string text = form == SaveForm::Standard ? WriteDbc() : WriteKeepingFile();
+    const std::string difference = ReadBackDifference(text);
+    if (!difference.empty()) {
+        m_readBackFailed = true;
+        if (error)
+            *error = "The text to save does not hold the database as it is: " + difference + ".";
+        return false;
+    }
+    return AtomicFile::WriteAll(path, text, error);
 }
 
 CNODEData* DBCFileOperation::FindNodeByName(std::string_view name) const

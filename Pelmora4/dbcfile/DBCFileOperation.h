@@ -2,6 +2,7 @@
 
 #include "DbcReadError.h"
 #include "DbcReadNote.h"
+#include "DbcSourceFile.h"
 
 #include <cstdint>
 #include <string>
@@ -29,11 +30,25 @@ public:
     // What the last read repaired or kept as written, in line order.
     const std::vector<DbcReadNote>& ReadNotes() const { return m_readNotes; }
 
-    // The DBC text of the whole model.
+    // The DBC text of the whole model in the standard format (statements grouped by
+    // kind in a fixed order): the text of new databases and of a normalised save.
     std::string WriteDbc() const;
+    // The text last read with only what edits changed rewritten (see DbcSourceFile);
+    // the standard format when the model was not read from a text.
+    std::string WriteKeepingFile() const;
+    // Whether saving can keep the text the model was read from.
+    bool KeepsFile() const { return m_source.IsSet(); }
+    // From now on the model is no longer tied to the text it was read from.
+    void ForgetFile() { m_source.Reset(); }
+
+    enum class SaveForm { KeepFile, Standard };
     // Writes the text to a temporary file beside `path` and renames it over `path`,
-    // so a failed save never damages the existing file.
-    bool WriteDbcFile(const std::string& path, std::string* error = nullptr) const;
+    // so a failed save never damages the existing file. The text is read back first:
+    // a text that would not read back as this model is not written (`ReadBackFailed`).
+    bool WriteDbcFile(const std::string& path, std::string* error = nullptr, SaveForm form = SaveForm::KeepFile);
+    bool ReadBackFailed() const { return m_readBackFailed; }
+    // Empty when `text` reads back as this model; else where the two first differ.
+    std::string ReadBackDifference(std::string_view text) const;
 
     CNODEData* FindNodeByName(std::string_view name) const;
     CMSGData* FindMessageById(int64_t id) const;
@@ -42,4 +57,6 @@ private:
     CDBCDataElementManager* m_manager;
     DbcReadError m_lastError;
     std::vector<DbcReadNote> m_readNotes;
+    DbcSourceFile m_source;
+    bool m_readBackFailed = false;
 };

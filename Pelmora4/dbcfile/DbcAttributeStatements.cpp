@@ -168,7 +168,9 @@ bool ReadAttributeDefinition(DbcReadContext& context)
         return true;
     }
     }
-    DefinitionList(context.manager, kind).push_back(std::move(record));
+    std::vector<AttrRecord>& definitions = DefinitionList(context.manager, kind);
+    definitions.push_back(std::move(record));
+    context.Addresses(DbcStatementKind::AttributeDefinition, definitions.back().m_origin.id);
     return true;
 }
 
@@ -218,8 +220,10 @@ bool ReadAttributeDefault(DbcReadContext& context)
             applied = true;
         }
     }
-    if (applied)
+    if (applied) {
+        context.Addresses(DbcStatementKind::AttributeDefault, 0, 0, *name);
         return true;
+    }
     if (found || context.IsKeptAttribute(*name))
         context.KeepAsWritten(DbcSection::AfterAttributeDefaults);
     else
@@ -233,6 +237,7 @@ namespace {
 // or null with the note to give when that object is not defined.
 struct AttributeTarget {
     std::vector<AttrValueEntry>* values = nullptr;
+    uint64_t object = 0; // origin of what holds the values
     DbcNoteCode missing = DbcNoteCode::UndefinedNode;
     std::string_view missingName;
 };
@@ -244,31 +249,40 @@ AttributeTarget ReadAttributeTarget(DbcReadContext& context, ObjectKind kind)
     switch (kind) {
     case ObjectKind::Node:
         target.missingName = cursor.ReadWord();
-        if (CDBCElement* node = context.FindNode(target.missingName))
+        if (CDBCElement* node = context.FindNode(target.missingName)) {
             target.values = &node->m_attrValues;
+            target.object = node->m_origin.id;
+        }
         break;
     case ObjectKind::Message:
         target.missing = DbcNoteCode::UndefinedMessage;
         target.missingName = cursor.ReadWord();
-        if (CDBCElement* message = context.FindMessage(ParseInt64(target.missingName)))
+        if (CDBCElement* message = context.FindMessage(ParseInt64(target.missingName))) {
             target.values = &message->m_attrValues;
+            target.object = message->m_origin.id;
+        }
         break;
     case ObjectKind::Signal: {
         DbcReadContext::SignalReference reference = context.ReadSignalReference();
         target.missing = reference.missing;
         target.missingName = reference.missingName;
-        if (reference.signal)
+        if (reference.signal) {
             target.values = &reference.signal->m_attrValues;
+            target.object = reference.signal->m_origin.id;
+        }
         break;
     }
     case ObjectKind::EnvVariable:
         target.missing = DbcNoteCode::UndefinedEnvVariable;
         target.missingName = cursor.ReadWord();
-        if (EnvVariable* variable = context.FindEnvVariable(target.missingName))
+        if (EnvVariable* variable = context.FindEnvVariable(target.missingName)) {
             target.values = &variable->m_attrValues;
+            target.object = variable->m_origin.id;
+        }
         break;
     default:
         target.values = &context.manager.m_bus->m_attrValues;
+        target.object = context.manager.m_bus->m_origin.id;
         break;
     }
     return target;
@@ -343,6 +357,7 @@ bool ReadAttributeValue(DbcReadContext& context)
     AttrRecord record = list[static_cast<size_t>(defIndex)];
     record.SetValueFromText(*value);
     target.values->push_back(AttrValueEntry{defIndex, std::move(record)});
+    context.Addresses(DbcStatementKind::AttributeValue, target.object, 0, *name);
     return true;
 }
 

@@ -203,6 +203,7 @@ bool ReadKeptStatement(DbcReadContext& context, std::string_view keyword)
     statement.m_text = std::string(text);
     statement.m_refs = ReferenceScanner(context, text).Scan();
     context.manager.m_keptStatements.push_back(std::move(statement));
+    context.Addresses(DbcStatementKind::Kept, context.manager.m_keptStatements.back().m_origin.id);
     return true;
 }
 

@@ -56,6 +56,7 @@ void DbcReadContext::KeepAsWritten(DbcSection section)
     if (endsWithSemicolon && !statement.m_text.empty() && statement.m_text.back() != ';')
         statement.m_text += " ;";
     manager.m_keptStatements.push_back(std::move(statement));
+    Addresses(DbcStatementKind::Kept, manager.m_keptStatements.back().m_origin.id);
 }
 
 bool DbcReadContext::KeepAsWritten(DbcSection section, DbcNoteCode code, std::string_view subject)

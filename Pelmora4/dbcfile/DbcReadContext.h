@@ -3,6 +3,7 @@
 #include "DbcCursor.h"
 #include "DbcReadError.h"
 #include "DbcReadNote.h"
+#include "DbcStatementKey.h"
 
 #include "../model/KeptStatement.h"
 
@@ -41,6 +42,17 @@ public:
     bool readingLaterStatements = false;
     DbcReadError error;
     std::vector<DbcReadNote> notes;
+    // What the current statement was about, once a handler has put it into the model.
+    DbcStatementKey statementKey;
+    bool statementKeyed = false;
+    void Addresses(DbcStatementKind kind, uint64_t object, uint64_t owner = 0, std::string_view name = {})
+    {
+        statementKey.kind = kind;
+        statementKey.object = object;
+        statementKey.owner = owner;
+        statementKey.name.assign(name);
+        statementKeyed = true;
+    }
 
     // Records why the current statement failed and the name it concerns (as
     // written); always returns false.

@@ -14,8 +14,11 @@ DbcReader::DbcReader(CDBCDataElementManager& manager)
 {
 }
 
-bool DbcReader::Read(std::string_view text)
+bool DbcReader::Read(std::string_view text, std::vector<DbcStatementSpan>* spans)
 {
+    m_spans = spans;
+    if (m_spans)
+        m_spans->clear();
     m_error = {};
     m_notes.clear();
     m_sawVersion = false;
@@ -45,7 +48,7 @@ bool DbcReader::Read(std::string_view text)
             break;
         context.statementStart = cursor.Position();
         std::string_view keyword = cursor.ReadWord();
-        ok = ReadStatement(context, keyword);
+        ok = ReadAndRecordStatement(context, keyword);
     }
     // Text without a single DBC statement (a text file of another kind) is no DBC
     // file, even though each line could be kept. An empty file is an empty database.
@@ -58,12 +61,17 @@ bool DbcReader::Read(std::string_view text)
     for (size_t i = 0; ok && i < context.laterStatements.size(); ++i) {
         context.statementStart = context.laterStatements[i];
         cursor.SetPosition(context.statementStart);
-        ok = ReadStatement(context, cursor.ReadWord());
+        ok = ReadAndRecordStatement(context, cursor.ReadWord());
     }
     if (ok) {
         AddPlaceholderNode(context);
         BindLateReceivers(context);
         NoteMissingHeader(context);
+    }
+    // Statements put off were read after the others.
+    if (m_spans) {
+        std::stable_sort(m_spans->begin(), m_spans->end(),
+            [](const DbcStatementSpan& a, const DbcStatementSpan& b) { return a.begin < b.begin; });
     }
     m_error = context.error;
     m_notes = std::move(context.notes);
@@ -122,6 +130,7 @@ bool DbcReader::ReadVersion(DbcReadContext& context)
         return context.Fail(DbcErrorCode::VersionWithoutText);
     m_manager.m_versionText = std::string(*version);
     m_sawVersion = true;
+    context.Addresses(DbcStatementKind::Version, 0);
     return true;
 }
 
@@ -130,6 +139,7 @@ bool DbcReader::ReadVersion(DbcReadContext& context)
 void DbcReader::ReadNewSymbols(DbcReadContext& context)
 {
     m_sawNewSymbols = true;
+    context.Addresses(DbcStatementKind::NewSymbols, 0);
     DbcCursor& cursor = context.cursor;
     size_t busSpeed = cursor.Text().find("BS_:", cursor.Position());
     if (busSpeed != std::string_view::npos) {
@@ -157,6 +167,22 @@ void DbcReader::ReadBusSpeed(DbcReadContext& context, std::string_view keyword)
         trim();
     }
     m_manager.m_busSpeedText = std::string(speed);
+    context.Addresses(DbcStatementKind::BusSpeed, 0);
+}
+
+bool DbcReader::ReadAndRecordStatement(DbcReadContext& context, std::string_view keyword)
+{
+    context.statementKeyed = false;
+    if (!ReadStatement(context, keyword))
+        return false;
+    if (m_spans && context.statementKeyed) {
+        const std::string_view text = context.cursor.Text();
+        size_t end = context.cursor.Position();
+        while (end > context.statementStart && DbcCursor::IsBlank(text[end - 1]))
+            --end;
+        m_spans->push_back(DbcStatementSpan{context.statementStart, end, context.statementKey});
+    }
+    return true;
 }
 
 bool DbcReader::ReadStatement(DbcReadContext& context, std::string_view keyword)

@@ -2,6 +2,7 @@
 
 #include "DbcReadError.h"
 #include "DbcReadNote.h"
+#include "DbcStatementKey.h"
 
 #include <string>
 #include <string_view>
@@ -21,14 +22,17 @@ class DbcReader {
 public:
     explicit DbcReader(CDBCDataElementManager& manager);
 
-    // True on success; otherwise Error() tells where and why.
-    bool Read(std::string_view text);
+    // True on success; otherwise Error() tells where and why. With `spans`, where each
+    // statement stands and what it is about, in the order of the text.
+    bool Read(std::string_view text, std::vector<DbcStatementSpan>* spans = nullptr);
     const DbcReadError& Error() const { return m_error; }
     // What was repaired or kept as written, in line order.
     const std::vector<DbcReadNote>& Notes() const { return m_notes; }
 
 private:
     bool ReadStatement(DbcReadContext& context, std::string_view keyword);
+    // Reads one statement and records where it stood, when it went into the model.
+    bool ReadAndRecordStatement(DbcReadContext& context, std::string_view keyword);
     bool ReadVersion(DbcReadContext& context);
     void ReadNewSymbols(DbcReadContext& context);
     void ReadBusSpeed(DbcReadContext& context, std::string_view keyword);
@@ -41,5 +45,6 @@ private:
     std::vector<DbcReadNote> m_notes;
     bool m_sawVersion = false;
     bool m_sawNewSymbols = false;
-    bool m_sawStatement = false; // a DBC statement, not just lines of other text
+    bool m_sawStatement = false;
+    std::vector<DbcStatementSpan>* m_spans = nullptr; // a DBC statement, not just lines of other text
 };

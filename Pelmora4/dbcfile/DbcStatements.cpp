@@ -90,6 +90,7 @@ bool ReadNodeList(DbcReadContext& context)
         context.RegisterNode(node);
     }
     cursor.SetPosition(lineEnd + 1);
+    context.Addresses(DbcStatementKind::NodeList, 0);
     return true;
 }
 
@@ -125,6 +126,7 @@ bool ReadMessage(DbcReadContext& context)
     message->m_dlc = ParseInt(dlc);
     context.RegisterMessage(message);
     context.currentMessage = message;
+    context.Addresses(DbcStatementKind::Message, message->m_origin.id);
     return true;
 }
 
@@ -289,6 +291,7 @@ bool ReadSignal(DbcReadContext& context)
     signal->m_unit = std::string(fields.unit);
     signal->m_receiversText = std::string(fields.receivers);
     BindReceivers(context, signal, fields.receivers);
+    context.Addresses(DbcStatementKind::Signal, signal->m_origin.id, message->m_origin.id);
 
     if (signal->IsInRange(message->m_dlc)) {
         signal->UpdateLayout(message->m_dlc);
@@ -340,6 +343,8 @@ bool ReadTransmitters(DbcReadContext& context)
     }
     if (!message)
         context.KeepAsWritten(DbcSection::AfterTransmitters, DbcNoteCode::UndefinedMessage, TrimTrailingBlanks(idText));
+    else
+        context.Addresses(DbcStatementKind::Transmitters, message->m_origin.id);
     return true;
 }
 
@@ -349,6 +354,7 @@ bool ReadComment(DbcReadContext& context)
     CDBCDataElementManager& manager = context.manager;
     cursor.SkipBlanks();
     std::string* target = nullptr;
+    uint64_t object = 0; // what the comment is about
     DbcNoteCode missing = DbcNoteCode::UndefinedNode;
     std::string_view missingName;
     if (cursor.Peek() != '"') {
@@ -356,30 +362,39 @@ bool ReadComment(DbcReadContext& context)
         cursor.SkipBlanks();
         if (keyword == "BU_" || keyword == "BU_:") {
             missingName = cursor.ReadWord();
-            if (CNODEData* node = context.FindNode(missingName))
+            if (CNODEData* node = context.FindNode(missingName)) {
                 target = &node->m_comment;
+                object = node->m_origin.id;
+            }
         } else if (keyword == "BO_") {
             missing = DbcNoteCode::UndefinedMessage;
             missingName = cursor.ReadWord();
-            if (CMSGData* message = context.FindMessage(ParseInt64(missingName)))
+            if (CMSGData* message = context.FindMessage(ParseInt64(missingName))) {
                 target = &message->m_comment;
+                object = message->m_origin.id;
+            }
         } else if (keyword == "SG_") {
             DbcReadContext::SignalReference reference = context.ReadSignalReference();
             missing = reference.missing;
             missingName = reference.missingName;
-            if (reference.signal)
+            if (reference.signal) {
                 target = &reference.signal->m_comment;
+                object = reference.signal->m_origin.id;
+            }
         } else if (keyword == "EV_") {
             missing = DbcNoteCode::UndefinedEnvVariable;
             missingName = cursor.ReadWord();
-            if (EnvVariable* variable = context.FindEnvVariable(missingName))
+            if (EnvVariable* variable = context.FindEnvVariable(missingName)) {
                 target = &variable->m_comment;
+                object = variable->m_origin.id;
+            }
         } else {
             missing = DbcNoteCode::UnknownObjectKind; // e.g. "CM_ 145 ..." without BO_
             missingName = keyword;
         }
     } else {
         target = &manager.m_bus->m_comment;
+        object = manager.m_bus->m_origin.id;
     }
     std::optional<std::string_view> text = cursor.ReadNextQuoted(cursor.Text().size());
     if (!text)
@@ -396,10 +411,12 @@ bool ReadComment(DbcReadContext& context)
         else
             cursor.SetPosition(nextLine);
     }
-    if (target)
+    if (target) {
         *target = std::string(*text);
-    else
+        context.Addresses(DbcStatementKind::Comment, object);
+    } else {
         context.KeepAsWritten(DbcSection::AfterComments, missing, missingName);
+    }
     return true;
 }
 
@@ -430,6 +447,7 @@ bool ReadValueTable(DbcReadContext& context)
         AppendValueDescription(table.m_entries, value, *text);
     }
     context.manager.m_valueTables.push_back(std::move(table));
+    context.Addresses(DbcStatementKind::ValueTable, context.manager.m_valueTables.back().m_origin.id);
     cursor.SetPosition(end + 1);
     return true;
 }
@@ -439,6 +457,7 @@ bool ReadValueDescriptions(DbcReadContext& context)
     DbcCursor& cursor = context.cursor;
     cursor.SkipBlanks();
     std::vector<ValueDescription>* target = nullptr;
+    uint64_t object = 0;
     DbcNoteCode missing = DbcNoteCode::UndefinedEnvVariable;
     std::string_view missingName;
     char first = cursor.Peek();
@@ -459,14 +478,18 @@ bool ReadValueDescriptions(DbcReadContext& context)
             missingName = missingName.substr(0, semicolon);
             variable = context.FindEnvVariable(missingName);
         }
-        if (variable)
+        if (variable) {
             target = &variable->m_valueDescs;
+            object = variable->m_origin.id;
+        }
     } else {
         DbcReadContext::SignalReference reference = context.ReadSignalReference();
         missing = reference.missing;
         missingName = reference.missingName;
-        if (reference.signal)
+        if (reference.signal) {
             target = &reference.signal->m_valueDescs;
+            object = reference.signal->m_origin.id;
+        }
     }
     std::vector<ValueDescription> pairs;
     if (!ReadValuePairs(context, pairs))
@@ -477,6 +500,8 @@ bool ReadValueDescriptions(DbcReadContext& context)
         target->insert(target->end(), std::make_move_iterator(pairs.begin()), std::make_move_iterator(pairs.end()));
     else
         context.KeepAsWritten(DbcSection::AfterValueDescriptions, missing, missingName);
+    if (target)
+        context.Addresses(DbcStatementKind::ValueDescriptions, object);
     return true;
 }
 
@@ -500,6 +525,7 @@ bool ReadSignalValueType(DbcReadContext& context)
     if (CSIGData* signal = context.FindSignal(ParseInt64(*id), *name)) {
         signal->m_valueType = ParseInt(typeText);
         signal->m_ieeeDouble = signal->m_valueType == 2;
+        context.Addresses(DbcStatementKind::ValueType, signal->m_origin.id);
     } else if (context.FindMessage(ParseInt64(*id))) {
         context.KeepAsWritten(DbcSection::AfterValueTypes, DbcNoteCode::UndefinedSignal, *name);
     } else {
@@ -563,6 +589,7 @@ bool ReadEnvironmentVariable(DbcReadContext& context)
     variable.m_accessType = std::string(accessType);
     variable.m_accessNodes = std::string(accessNodes);
     context.manager.m_envVars.push_back(std::move(variable));
+    context.Addresses(DbcStatementKind::EnvVariable, context.manager.m_envVars.back().m_origin.id);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 using namespace TextNumbers;
+using K = DbcStatementKind;
 
 namespace {
 
@@ -117,8 +118,47 @@ std::string Quoted(const std::string& text)
 
 std::string DbcWriter::Write()
 {
+    m_statements = nullptr;
     m_out.clear();
     m_out.reserve(64 * 1024 + m_manager.m_signals.size() * 120);
+    WriteAll();
+    return std::move(m_out);
+}
+
+std::vector<DbcWrittenStatement> DbcWriter::WriteStatements()
+{
+    std::vector<DbcWrittenStatement> statements;
+    statements.reserve(m_manager.m_signals.size() * 2 + m_manager.m_messages.size() * 2 + 64);
+    m_statements = &statements;
+    m_out.clear();
+    WriteAll();
+    m_statements = nullptr;
+    return statements;
+}
+
+void DbcWriter::Put(DbcStatementKind kind, uint64_t object, std::string_view text, const char* indent,
+    uint64_t owner, const std::string* name)
+{
+    if (kind == K::Address && !m_statements)
+        return;
+    if (m_statements) {
+        m_statements->push_back(DbcWrittenStatement{
+            DbcStatementKey{kind, object, owner, name ? *name : std::string()}, std::string(text), indent});
+        return;
+    }
+    m_out += indent;
+    m_out += text;
+    m_out += kEol;
+}
+
+void DbcWriter::LineBreak()
+{
+    if (!m_statements)
+        m_out += kEol;
+}
+
+void DbcWriter::WriteAll()
+{
     m_ownedMessages = MessagesInWritingOrder(m_manager);
     FindSharedIdentifiers();
     WriteHeader();
@@ -152,17 +192,14 @@ std::string DbcWriter::Write()
     WriteKept(DbcSection::AfterValueTypes);
     WriteKept(DbcSection::ExtendedMultiplexing);
     WriteKept(DbcSection::Trailing);
-    m_out += kEol;
-    return std::move(m_out);
+    LineBreak();
 }
 
 void DbcWriter::WriteKept(DbcSection section)
 {
     for (const KeptStatement& statement : m_manager.m_keptStatements) {
-        if (statement.m_section == section) {
-            m_out += statement.CurrentText();
-            m_out += kEol;
-        }
+        if (statement.m_section == section)
+            Put(K::Kept, statement.m_origin.id, statement.CurrentText());
     }
 }
 
@@ -171,23 +208,22 @@ void DbcWriter::WriteHeader()
     static const char* const kNewSymbols[] = {"NS_DESC_", "CM_", "BA_DEF_", "BA_", "VAL_", "CAT_DEF_", "CAT_",
         "FILTER", "BA_DEF_DEF_", "EV_DATA_", "ENVVAR_DATA_", "SGTYPE_", "SGTYPE_VAL_", "BA_DEF_SGTYPE_",
         "BA_SGTYPE_", "SIG_TYPE_REF_", "VAL_TABLE_", "SIG_GROUP_", "SIG_VALTYPE_", "SIGTYPE_VALTYPE_"};
-    m_out += "VERSION \"" + m_manager.m_versionText + "\" ";
-    m_out += kEol;
-    m_out += kEol;
-    m_out += "\t\tNS_ :";
-    m_out += kEol;
+    Put(K::Version, 0, "VERSION \"" + m_manager.m_versionText + "\" ");
+    LineBreak();
+    std::string symbols = "NS_ :";
     for (const char* symbol : kNewSymbols) {
-        m_out += "\t\t";
-        m_out += symbol;
-        m_out += kEol;
+        symbols += kEol;
+        symbols += "\t\t";
+        symbols += symbol;
     }
-    m_out += kEol;
-    m_out += kEol;
-    m_out += "BS_:";
+    Put(K::NewSymbols, 0, symbols, "\t\t");
+    LineBreak();
+    LineBreak();
+    std::string speed = "BS_:";
     if (!m_manager.m_busSpeedText.empty())
-        m_out += " " + m_manager.m_busSpeedText;
-    m_out += kEol;
-    m_out += kEol;
+        speed += " " + m_manager.m_busSpeedText;
+    Put(K::BusSpeed, 0, speed);
+    LineBreak();
 }
 
 void DbcWriter::WriteNodes()
@@ -196,27 +232,29 @@ void DbcWriter::WriteNodes()
     // without nodes the file reads back without nodes.
     if (m_manager.m_nodes.empty())
         return;
-    m_out += "BU_:";
+    std::string list = "BU_:";
     for (const CNODEData* node : m_manager.m_nodes) {
-        m_out += ' ';
-        m_out += node->m_name;
+        list += ' ';
+        list += node->m_name;
+        if (m_statements)
+            Put(K::Address, node->m_origin.id, node->m_name);
     }
-    m_out += kEol;
-    m_out += kEol;
-    m_out += kEol;
+    Put(K::NodeList, 0, list);
+    LineBreak();
+    LineBreak();
 }
 
 void DbcWriter::WriteValueTables()
 {
     for (const ValueTable& table : m_manager.m_valueTables) {
-        m_out += "VAL_TABLE_ " + table.m_name;
+        std::string text = "VAL_TABLE_ " + table.m_name;
         for (const ValueDescription& entry : table.m_entries)
-            m_out += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
-        m_out += " ;";
-        m_out += kEol;
+            text += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
+        text += " ;";
+        Put(K::ValueTable, table.m_origin.id, text);
     }
     if (!m_manager.m_valueTables.empty())
-        m_out += kEol;
+        LineBreak();
 }
 
 std::vector<const CMSGData*> DbcWriter::MessagesInWritingOrder(const CDBCDataElementManager& manager)
@@ -280,52 +318,56 @@ void DbcWriter::WriteMessages()
             if (cell.value != 1)
                 continue;
             const CMSGData& message = *m_manager.m_messages[static_cast<size_t>(cell.index)];
-            m_out += "BO_ ";
-            m_out += FormatInt(message.m_id);
-            m_out += ' ';
-            m_out += message.m_name;
-            m_out += ": ";
-            m_out += FormatInt(message.m_dlc);
-            m_out += ' ';
-            m_out += owner;
-            m_out += kEol;
+            std::string& line = m_line;
+            line = "BO_ ";
+            line += FormatInt(message.m_id);
+            line += ' ';
+            line += message.m_name;
+            line += ": ";
+            line += FormatInt(message.m_dlc);
+            line += ' ';
+            line += owner;
+            Put(K::Message, message.m_origin.id, line);
+            if (m_statements)
+                Put(K::Address, message.m_origin.id, FormatInt(message.m_id));
             for (const auto& member : msgSignals.Row(cell.index))
-                WriteSignal(*m_manager.m_signals[static_cast<size_t>(member.index)]);
-            m_out += kEol;
+                WriteSignal(message, *m_manager.m_signals[static_cast<size_t>(member.index)]);
+            LineBreak();
         }
     }
 }
 
-void DbcWriter::WriteSignal(const CSIGData& signal)
+void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
 {
-    m_out += " SG_ ";
-    m_out += signal.m_name;
+    std::string& line = m_line;
+    line = "SG_ ";
+    line += signal.m_name;
     if (signal.m_muxRole == MUX_SWITCH) {
-        m_out += " M";
+        line += " M";
     } else if (signal.m_muxRole == MUX_MULTIPLEXED) {
-        m_out += " m";
-        m_out += FormatInt(signal.m_muxValue);
+        line += " m";
+        line += FormatInt(signal.m_muxValue);
         if (signal.m_nestedSwitch)
-            m_out += 'M';
+            line += 'M';
     }
-    m_out += " : ";
-    m_out += FormatInt(signal.m_startBit);
-    m_out += '|';
-    m_out += FormatInt(signal.m_bitLength);
+    line += " : ";
+    line += FormatInt(signal.m_startBit);
+    line += '|';
+    line += FormatInt(signal.m_bitLength);
     // DBC files write Intel as "@1" and Motorola as "@0".
-    m_out += signal.m_byteOrder == BYTE_ORDER_INTEL ? "@1" : "@0";
-    m_out += signal.m_isSigned ? "- (" : "+ (";
+    line += signal.m_byteOrder == BYTE_ORDER_INTEL ? "@1" : "@0";
+    line += signal.m_isSigned ? "- (" : "+ (";
     int type = signal.m_valueType;
-    m_out += ScalingNumber(signal.m_factor, type);
-    m_out += ',';
-    m_out += ScalingNumber(signal.m_offset, type);
-    m_out += ") [";
-    m_out += ScalingNumber(signal.m_minimum, type);
-    m_out += '|';
-    m_out += ScalingNumber(signal.m_maximum, type);
-    m_out += "] ";
-    m_out += Quoted(signal.m_unit);
-    m_out += ' ';
+    line += ScalingNumber(signal.m_factor, type);
+    line += ',';
+    line += ScalingNumber(signal.m_offset, type);
+    line += ") [";
+    line += ScalingNumber(signal.m_minimum, type);
+    line += '|';
+    line += ScalingNumber(signal.m_maximum, type);
+    line += "] ";
+    line += Quoted(signal.m_unit);
+    line += ' ';
     // Each name once: nodes that share a name are all bound again by reading it.
     m_receiverNames.clear();
     for (const auto& cell : m_manager.m_relations->m_signalNodes.Row(signal.GetIndex()))
@@ -341,13 +383,15 @@ void DbcWriter::WriteSignal(const CSIGData& signal)
         if (repeated)
             continue;
         if (anyReceiver)
-            m_out += ',';
-        m_out += name;
+            line += ',';
+        line += name;
         anyReceiver = true;
     }
     if (!anyReceiver)
-        m_out += "Vector__XXX";
-    m_out += kEol;
+        line += "Vector__XXX";
+    Put(K::Signal, signal.m_origin.id, line, " ", message.m_origin.id);
+    if (m_statements)
+        Put(K::Address, signal.m_origin.id, FormatInt(message.m_id) + " " + signal.m_name);
 }
 
 // In writing order, so that the text is stable over read and write, and only for
@@ -373,48 +417,45 @@ void DbcWriter::WriteTransmitters()
             names += names.empty() ? name : "," + name;
         if (names.empty())
             continue;
-        m_out += "BO_TX_BU_ " + FormatInt(message->m_id) + " : " + names + ";";
-        m_out += kEol;
+        Put(K::Transmitters, message->m_origin.id, "BO_TX_BU_ " + FormatInt(message->m_id) + " : " + names + ";");
     }
-    m_out += kEol;
+    LineBreak();
 }
 
 void DbcWriter::WriteEnvironmentVariables()
 {
     // Written in the form the reader reads, so that their value descriptions stay valid.
     for (const EnvVariable& variable : m_manager.m_envVars) {
-        m_out += "EV_ " + variable.m_name + ": " + FormatInt(variable.m_envType) + " ["
+        if (m_statements)
+            Put(K::Address, variable.m_origin.id, variable.m_name);
+        Put(K::EnvVariable, variable.m_origin.id, "EV_ " + variable.m_name + ": " + FormatInt(variable.m_envType) + " ["
             + FormatShortest(variable.m_minimum) + "|" + FormatShortest(variable.m_maximum) + "] "
             + Quoted(variable.m_unit) + " " + FormatShortest(variable.m_initialValue) + " "
-            + FormatInt(variable.m_envId) + " " + variable.m_accessType + " " + variable.m_accessNodes + ";";
-        m_out += kEol;
+            + FormatInt(variable.m_envId) + " " + variable.m_accessType + " " + variable.m_accessNodes + ";");
     }
     if (!m_manager.m_envVars.empty())
-        m_out += kEol;
+        LineBreak();
 }
 
 void DbcWriter::WriteComments()
 {
     if (m_manager.m_bus && !m_manager.m_bus->m_comment.empty()) {
-        m_out += "CM_ " + Quoted(m_manager.m_bus->m_comment) + ";";
-        m_out += kEol;
+        Put(K::Comment, m_manager.m_bus->m_origin.id, "CM_ " + Quoted(m_manager.m_bus->m_comment) + ";");
     }
     for (const CNODEData* node : m_manager.m_nodes) {
         if (!node->m_comment.empty()) {
-            m_out += "CM_ BU_ " + node->m_name + " " + Quoted(node->m_comment) + ";";
-            m_out += kEol;
+            Put(K::Comment, node->m_origin.id, "CM_ BU_ " + node->m_name + " " + Quoted(node->m_comment) + ";");
         }
     }
     for (const CMSGData* message : OwnedMessages()) {
         std::string id = FormatInt(message->m_id);
         if (!message->m_comment.empty() && AddressableByIdentifier(*message)) {
-            m_out += "CM_ BO_ " + id + " " + Quoted(message->m_comment) + ";";
-            m_out += kEol;
+            Put(K::Comment, message->m_origin.id, "CM_ BO_ " + id + " " + Quoted(message->m_comment) + ";");
         }
         ForEachSignal(*message, [&](const CSIGData& signal) {
             if (!signal.m_comment.empty() && AddressableByIdentifier(*message, signal)) {
-                m_out += "CM_ SG_ " + id + " " + signal.m_name + " " + Quoted(signal.m_comment) + ";";
-                m_out += kEol;
+                Put(K::Comment, signal.m_origin.id,
+                    "CM_ SG_ " + id + " " + signal.m_name + " " + Quoted(signal.m_comment) + ";");
             }
         });
     }
@@ -424,8 +465,7 @@ void DbcWriter::WriteEnvironmentVariableComments()
 {
     for (const EnvVariable& variable : m_manager.m_envVars) {
         if (!variable.m_comment.empty()) {
-            m_out += "CM_ EV_ " + variable.m_name + " " + Quoted(variable.m_comment) + ";";
-            m_out += kEol;
+            Put(K::Comment, variable.m_origin.id, "CM_ EV_ " + variable.m_name + " " + Quoted(variable.m_comment) + ";");
         }
     }
 }
@@ -529,8 +569,7 @@ void DbcWriter::WriteAttributeDefinitions()
     };
     for (const auto& [list, prefix] : lists) {
         for (const AttrRecord& record : *list) {
-            m_out += prefix + Quoted(record.m_name) + " " + DefinitionTypePart(record);
-            m_out += kEol;
+            Put(K::AttributeDefinition, record.m_origin.id, prefix + Quoted(record.m_name) + " " + DefinitionTypePart(record));
         }
     }
 }
@@ -560,40 +599,51 @@ void DbcWriter::WriteAttributeDefaults()
             }
             if (!source)
                 continue;
-            m_out += "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(*source);
-            m_out += kEol;
+            Put(K::AttributeDefault, 0, "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(*source), "", 0,
+                &record.m_name);
         }
     }
 }
 
 void DbcWriter::WriteAttributeValues()
 {
-    auto writeValues = [this](const std::vector<AttrValueEntry>& entries, const std::string& object) {
-        for (const AttrValueEntry& entry : entries) {
+    // In the order of the definitions, whatever order edits gave the list: the text
+    // must not depend on which value was set first.
+    std::vector<const AttrValueEntry*> ordered;
+    auto writeValues = [this, &ordered](uint64_t owner, const std::vector<AttrValueEntry>& entries,
+                           const std::string& object) {
+        ordered.clear();
+        for (const AttrValueEntry& entry : entries)
+            ordered.push_back(&entry);
+        std::stable_sort(ordered.begin(), ordered.end(),
+            [](const AttrValueEntry* a, const AttrValueEntry* b) { return a->m_defIndex < b->m_defIndex; });
+        for (const AttrValueEntry* value : ordered) {
+            const AttrValueEntry& entry = *value;
             if (entry.m_record.m_valueSet != 1)
                 continue;
-            m_out += "BA_ " + Quoted(entry.m_record.m_name) + " " + object + ValuePart(entry.m_record) + ";";
-            m_out += kEol;
+            Put(K::AttributeValue, owner,
+                "BA_ " + Quoted(entry.m_record.m_name) + " " + object + ValuePart(entry.m_record) + ";", "", 0,
+                &entry.m_record.m_name);
         }
     };
     if (m_manager.m_bus)
-        writeValues(m_manager.m_bus->m_attrValues, "");
+        writeValues(m_manager.m_bus->m_origin.id, m_manager.m_bus->m_attrValues, "");
     for (const CNODEData* node : m_manager.m_nodes)
-        writeValues(node->m_attrValues, "BU_ " + node->m_name + " ");
+        writeValues(node->m_origin.id, node->m_attrValues, "BU_ " + node->m_name + " ");
     const std::vector<const CMSGData*>& messages = OwnedMessages();
     for (const CMSGData* message : messages) {
         if (!message->m_attrValues.empty() && AddressableByIdentifier(*message))
-            writeValues(message->m_attrValues, "BO_ " + FormatInt(message->m_id) + " ");
+            writeValues(message->m_origin.id, message->m_attrValues, "BO_ " + FormatInt(message->m_id) + " ");
     }
     for (const CMSGData* message : messages) {
         std::string id = FormatInt(message->m_id);
         ForEachSignal(*message, [&](const CSIGData& signal) {
             if (!signal.m_attrValues.empty() && AddressableByIdentifier(*message, signal))
-                writeValues(signal.m_attrValues, "SG_ " + id + " " + signal.m_name + " ");
+                writeValues(signal.m_origin.id, signal.m_attrValues, "SG_ " + id + " " + signal.m_name + " ");
         });
     }
     for (const EnvVariable& variable : m_manager.m_envVars)
-        writeValues(variable.m_attrValues, "EV_ " + variable.m_name + " ");
+        writeValues(variable.m_origin.id, variable.m_attrValues, "EV_ " + variable.m_name + " ");
 }
 
 void DbcWriter::WriteValueDescriptions()
@@ -601,22 +651,20 @@ void DbcWriter::WriteValueDescriptions()
     for (const EnvVariable& variable : m_manager.m_envVars) {
         if (variable.m_valueDescs.empty())
             continue;
-        m_out += "VAL_ " + variable.m_name;
+        std::string text = "VAL_ " + variable.m_name;
         for (const ValueDescription& entry : variable.m_valueDescs)
-            m_out += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
-        m_out += ";";
-        m_out += kEol;
+            text += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
+        Put(K::ValueDescriptions, variable.m_origin.id, text + ";");
     }
     for (const CMSGData* message : OwnedMessages()) {
         std::string id = FormatInt(message->m_id);
         ForEachSignal(*message, [&](const CSIGData& signal) {
             if (signal.m_valueDescs.empty() || !AddressableByIdentifier(*message, signal))
                 return;
-            m_out += "VAL_ " + id + " " + signal.m_name;
+            std::string text = "VAL_ " + id + " " + signal.m_name;
             for (const ValueDescription& entry : signal.m_valueDescs)
-                m_out += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
-            m_out += ";";
-            m_out += kEol;
+                text += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
+            Put(K::ValueDescriptions, signal.m_origin.id, text + ";");
         });
     }
 }
@@ -633,8 +681,7 @@ void DbcWriter::WriteValueTypes()
                 type = " : 2;";
             if (!type || !AddressableByIdentifier(*message, signal))
                 return;
-            m_out += "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal.m_name + type;
-            m_out += kEol;
+            Put(K::ValueType, signal.m_origin.id, "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal.m_name + type);
         });
     }
 }

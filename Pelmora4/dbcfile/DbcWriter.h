@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DbcStatementKey.h"
+
 #include "../model/KeptStatement.h"
+
+#include <string_view>
 
 #include <string>
 #include <unordered_map>
@@ -10,6 +14,13 @@ class CDBCDataElementManager;
 class CMSGData;
 class CSIGData;
 
+// One statement as the writer writes it, without its line end.
+struct DbcWrittenStatement {
+    DbcStatementKey key;
+    std::string text;        // from the keyword to its end
+    const char* indent = ""; // what the writer puts before it
+};
+
 // Regenerates the DBC text of a whole model in a fixed statement order. Numbers use
 // the traditional formats where those read back to the same value, and otherwise
 // the shortest text that does, so nothing the model holds is lost.
@@ -18,17 +29,25 @@ public:
     explicit DbcWriter(const CDBCDataElementManager& manager) : m_manager(manager) { }
 
     std::string Write();
+    // The same statements one by one, in the same order, with what each is about.
+    std::vector<DbcWrittenStatement> WriteStatements();
 
     // Messages in the order they are written: by owner in node order, then in
     // message order. Messages without an owner are not written.
     static std::vector<const CMSGData*> MessagesInWritingOrder(const CDBCDataElementManager& manager);
 
 private:
+    void WriteAll();
+    // A statement: appended to the text, or collected with its key.
+    void Put(DbcStatementKind kind, uint64_t object, std::string_view text, const char* indent = "",
+        uint64_t owner = 0, const std::string* name = nullptr);
+    // An empty line between groups of statements (text only).
+    void LineBreak();
     void WriteHeader();
     void WriteNodes();
     void WriteValueTables();
     void WriteMessages();
-    void WriteSignal(const CSIGData& signal);
+    void WriteSignal(const CMSGData& message, const CSIGData& signal);
     void WriteTransmitters();
     void WriteEnvironmentVariables();
     void WriteComments();
@@ -53,6 +72,8 @@ private:
 
     const CDBCDataElementManager& m_manager;
     std::string m_out;
+    std::vector<DbcWrittenStatement>* m_statements = nullptr; // collecting statements instead of text
+    std::string m_line; // reused for message and signal lines
     std::vector<const CMSGData*> m_ownedMessages; // computed once per Write()
     // Identifiers that more than one written message has, with those messages in
     // writing order.

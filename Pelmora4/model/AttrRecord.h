@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OriginTag.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +54,7 @@ struct AttrRecord {
     bool AcceptsDefaultText(std::string_view text) const;
     // Stores a value given as text (from "BA_" or the user) by type.
     void SetValueFromText(std::string_view text);
+    OriginTag m_origin; // of a definition
 
     bool operator==(const AttrRecord&) const = default;
 };

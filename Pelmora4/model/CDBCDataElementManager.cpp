@@ -181,6 +181,8 @@ void CDBCDataElementManager::Clear()
     m_valueTables.clear();
     m_envAttrDefs.clear();
     m_keptStatements.clear();
+    if (m_fileOp)
+        m_fileOp->ForgetFile(); // an emptied model is no longer the file it was read from
     m_versionText.clear();
     m_busSpeedText.clear();
     if (m_bus) {

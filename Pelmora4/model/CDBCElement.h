@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OriginTag.h"
+
 #include "AttrRecord.h"
 #include "ElementKind.h"
 
@@ -23,6 +25,7 @@ public:
     void* m_treeItem = nullptr; // item of the element tree pane, owned by the pane
     std::vector<AttrValueEntry> m_attrValues;
     std::vector<CDBCElementDrawBase*> m_views; // first entry is drawn and hit-tested
+    ElementOrigin m_origin;
     CDBCDataElementManager* m_manager = nullptr;
 
     int GetKind() const { return m_kind; }

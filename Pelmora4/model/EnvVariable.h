@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OriginTag.h"
+
 #include "AttrRecord.h"
 #include "ValueDescription.h"
 
@@ -21,6 +23,7 @@ struct EnvVariable {
     std::vector<ValueDescription> m_valueDescs;
     std::string m_comment;                   // "CM_ EV_"
     std::vector<AttrValueEntry> m_attrValues; // "BA_ ... EV_", indices into m_envAttrDefs
+    OriginTag m_origin;
 
     bool operator==(const EnvVariable&) const = default;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OriginTag.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -53,6 +55,7 @@ struct KeptStatement {
     // Elements the statement names, in text order; deleting one of them drops the
     // statement, so a saved file never refers to an element that is gone.
     std::vector<KeptReference> m_refs;
+    OriginTag m_origin;
 
     bool operator==(const KeptStatement&) const = default;
 

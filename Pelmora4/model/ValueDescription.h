@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OriginTag.h"
+
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ struct ValueDescription {
 struct ValueTable {
     std::string m_name;
     std::vector<ValueDescription> m_entries;
+    OriginTag m_origin;
 
     bool operator==(const ValueTable&) const = default;
 };

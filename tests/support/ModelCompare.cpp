@@ -119,9 +119,20 @@ void CompareDefinitions(Comparer& c, const std::string& where, const std::vector
         CompareRecords(c, where + "[" + std::to_string(i) + "]", a[i], b[i], true);
 }
 
-void CompareAttributeValues(Comparer& c, const std::string& where, const std::vector<AttrValueEntry>& a,
-    const std::vector<AttrValueEntry>& b)
+// An element's values in the order of their definitions: the order of the list is the
+// order the values were set in, which holds no meaning (files and the writer differ).
+std::vector<AttrValueEntry> InDefinitionOrder(std::vector<AttrValueEntry> values)
 {
+    std::stable_sort(values.begin(), values.end(),
+        [](const AttrValueEntry& x, const AttrValueEntry& y) { return x.m_defIndex < y.m_defIndex; });
+    return values;
+}
+
+void CompareAttributeValues(Comparer& c, const std::string& where, const std::vector<AttrValueEntry>& unorderedA,
+    const std::vector<AttrValueEntry>& unorderedB)
+{
+    const std::vector<AttrValueEntry> a = InDefinitionOrder(unorderedA);
+    const std::vector<AttrValueEntry> b = InDefinitionOrder(unorderedB);
     c.Same(where + " attribute count", a.size(), b.size());
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         std::string entry = where + " attribute[" + std::to_string(i) + "]";

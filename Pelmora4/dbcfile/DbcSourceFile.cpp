@@ -1,0 +1,364 @@
+#include "DbcSourceFile.h"
+
+#include "DbcReadContext.h"
+
+#include <algorithm>
+
+namespace {
+
+using Groups = std::unordered_map<DbcStatementKey, std::vector<size_t>, DbcStatementKeyHash>;
+
+// The statements of each key, in writing order (a key has one, but for repeated entries).
+Groups GroupByKey(const std::vector<DbcWrittenStatement>& statements)
+{
+    Groups groups;
+    groups.reserve(statements.size());
+    for (size_t i = 0; i < statements.size(); ++i)
+        groups[statements[i].key].push_back(i);
+    return groups;
+}
+
+// FNV-1a of the texts of a key's statements, one line each.
+uint64_t GroupHash(const std::vector<size_t>& indices, const std::vector<DbcWrittenStatement>& statements)
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (i > 0)
+            add('\n');
+        for (char c : statements[indices[i]].text)
+            add(c);
+    }
+    return hash;
+}
+
+bool IsLineBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Which statements a new one follows the last of: the lines of the messages, or
+// statements of the same keyword. -1: statements whose order is the order of a list
+// of the model (a message's signals, each kind's attribute definitions, tables,
+// variables) and those written once go after the one before them in writing order,
+// which is where reading puts them back.
+int KindGroup(DbcStatementKind kind)
+{
+    switch (kind) {
+    case DbcStatementKind::Message:
+        return 0;
+    case DbcStatementKind::Transmitters:
+    case DbcStatementKind::Comment:
+    case DbcStatementKind::AttributeDefault:
+    case DbcStatementKind::AttributeValue:
+    case DbcStatementKind::ValueDescriptions:
+    case DbcStatementKind::ValueType:
+        return static_cast<int>(kind) + 1;
+    default:
+        return -1;
+    }
+}
+constexpr size_t kKindGroups = static_cast<size_t>(DbcStatementKind::Kept) + 2;
+
+// A change of the text: bytes [begin, end) replaced by `text`.
+struct TextEdit {
+    size_t begin = 0;
+    size_t end = 0;
+    std::string text;
+};
+
+class Merger {
+public:
+    Merger(std::string_view text, const std::vector<DbcStatementSpan>& spans,
+        const std::unordered_map<DbcStatementKey, uint64_t, DbcStatementKeyHash>& readTexts,
+        const std::vector<DbcWrittenStatement>& now)
+        : m_text(text), m_spans(spans), m_readTexts(readTexts), m_now(now), m_nowGroups(GroupByKey(now))
+    {
+    }
+
+    std::string Run()
+    {
+        DecideSpans();
+        PlaceNewStatements();
+        return Apply();
+    }
+
+private:
+    static constexpr size_t kAtStart = static_cast<size_t>(-1);
+
+    bool Unchanged(const DbcStatementKey& key) const
+    {
+        auto now = m_nowGroups.find(key);
+        auto read = m_readTexts.find(key);
+        if (now == m_nowGroups.end() || read == m_readTexts.end())
+            return now == m_nowGroups.end() && read == m_readTexts.end();
+        return read->second == GroupHash(now->second, m_now);
+    }
+
+    // A statement the writer does not write (it holds nothing the model keeps: an empty
+    // comment, value descriptions without values...) stays while the element it is
+    // about is there and named as before.
+    bool StillAddressed(const DbcStatementKey& key) const
+    {
+        return key.object == 0 || Unchanged(DbcStatementKey{DbcStatementKind::Address, key.object, 0, {}});
+    }
+
+    void DecideSpans()
+    {
+        m_present.assign(m_spans.size(), false);
+        m_lastPresentOfKind.assign(kKindGroups, kAtStart);
+        Groups spanGroups;
+        for (size_t i = 0; i < m_spans.size(); ++i)
+            spanGroups[m_spans[i].key].push_back(i);
+        for (const auto& [key, spanIndices] : spanGroups) {
+            auto now = m_nowGroups.find(key);
+            auto read = m_readTexts.find(key);
+            if (now == m_nowGroups.end()) {
+                // Gone from the model, or never written by the writer (kept as it stands).
+                bool keep = read == m_readTexts.end() && StillAddressed(key);
+                for (size_t index : spanIndices) {
+                    if (keep)
+                        m_present[index] = true;
+                    else
+                        Remove(index);
+                }
+                continue;
+            }
+            if (read != m_readTexts.end() && read->second == GroupHash(now->second, m_now)) {
+                for (size_t index : spanIndices)
+                    m_present[index] = true;
+                continue;
+            }
+            // Changed: rewritten where its first statement stood.
+            const DbcStatementSpan& first = m_spans[spanIndices.front()];
+            std::string text = JoinedText(now->second, LineEndAfter(first.end), IndentOf(first.begin));
+            if (key.kind == DbcStatementKind::NodeList)
+                LeaveOutAddedPlaceholder(first, text);
+            m_edits.push_back(TextEdit{first.begin, first.end, std::move(text)});
+            m_present[spanIndices.front()] = true;
+            for (size_t i = 1; i < spanIndices.size(); ++i)
+                Remove(spanIndices[i]);
+        }
+        for (size_t i = 0; i < m_spans.size(); ++i) {
+            if (!m_present[i])
+                continue;
+            m_anchorOfKey[m_spans[i].key] = i; // the last one stands last
+            // A new message goes after the last message's last line.
+            DbcStatementKind kind = m_spans[i].key.kind;
+            int group = KindGroup(kind == DbcStatementKind::Signal ? DbcStatementKind::Message : kind);
+            if (group >= 0)
+                m_lastPresentOfKind[static_cast<size_t>(group)] = i;
+        }
+    }
+
+    // The reader adds the placeholder node to a node list without it; written back,
+    // the list keeps that form where the file had it (the node is last, so reading
+    // adds it at the same place).
+    void LeaveOutAddedPlaceholder(const DbcStatementSpan& span, std::string& text) const
+    {
+        const std::string suffix = " " + std::string(DbcReadContext::kPlaceholderNode);
+        std::string_view before = m_text.substr(span.begin, span.end - span.begin);
+        size_t at = before.find(DbcReadContext::kPlaceholderNode);
+        while (at != std::string_view::npos) {
+            size_t after = at + DbcReadContext::kPlaceholderNode.size();
+            bool word = (at == 0 || DbcCursor::IsBlank(before[at - 1]) || before[at - 1] == ':')
+                && (after == before.size() || DbcCursor::IsBlank(before[after]));
+            if (word)
+                return;
+            at = before.find(DbcReadContext::kPlaceholderNode, after);
+        }
+        if (text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+            text.erase(text.size() - suffix.size());
+    }
+
+    void PlaceNewStatements()
+    {
+        for (size_t i = 0; i < m_now.size(); ++i) {
+            const DbcStatementKey& key = m_now[i].key;
+            const std::vector<size_t>& group = m_nowGroups.at(key);
+            if (m_anchorOfKey.count(key) || group.front() != i || key.kind == DbcStatementKind::Address)
+                continue;
+            auto read = m_readTexts.find(key);
+            if (read != m_readTexts.end() && read->second == GroupHash(group, m_now))
+                continue; // the file never said it, and it means what it meant
+            size_t anchor = AnchorFor(i);
+            m_newAnchor[key] = anchor;
+            m_insertions[anchor].push_back(i);
+        }
+        for (const auto& [anchor, statements] : m_insertions)
+            m_edits.push_back(Insertion(anchor, statements));
+    }
+
+    size_t AnchorFor(size_t statement) const
+    {
+        const DbcStatementKey& key = m_now[statement].key;
+        // A new message after the last message, a new comment after the last comment...
+        // but a signal after the one before it in its message (or its message's line),
+        // which is where reading puts it.
+        int group = KindGroup(key.kind);
+        if (group >= 0) {
+            size_t last = m_lastPresentOfKind[static_cast<size_t>(group)];
+            if (last != kAtStart)
+                return last;
+        }
+        for (size_t j = statement; j-- > 0;) {
+            const DbcStatementKey& before = m_now[j].key;
+            if (auto present = m_anchorOfKey.find(before); present != m_anchorOfKey.end())
+                return present->second;
+            if (auto added = m_newAnchor.find(before); added != m_newAnchor.end())
+                return added->second;
+        }
+        return kAtStart;
+    }
+
+    TextEdit Insertion(size_t anchor, const std::vector<size_t>& statements) const
+    {
+        size_t at = 0;
+        bool lineEndFirst = false;
+        std::string lineEnd;
+        std::string signalIndent = " ";
+        if (anchor == kAtStart) {
+            at = m_text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+            lineEnd = LineEndAfter(at);
+        } else {
+            const DbcStatementSpan& span = m_spans[anchor];
+            if (span.key.kind == DbcStatementKind::Signal)
+                signalIndent = IndentOf(span.begin);
+            at = span.end;
+            while (at < m_text.size() && (IsLineBlank(m_text[at]) || m_text[at] == '\r'))
+                ++at;
+            lineEnd = LineEndAfter(span.end);
+            if (at < m_text.size() && m_text[at] == '\n') {
+                ++at;
+            } else {
+                at = span.end; // more on this line, or the end of the text without a line end
+                lineEndFirst = true;
+            }
+        }
+        std::string text;
+        for (size_t index : statements) {
+            const DbcWrittenStatement& statement = m_now[index];
+            std::string indent = statement.key.kind == DbcStatementKind::Signal ? signalIndent : statement.indent;
+            std::string piece;
+            if (statement.key.kind == DbcStatementKind::Message && anchor != kAtStart)
+                piece += lineEnd; // an empty line before a message, as between messages
+            piece += JoinedText(m_nowGroups.at(statement.key), lineEnd, indent, indent);
+            if (lineEndFirst)
+                text += lineEnd + piece;
+            else
+                text += piece + lineEnd;
+        }
+        return TextEdit{at, at, std::move(text)};
+    }
+
+    // A key's statements as text: the first after `firstIndent`, the others on lines of their own.
+    std::string JoinedText(const std::vector<size_t>& indices, const std::string& lineEnd, const std::string& indent,
+        const std::string& firstIndent = std::string()) const
+    {
+        std::string text = firstIndent;
+        for (size_t i = 0; i < indices.size(); ++i) {
+            if (i > 0)
+                text += lineEnd + indent;
+            text += m_now[indices[i]].text;
+        }
+        return text;
+    }
+
+    // Removes a statement: its whole lines when it stands alone on them.
+    void Remove(size_t index)
+    {
+        const DbcStatementSpan& span = m_spans[index];
+        size_t begin = span.begin;
+        while (begin > 0 && IsLineBlank(m_text[begin - 1]))
+            --begin;
+        size_t end = span.end;
+        while (end < m_text.size() && (IsLineBlank(m_text[end]) || m_text[end] == '\r'))
+            ++end;
+        bool aloneBefore = begin == 0 || m_text[begin - 1] == '\n';
+        bool aloneAfter = end == m_text.size() || m_text[end] == '\n';
+        if (aloneBefore && aloneAfter)
+            m_edits.push_back(TextEdit{begin, end < m_text.size() ? end + 1 : end, {}});
+        else
+            m_edits.push_back(TextEdit{span.begin, span.end, {}});
+    }
+
+    // The blanks before the statement at `position` on its line.
+    std::string IndentOf(size_t position) const
+    {
+        size_t begin = position;
+        while (begin > 0 && IsLineBlank(m_text[begin - 1]))
+            --begin;
+        return std::string(m_text.substr(begin, position - begin));
+    }
+
+    // The line end of the line holding `position`, else the text's first, else CR LF.
+    std::string LineEndAfter(size_t position) const
+    {
+        size_t newline = m_text.find('\n', position);
+        if (newline == std::string_view::npos)
+            newline = m_text.find('\n');
+        if (newline == std::string_view::npos)
+            return "\r\n";
+        return newline > 0 && m_text[newline - 1] == '\r' ? "\r\n" : "\n";
+    }
+
+    std::string Apply()
+    {
+        // Insertions at a position come before a removal starting there.
+        std::stable_sort(m_edits.begin(), m_edits.end(), [](const TextEdit& a, const TextEdit& b) {
+            if (a.begin != b.begin)
+                return a.begin < b.begin;
+            return (a.end == a.begin) && (b.end != b.begin);
+        });
+        std::string out;
+        out.reserve(m_text.size() + 1024);
+        size_t position = 0;
+        for (const TextEdit& edit : m_edits) {
+            size_t begin = std::max(edit.begin, position);
+            out.append(m_text.substr(position, begin - position));
+            out += edit.text;
+            position = std::max(position, edit.end);
+        }
+        out.append(m_text.substr(std::min(position, m_text.size())));
+        return out;
+    }
+
+    std::string_view m_text;
+    const std::vector<DbcStatementSpan>& m_spans;
+    const std::unordered_map<DbcStatementKey, uint64_t, DbcStatementKeyHash>& m_readTexts;
+    const std::vector<DbcWrittenStatement>& m_now;
+    Groups m_nowGroups;
+    std::vector<bool> m_present;
+    std::vector<size_t> m_lastPresentOfKind;
+    std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_anchorOfKey; // present keys
+    std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_newAnchor;
+    std::unordered_map<size_t, std::vector<size_t>> m_insertions; // anchor -> statements in writing order
+    std::vector<TextEdit> m_edits;
+};
+
+} // namespace
+
+void DbcSourceFile::Reset()
+{
+    m_text.clear();
+    m_spans.clear();
+    m_readTexts.clear();
+    m_isSet = false;
+}
+
+void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, const std::vector<DbcWrittenStatement>& read)
+{
+    m_text = std::move(text);
+    m_spans = std::move(spans);
+    m_readTexts.clear();
+    Groups groups = GroupByKey(read);
+    m_readTexts.reserve(groups.size());
+    for (const auto& [key, indices] : groups)
+        m_readTexts.emplace(key, GroupHash(indices, read));
+    m_isSet = true;
+}
+
+std::string DbcSourceFile::Merge(const std::vector<DbcWrittenStatement>& now) const
+{
+    return Merger(m_text, m_spans, m_readTexts, now).Run();
+}

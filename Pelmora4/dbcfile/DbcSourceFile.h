@@ -1,0 +1,42 @@
+#pragma once
+
+#include "DbcStatementKey.h"
+#include "DbcWriter.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The text a model was read from, with where each of its statements stands, so that
+// saving can keep the user's file: a statement whose meaning an edit did not change
+// keeps its bytes and its place; a changed one is rewritten where it stood; a removed
+// one's lines go; a new one goes after the last statement of its kind (a signal after
+// the last signal of its message). Blank lines, line ends, spacing, the spelling of
+// numbers and statement order stay as the file had them.
+//
+// "Meaning" is the writer's text of a statement: a statement is unchanged when the
+// writer writes the same text for the model read and for the model now. Statements
+// the model holds less than one to one (several database comments, a second value
+// description statement of one signal, statements the writer leaves out) stay as
+// they stood while what they are about is unchanged.
+class DbcSourceFile {
+public:
+    bool IsSet() const { return m_isSet; }
+    void Reset();
+    // The text, the spans the reader recorded, and the statements the writer writes
+    // for the model just read from it.
+    void Set(std::string text, std::vector<DbcStatementSpan> spans, const std::vector<DbcWrittenStatement>& read);
+    const std::string& Text() const { return m_text; }
+
+    // The text to save for the model whose statements the writer gives as `now`.
+    std::string Merge(const std::vector<DbcWrittenStatement>& now) const;
+
+private:
+    std::string m_text;
+    std::vector<DbcStatementSpan> m_spans;
+    // A hash of the writer's text for each key of the model read.
+    std::unordered_map<DbcStatementKey, uint64_t, DbcStatementKeyHash> m_readTexts;
+    bool m_isSet = false;
+};
