@@ -80,7 +80,7 @@ void AutoRecovery::SaveNow()
         RemoveOwnCopy();
         return;
     }
-    const std::string text = m_document.m_dataManager.m_fileOp->WriteDbc();
+    const std::string text = m_document.TextToSave();
     const QString base = BasePath(m_ownBase);
     // The path first: a copy is only offered with its path beside it.
     const QByteArray path = m_document.GetPathName().toUtf8();

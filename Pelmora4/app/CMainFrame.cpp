@@ -198,7 +198,7 @@ void CMainFrame::CreateToolbar()
     m_recentMenu = new QMenu(this);
     m_recentMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
     m_toolbar->addWidget(MenuButton(Cmd::FileOpen, m_recentMenu));
-    m_toolbar->addWidget(MenuButton(Cmd::FileSave, CommandMenu({Cmd::FileSave, Cmd::FileSaveAs})));
+    m_toolbar->addWidget(MenuButton(Cmd::FileSave, CommandMenu({Cmd::FileSave, Cmd::FileSaveAs, Cmd::FileSaveStandard})));
     m_toolbar->addWidget(
         MenuButton(Cmd::FilePrint, CommandMenu({Cmd::FilePrint, Cmd::FilePrintPreview, Cmd::FilePageSetup})));
     m_toolbar->addAction(Action(Cmd::CheckDbc));
@@ -498,7 +498,7 @@ void CMainFrame::OnCustomize()
         if (!action->isSeparator())
             commands.append(action->data().toInt());
     }
-    for (int id : {Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FilePrint,
+    for (int id : {Cmd::FileNew, Cmd::FileOpen, Cmd::FileSave, Cmd::FileSaveAs, Cmd::FileSaveStandard, Cmd::FilePrint,
              Cmd::FilePrintPreview, Cmd::FilePageSetup, Cmd::CheckDbc})
         commands.append(id);
     dialog.SetCommands(commands, [this](int id) { return Action(id); });

@@ -95,6 +95,7 @@ void CPelmora4Doc::ClearModel()
 bool CPelmora4Doc::OnNewDocument()
 {
     DeleteContents();
+    m_standardForm = true;
     SetEncoding(m_codePage);
     ResetHistory(QByteArray::fromStdString(m_dataManager.m_fileOp->WriteDbc()), true);
     SetPathName(QString());
@@ -152,6 +153,7 @@ bool CPelmora4Doc::OnOpenDocument(const QString& path, const QString& encoding)
     }
 
     m_openOutcome = OpenOutcome::Opened;
+    m_standardForm = false;
     // The opened bytes are the first state of the history: read again they give this
     // model, and the diagram is then laid out as opening lays it out.
     ResetHistory(bytes, true);
@@ -186,7 +188,13 @@ bool CPelmora4Doc::HasFloatingElements() const
     return m_dataManager.m_diagram && !m_dataManager.m_diagram->m_floating.empty();
 }
 
-bool CPelmora4Doc::OnSaveDocument(const QString& path)
+std::string CPelmora4Doc::TextToSave() const
+{
+    const DBCFileOperation& file = *m_dataManager.m_fileOp;
+    return m_standardForm ? file.WriteDbc() : file.WriteKeepingFile();
+}
+
+bool CPelmora4Doc::OnSaveDocument(const QString& path, bool standardForm)
 {
     if (HasFloatingElements()) {
         MessageBoxes::Show(FloatingElementsMessage(), m_dialogParent);
@@ -197,11 +205,24 @@ bool CPelmora4Doc::OnSaveDocument(const QString& path)
     // a short write on a full disk, so the core's writer, which checks each write, does
     // the job.)
     std::string error;
-    if (!m_dataManager.m_fileOp->WriteDbcFile(QFile::encodeName(path).toStdString(), &error)) {
-        MessageBoxes::Show(QStringLiteral("无法保存文件 %1。\n%2\n原有文件没有被改动。")
-                               .arg(NativePath(path), QFile::decodeName(error.c_str())),
+    DBCFileOperation& file = *m_dataManager.m_fileOp;
+    const bool standard = standardForm || m_standardForm;
+    if (!file.WriteDbcFile(QFile::encodeName(path).toStdString(), &error,
+            standard ? DBCFileOperation::SaveForm::Standard : DBCFileOperation::SaveForm::KeepFile)) {
+        // The text would not read back as the database shown (a fault of this program):
+        // the standard format may still save it.
+        const QString advice = file.ReadBackFailed() && !standard
+            ? QStringLiteral("\n可以用“按标准格式保存”保存整个文件。")
+            : QString();
+        MessageBoxes::Show(QStringLiteral("无法保存文件 %1。\n%2\n原有文件没有被改动。%3")
+                               .arg(NativePath(path), QFile::decodeName(error.c_str()), advice),
             m_dialogParent);
         return false;
+    }
+    if (standard && !m_standardForm) {
+        // The file on disk is in the standard format now; later saves keep that form.
+        m_standardForm = true;
+        file.ForgetFile();
     }
     SetPathName(path);
     m_history.MarkSaved();
@@ -211,7 +232,7 @@ bool CPelmora4Doc::OnSaveDocument(const QString& path)
     return true;
 }
 
-bool CPelmora4Doc::DoSave(const QString& path)
+bool CPelmora4Doc::DoSave(const QString& path, bool standardForm)
 {
     QString target = path;
     if (target.isEmpty()) {
@@ -223,7 +244,7 @@ bool CPelmora4Doc::DoSave(const QString& path)
         if (QFileInfo(target).suffix().isEmpty())
             target += QStringLiteral(".dbc");
     }
-    return OnSaveDocument(target);
+    return OnSaveDocument(target, standardForm);
 }
 
 bool CPelmora4Doc::DoFileSave()
@@ -328,7 +349,7 @@ void CPelmora4Doc::ResetHistory(QByteArray modelText, bool raw)
 void CPelmora4Doc::CommitEdit(const QString& text, EditEffect effect)
 {
     if (m_history.IsEmpty())
-        ResetHistory(QByteArray::fromStdString(m_dataManager.m_fileOp->WriteDbc()), true);
+        ResetHistory(QByteArray::fromStdString(TextToSave()), true);
     // The findings were about the model before this step (elements it may have freed).
     if (effect == EditEffect::Model)
         m_findings.clear();
@@ -347,12 +368,20 @@ void CPelmora4Doc::CommitEdit(const QString& text, EditEffect effect)
     bool modelChanged = effect == EditEffect::Model || !m_pendingStep.isEmpty();
     m_pendingStep.clear();
     if (modelChanged) {
-        state.dbc = m_history.StoreText(m_dataManager.m_fileOp->WriteDbc());
-        // A change that leaves the written text as it was (a message moved to another
-        // slot of its node) changes the picture only: the same pieces.
+        // The text a save would write: it holds what the writer's standard format
+        // cannot (several database comments, ...), so an undo loses nothing.
+        const std::string text = TextToSave();
+        // A change that leaves the text as it was (a message moved to another slot of
+        // its node) changes the picture only.
         const EditState& current = m_history.Current();
-        if (!current.raw && state.dbc == current.dbc)
+        if (current.raw && std::string_view(current.rawText.constData(), size_t(current.rawText.size())) == text) {
             modelChanged = false;
+            state.dbc = current.dbc;
+        } else {
+            state.dbc = m_history.StoreText(text);
+            if (!current.raw && state.dbc == current.dbc)
+                modelChanged = false;
+        }
     }
     if (m_dataManager.m_diagram)
         state.placement = m_history.StoreText(DiagramPlacement::Capture(*m_dataManager.m_diagram).ToText());
@@ -454,6 +483,9 @@ bool CPelmora4Doc::OnCmdMsg(int id)
     case Cmd::FileSaveAs:
         DoSave(QString());
         return true;
+    case Cmd::FileSaveStandard:
+        DoSave(m_pathName, true);
+        return true;
     case Cmd::LoadPlugin:
         OnLoadPlugin();
         return true;
@@ -489,6 +521,7 @@ bool CPelmora4Doc::OnUpdateCmdUI(int id, CCmdUI& ui)
         return true;
     case Cmd::FileSave:
     case Cmd::FileSaveAs:
+    case Cmd::FileSaveStandard:
     case Cmd::LoadPlugin:
     case Cmd::CheckDbc:
         ui.enabled = true;

@@ -63,8 +63,14 @@ public:
     OpenOutcome LastOpenOutcome() const { return m_openOutcome; }
     // What reading the open file repaired or kept as written (empty for a new document).
     const std::vector<DbcReadNote>& ReadNotes() const { return m_readNotes; }
-    // Writes the model atomically; a failed save leaves the old file as it was.
-    bool OnSaveDocument(const QString& path);
+    // Writes the model atomically; a failed save leaves the old file as it was. An opened
+    // file keeps its text where edits did not change it; a new document, or with
+    // `standardForm`, the whole text is written in the standard format, and later saves
+    // keep that.
+    bool OnSaveDocument(const QString& path, bool standardForm = false);
+    // The text a save would write now (also what the undo history and the recovery
+    // copies hold, so that they keep the file as the save does).
+    std::string TextToSave() const;
     // Reads a recovery copy: the model is filled and the document named `path`, but
     // stays modified (it has not been saved there).
     bool RestoreFrom(const QString& recoveryFile, const QString& path);
@@ -75,7 +81,7 @@ public:
     bool SaveModified();
     // Save (asks for a name when the document has none) and save as.
     bool DoFileSave();
-    bool DoSave(const QString& path);
+    bool DoSave(const QString& path, bool standardForm = false);
 
     void SetModifiedFlag(bool modified = true);
     bool IsModified() const { return m_modified; }
@@ -158,6 +164,8 @@ private:
     QString m_pathName;
     QString m_caption;
     bool m_modified = false;
+    // Saves write the standard format: a new document, or once saved in it.
+    bool m_standardForm = true;
     OpenOutcome m_openOutcome = OpenOutcome::Opened;
     EditHistory m_history;
     std::vector<CheckFinding> m_findings;

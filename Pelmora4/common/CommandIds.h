@@ -9,6 +9,7 @@ constexpr int FileNew = 57600;
 constexpr int FileOpen = 57601;
 constexpr int FileSave = 57603;
 constexpr int FileSaveAs = 57604;
+constexpr int FileSaveStandard = 57605; // the whole file in the standard format
 constexpr int FilePageSetup = 57606; // printer set-up
 constexpr int FilePrint = 57607;
 constexpr int FilePrintDirect = 57608;

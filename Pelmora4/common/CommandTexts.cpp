@@ -19,6 +19,7 @@ const Entry kEntries[] = {
     {Cmd::FileOpen, "打开", "打开现有文档", "打开"},
     {Cmd::FileSave, "保存", "保存活动文档", "保存"},
     {Cmd::FileSaveAs, "另存为", "用新名称保存活动文档", "另存为"},
+    {Cmd::FileSaveStandard, "按标准格式保存", "按标准格式重写整个文件：语句按种类排列", "按标准格式保存"},
     {Cmd::FilePrint, "打印", "打印活动文档", "打印"},
     {Cmd::FilePrintPreview, "打印预览", "显示整页", "打印预览"},
     {Cmd::FilePageSetup, "打印机设置", "更改打印机选项和打印选项", "打印设置"},

@@ -90,7 +90,9 @@ TEST_F(App, StartsWithAnEmptyNewDocumentInTheMainWindow)
     EXPECT_EQ(labels, (QStringList{"新建", "打开", "保存", "打印", "检查", "撤消", "重做"}));
     EXPECT_FALSE(frame->Action(Cmd::EditUndo)->isEnabled());
     EXPECT_FALSE(frame->Action(Cmd::EditRedo)->isEnabled());
-    EXPECT_EQ(frame->findChild<QToolButton*>(QStringLiteral("ToolButton57603"))->menu()->actions().size(), 2);
+    const QList<QAction*> saveMenu = frame->findChild<QToolButton*>(QStringLiteral("ToolButton57603"))->menu()->actions();
+    ASSERT_EQ(saveMenu.size(), 3);
+    EXPECT_EQ(saveMenu[2]->text(), QStringLiteral("按标准格式保存"));
     EXPECT_EQ(frame->findChild<QToolButton*>(QStringLiteral("ToolButton57607"))->menu()->actions().size(), 3);
 
     // The two element panes are tabs of one pane, the feature view in front; OPT beside.

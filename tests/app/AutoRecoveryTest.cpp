@@ -56,7 +56,7 @@ TEST_F(Recovery, AModifiedDocumentIsCopiedAndTheCopyGoesWhenItIsSaved)
     EXPECT_EQ(Files(), (QStringList{ownBase + ".dbc", ownBase + ".lock", ownBase + ".path"}));
     QFile copy(recovery.OwnCopyFile());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copy.readAll().toStdString(), document.m_dataManager.m_fileOp->WriteDbc());
+    EXPECT_EQ(copy.readAll().toStdString(), document.TextToSave());
 
     ASSERT_TRUE(document.OnSaveDocument(path)); // the copy goes at once
     EXPECT_EQ(Files(), QStringList{ownBase + ".lock"});

@@ -5,6 +5,9 @@
 #include "common/TextCodec.h"
 
 #include "dbcfile/DBCFileOperation.h"
+#include "common/CommandIds.h"
+#include "model/ModelEdits.h"
+#include "support/LineDiff.h"
 
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CViewElementContain.h"
@@ -170,12 +173,56 @@ TEST_F(Document, SavingWritesTheModelAndReportsIt)
     EXPECT_EQ(document.Caption(), target + QStringLiteral(":: SaveCorrect"));
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(document.GetPathName(), target);
-    EXPECT_EQ(ReadAll(target).toStdString(), document.m_dataManager.m_fileOp->WriteDbc());
+    EXPECT_EQ(ReadAll(target), QByteArray(SmallDbc())); // nothing edited: the file as it was
 
     // What was written reads back to the same text.
     CPelmora4Doc again(codec, dialogs);
     ASSERT_TRUE(again.OnOpenDocument(target));
     EXPECT_EQ(again.m_dataManager.m_fileOp->WriteDbc(), document.m_dataManager.m_fileOp->WriteDbc());
+}
+
+// A file as a code generator writes it: several database comments (the model keeps the
+// last), numbers in its own spelling, line feeds only.
+const QByteArray kGeneratedDbc = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A B\n\n"
+                                 "BO_ 256 Data: 8 A\n SG_ Speed : 0|16@1+ (1E-1,0) [0|6553.5] \"\" B\n"
+                                 " SG_ Gear : 16|4@1+ (1,0) [0|15] \"\" B\n\n"
+                                 "CM_ \"IMPORT base.dbc\";\nCM_ \"IMPORT more.dbc\";\nCM_ \"generated\";\n";
+
+TEST_F(Document, ASaveRewritesOnlyWhatEditsChangedAndUndoneEditsNothing)
+{
+    ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("generated.dbc"), kGeneratedDbc)));
+    CDBCDataElementManager& model = document.m_dataManager;
+    const QString target = workspace.Path(QStringLiteral("saved.dbc"));
+    auto saved = [&] {
+        EXPECT_TRUE(document.OnSaveDocument(target));
+        return ReadAll(target).toStdString();
+    };
+
+    model.FindSignalInMessage(model.FindMessageById(256), "Speed")->m_factor = 0.5;
+    document.CommitEdit(QStringLiteral("factor"));
+    ASSERT_EQ(ModelEdits::Rename(model, *model.FindNodeByName("B"), "Body"), ModelEdits::Refusal::None);
+    document.CommitEdit(QStringLiteral("rename"));
+    LineDiff both = DiffLines(kGeneratedDbc.toStdString(), saved());
+    EXPECT_EQ(both.removed, (std::set<int>{7, 10, 11})); // the node list and the two signals that name B
+
+    document.Undo(); // the rename
+    const std::string factorOnly = saved();
+    LineDiff diff = DiffLines(kGeneratedDbc.toStdString(), factorOnly);
+    EXPECT_EQ(diff.removed, std::set<int>{10});
+    ASSERT_EQ(diff.added.size(), 1u);
+    EXPECT_EQ(diff.added[0].rfind(" SG_ Speed : 0|16@1+ (0.5", 0), 0u) << diff.added[0];
+
+    document.Undo();
+    EXPECT_EQ(saved(), kGeneratedDbc.toStdString()); // byte for byte, all three comments
+    document.Redo();
+    EXPECT_EQ(saved(), factorOnly);
+
+    // The standard format rewrites the whole file, and later saves keep that form.
+    ASSERT_TRUE(document.OnCmdMsg(Cmd::FileSaveStandard));
+    EXPECT_EQ(ReadAll(target).toStdString(), model.m_fileOp->WriteDbc());
+    model.FindSignalInMessage(model.FindMessageById(256), "Gear")->m_unit = "-";
+    document.CommitEdit(QStringLiteral("unit"));
+    EXPECT_EQ(saved(), model.m_fileOp->WriteDbc());
 }
 
 TEST_F(Document, AFailedSaveKeepsTheOldFileAndSaysWhy)
