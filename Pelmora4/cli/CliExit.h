@@ -11,6 +11,7 @@ enum class CliExit : int {
     CannotWrite = 3, // the output file cannot be written
     EditRefused = 4, // edit: an operation was refused; nothing written
     Usage = 64,      // the command line is wrong
+    Internal = 70,   // the tool failed (out of memory, ...)
 };
 
 struct CliExitMeaning {
@@ -27,6 +28,7 @@ inline std::span<const CliExitMeaning> CliExitMeanings()
         {CliExit::CannotWrite, "the output file cannot be written"},
         {CliExit::EditRefused, "an edit was refused (the reason on standard error); nothing written"},
         {CliExit::Usage, "the command line is wrong"},
+        {CliExit::Internal, "the tool itself failed (out of memory, ...)"},
     };
     return kMeanings;
 }
