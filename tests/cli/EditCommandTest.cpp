@@ -4,6 +4,8 @@
 
 #include "model/AttrRecord.h"
 #include "model/ModelEdits.h"
+#include "model/SignalEdits.h"
+#include "support/CorpusFiles.h"
 #include "support/TestModel.h"
 
 #include <gtest/gtest.h>
@@ -436,6 +438,57 @@ TEST_F(EditCommandTest, HelpListsEveryCommandOperationAndExitCode)
              "\n  4   ", "\n  64  "})
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     EXPECT_EQ(Run({"edit", "--help"}).out, run.out);
+}
+
+} // namespace
+
+namespace {
+
+// On files nobody here wrote, the edit command changes what its operations say and
+// nothing else: it writes what the same model operations in memory give.
+TEST(EditCommandCorpus, OnlyTheOperationsChangeTheModel)
+{
+    const std::vector<fs::path> files = CorpusFiles(PELMORA_CORPUS_DIR);
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << PELMORA_CORPUS_DIR;
+    const fs::path output = fs::temp_directory_path() / ("pelmora-cli-corpus-" + std::to_string(::getpid()) + ".dbc");
+    for (const fs::path& file : files) {
+        SCOPED_TRACE(file.string());
+        std::ifstream stream(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << stream.rdbuf();
+        auto expected = ReadRaw(bytes.str());
+        ASSERT_EQ(expected->result, 0);
+        CDBCDataElementManager& m = *expected->manager;
+        int64_t id = 1;
+        while (m.FindMessageById(id))
+            ++id;
+        CNODEData* node = nullptr;
+        CMSGData* message = nullptr;
+        ASSERT_EQ(ModelEdits::AddNode(m, "ZZ_Node", &node), ModelEdits::Refusal::None);
+        ASSERT_EQ(ModelEdits::AddMessage(m, id, "ZZ_Message", 8, *node, &message), ModelEdits::Refusal::None);
+        SignalEdits::SignalForm form;
+        form.layout = {"ZZ_Signal", 8, 4, BYTE_ORDER_MOTOROLA, 0, 0};
+        form.numbers = {2, 1, 1, 31, "V"};
+        form.receivers.assign(m.m_nodes.size(), false);
+        form.receivers.back() = true;
+        ASSERT_EQ(SignalEdits::AddSignal(m, *message, form), ModelEdits::Refusal::None);
+        ASSERT_EQ(ModelEdits::SetComment(*m.m_bus, "edited"), ModelEdits::Refusal::None);
+
+        const std::string ref = std::to_string(id) + ":ZZ_Signal";
+        std::ostringstream out, err;
+        const int code = RunCli({"edit", file.string(), output.string(), "--add-node", "ZZ_Node", "--add-message",
+                                    std::to_string(id), "ZZ_Message", "8", "ZZ_Node", "--add-signal", ref,
+                                    "start=8,length=4,order=motorola,factor=2,offset=1,unit=V,receivers=ZZ_Node",
+                                    "--set", "db", "comment=edited", "--normalize"},
+            out, err);
+        ASSERT_EQ(code, 0) << err.str();
+        std::ifstream written(output, std::ios::binary);
+        std::ostringstream writtenBytes;
+        writtenBytes << written.rdbuf();
+        EXPECT_EQ(writtenBytes.str(), m.m_fileOp->WriteDbc());
+    }
+    fs::remove(output);
 }
 
 } // namespace
