@@ -34,7 +34,7 @@ constexpr CliArguments::OptionSpec kGeneralOptions[] = {
 
 struct Command {
     std::string_view name;
-    std::string_view arguments; // as the help shows them
+    std::string_view arguments; // what it takes, as a wrong command line is told
     size_t positionals;         // how many files it takes
     std::vector<std::string_view> options;
     bool edits;                 // takes the edit operations
