@@ -1,5 +1,10 @@
 #include "CliCommands.h"
 
+#include "BoundedRead.h"
+#include "CliArguments.h"
+#include "CliExit.h"
+#include "CliHelp.h"
+#include "EditOperations.h"
 #include "ModelJson.h"
 
 #include "dbcfile/DBCFileOperation.h"
@@ -9,39 +14,115 @@
 #include "model/EncodingGuess.h"
 #include "model/TextNumbers.h"
 
+#include <algorithm>
 #include <clocale>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
+#include <optional>
 
 namespace {
 
-constexpr int kExitFindings = 1;
-constexpr int kExitReadFailure = 2;
-constexpr int kExitWriteFailure = 3;
-constexpr int kExitUsage = 64;
+constexpr uint64_t kMegabyte = uint64_t{1} << 20;
+constexpr int64_t kDefaultMaxSize = 1024; // MB
+constexpr int64_t kLargestMaxSize = int64_t{1} << 30; // MB: far beyond any memory
 
-constexpr const char* kUsage =
-    "usage: pelmora4-cli check [--encoding NAME] FILE | dump [--encoding NAME] FILE | resave IN OUT";
+constexpr CliArguments::OptionSpec kGeneralOptions[] = {
+    {"--help", 0},
+    {"--encoding", 1},
+    {"--max-size", 1},
+    {"--normalize", 0},
+};
 
-// Reads `path` into `manager`; on failure prints where and why ("path:line:column:
-// text", the name it quotes converted from the file's encoding) and returns false.
-bool ReadFile(CDBCDataElementManager& manager, const std::string& path, const CodePage& encoding,
-    std::ostream& err)
+struct Command {
+    std::string_view name;
+    std::string_view arguments; // what it takes, as a wrong command line is told
+    size_t positionals;         // how many files it takes
+    std::vector<std::string_view> options;
+    bool edits;                 // takes the edit operations
+};
+
+const std::vector<Command>& Commands()
 {
-    int result = manager.m_fileOp->ReadDbcFile(path);
-    if (result == DBCFileOperation::kReadSuccess)
-        return true;
+    static const std::vector<Command> commands = {
+        {"check", "FILE", 1, {"--encoding", "--max-size"}, false},
+        {"dump", "FILE", 1, {"--encoding", "--max-size"}, false},
+        {"resave", "IN OUT", 2, {"--encoding", "--max-size", "--normalize"}, false},
+        {"edit", "IN OUT OPERATION...", 2, {"--encoding", "--max-size", "--normalize"}, true},
+    };
+    return commands;
+}
+
+int Usage(std::ostream& err, const std::string& problem)
+{
+    err << problem << "\n" << CliHelp::UsageLines() << "\n";
+    return ExitCode(CliExit::Usage);
+}
+
+// What a command was asked, once the command line is known to be right.
+struct Settings {
+    std::vector<std::string> files;
+    std::string encodingName; // empty: detect it from the file
+    uint64_t maxBytes = kDefaultMaxSize * kMegabyte;
+    bool normalize = false;
+    std::vector<CliArguments::Option> operations;
+};
+
+// The encoding of the system locale (only the character type category: number
+// formatting must stay "C"), or UTF-8 if iconv does not know it.
+std::string SystemEncodingName()
+{
+    std::setlocale(LC_CTYPE, "");
+    std::string name = CodePage::SystemEncodingName();
+    return CodePage::IsKnown(name) ? name : "UTF-8";
+}
+
+// As the program does: UTF-8 for a file that is valid UTF-8, else the locale's code page
+// (or, where the locale gives UTF-8, the region's usual code page for DBC files).
+std::string DetectedEncoding(std::string_view bytes)
+{
+    const std::string localeEncoding = SystemEncodingName(); // sets LC_CTYPE from the environment
+    const char* localeName = std::setlocale(LC_CTYPE, nullptr);
+    return EncodingGuess::ForFile(bytes, EncodingGuess::DefaultCodePage(localeEncoding, localeName ? localeName : ""));
+}
+
+// Reads the input file once (never more than the size limit) into `manager`, in the
+// encoding named or detected from its bytes. On failure prints where and why
+// ("path:line:column: text", the name it quotes converted from the file's encoding).
+std::optional<CliExit> ReadInput(CDBCDataElementManager& manager, const Settings& settings,
+    std::unique_ptr<CodePage>& encoding, std::ostream& err)
+{
+    const std::string& path = settings.files.front();
+    std::string bytes;
+    std::string reason;
+    if (!ReadBounded(path, settings.maxBytes, bytes, &reason)) {
+        err << path << ": " << reason << "\n";
+        return CliExit::Unreadable;
+    }
+    encoding = CodePage::Open(settings.encodingName.empty() ? DetectedEncoding(bytes) : settings.encodingName);
+    if (!encoding)
+        encoding = CodePage::Open("UTF-8");
+    if (manager.m_fileOp->ReadDbc(bytes) == DBCFileOperation::kReadSuccess)
+        return std::nullopt;
     const DbcReadError& error = manager.m_fileOp->LastError();
     err << path;
     if (error.line > 0)
         err << ":" << error.line << ":" << error.column;
-    // A file that cannot be read at all: the system's words, already in its encoding.
-    const std::string subject =
-        error.code == DbcErrorCode::FileUnreadable ? error.subject : encoding.ToUtf8(error.subject);
-    err << ": " << DbcErrorText(error.code, subject) << "\n";
-    return false;
+    err << ": " << DbcErrorText(error.code, encoding->ToUtf8(error.subject)) << "\n";
+    return CliExit::Unreadable;
+}
+
+// How a saved file is written. The choice is made here alone, for every command that
+// saves.
+enum class SaveStyle {
+    KeepText,  // the user's file as it was, but for the statements edited
+    Normalize, // the whole file in the standard format
+};
+
+bool SaveDbc(const CDBCDataElementManager& manager, const std::string& path, SaveStyle style, std::string* error)
+{
+    // The save that keeps the user's text is not in the core yet: both styles write the
+    // standard format for now.
+    (void)style;
+    return manager.m_fileOp->WriteDbcFile(path, error);
 }
 
 std::string ElementLabel(const CDBCElement* element)
@@ -61,77 +142,73 @@ std::string ElementLabel(const CDBCElement* element)
 
 // Reading notes first (where the file was repaired or kept as written), then the
 // check's findings; the names they quote are converted from the file's encoding.
-int Check(const std::string& path, const CodePage& encoding, std::ostream& out, std::ostream& err)
+CliExit Check(const Settings& settings, std::ostream& out, std::ostream& err)
 {
     CDBCDataElementManager manager;
-    if (!ReadFile(manager, path, encoding, err))
-        return kExitReadFailure;
+    std::unique_ptr<CodePage> encoding;
+    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err))
+        return *failed;
     const std::vector<DbcReadNote>& notes = manager.m_fileOp->ReadNotes();
     for (const DbcReadNote& note : notes) {
         out << DbcNoteCodeName(note.code) << "\tline " << note.line << ", column " << note.column << "\t"
-            << DbcNoteText(note.code, encoding.ToUtf8(note.subject)) << "\n";
+            << DbcNoteText(note.code, encoding->ToUtf8(note.subject)) << "\n";
     }
     std::vector<CheckFinding> findings = DatabaseCheck::Run(manager);
     for (const CheckFinding& finding : findings) {
-        out << DatabaseCheck::KindName(finding.kind) << "\t" << encoding.ToUtf8(ElementLabel(finding.element)) << "\t"
-            << encoding.ToUtf8(finding.detail) << "\n";
+        out << DatabaseCheck::KindName(finding.kind) << "\t" << encoding->ToUtf8(ElementLabel(finding.element))
+            << "\t" << encoding->ToUtf8(finding.detail) << "\n";
     }
-    return findings.empty() && notes.empty() ? 0 : kExitFindings;
+    return findings.empty() && notes.empty() ? CliExit::Done : CliExit::Findings;
 }
 
-int Dump(const std::string& path, const CodePage& encoding, std::ostream& out, std::ostream& err)
+CliExit Dump(const Settings& settings, std::ostream& out, std::ostream& err)
 {
     CDBCDataElementManager manager;
-    if (!ReadFile(manager, path, encoding, err))
-        return kExitReadFailure;
-    out << ModelToJson(manager, encoding).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+    std::unique_ptr<CodePage> encoding;
+    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err))
+        return *failed;
+    out << ModelToJson(manager, *encoding).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
         << "\n";
-    return 0;
+    return CliExit::Done;
 }
 
-// The encoding of the system locale (only the character type category: number
-// formatting must stay "C"), or UTF-8 if iconv does not know it.
-std::string SystemEncodingName()
+CliExit Save(const CDBCDataElementManager& manager, const Settings& settings, std::ostream& err)
 {
-    std::setlocale(LC_CTYPE, "");
-    std::string name = CodePage::SystemEncodingName();
-    return CodePage::IsKnown(name) ? name : "UTF-8";
+    std::string error;
+    if (!SaveDbc(manager, settings.files[1], settings.normalize ? SaveStyle::Normalize : SaveStyle::KeepText, &error)) {
+        err << error << "\n";
+        return CliExit::CannotWrite;
+    }
+    return CliExit::Done;
 }
 
-int Resave(const std::string& input, const std::string& output, std::ostream& err)
+CliExit Resave(const Settings& settings, std::ostream& err)
 {
     CDBCDataElementManager manager;
-    std::unique_ptr<CodePage> encoding = CodePage::Open(SystemEncodingName());
-    if (!ReadFile(manager, input, *encoding, err))
-        return kExitReadFailure;
-    std::string error;
-    if (!manager.m_fileOp->WriteDbcFile(output, &error)) {
-        err << error << "\n";
-        return kExitWriteFailure;
+    std::unique_ptr<CodePage> encoding;
+    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err))
+        return *failed;
+    return Save(manager, settings, err);
+}
+
+// Every operation in turn; the first refused one ends the edit before anything is written.
+CliExit Edit(const Settings& settings, std::ostream& err)
+{
+    CDBCDataElementManager manager;
+    std::unique_ptr<CodePage> encoding;
+    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err))
+        return *failed;
+    for (const CliArguments::Option& operation : settings.operations) {
+        std::string reason;
+        if (!EditOperations::Apply(manager, *encoding, operation, &reason)) {
+            err << "edit refused: " << operation.name;
+            for (const std::string& value : operation.values)
+                err << " " << value;
+            err << ": " << reason << "\n" << settings.files[1] << " not written\n";
+            return CliExit::EditRefused;
+        }
     }
-    return 0;
-}
-
-int Usage(std::ostream& err, const std::string& problem)
-{
-    err << problem << "\n" << kUsage << "\n";
-    return kExitUsage;
-}
-
-// As the program does: UTF-8 for a file that is valid UTF-8, else the locale's code page
-// (or, where the locale gives UTF-8, the region's usual code page for DBC files).
-std::string DetectedEncoding(const std::string& path)
-{
-    const std::string localeEncoding = SystemEncodingName(); // sets LC_CTYPE from the environment
-    const char* localeName = std::setlocale(LC_CTYPE, nullptr);
-    const std::string codePage = EncodingGuess::DefaultCodePage(localeEncoding, localeName ? localeName : "");
-    std::error_code ignored;
-    std::ifstream file(path, std::ios::binary);
-    if (!std::filesystem::is_regular_file(path, ignored) || !file)
-        return codePage; // reading the file reports the problem
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return EncodingGuess::ForFile(bytes.str(), codePage);
+    return Save(manager, settings, err);
 }
 
 } // namespace
@@ -140,42 +217,64 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
 {
     if (arguments.empty())
         return Usage(err, "no command given");
-    const std::string& command = arguments[0];
-    std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (command == "check" || command == "dump") {
-        std::string encodingName;
-        std::vector<std::string> files;
-        for (size_t i = 0; i < rest.size(); ++i) {
-            if (rest[i] == "--encoding") {
-                if (i + 1 >= rest.size())
-                    return Usage(err, "--encoding needs a name");
-                encodingName = rest[++i];
-            } else if (rest[i].rfind("--encoding=", 0) == 0) {
-                encodingName = rest[i].substr(11);
-            } else {
-                files.push_back(rest[i]);
-            }
-        }
-        if (files.size() != 1)
-            return Usage(err, command + " takes one file");
-        if (encodingName.empty())
-            encodingName = DetectedEncoding(files[0]);
+    std::vector<CliArguments::OptionSpec> known(std::begin(kGeneralOptions), std::end(kGeneralOptions));
+    const auto operations = EditOperations::Options();
+    known.insert(known.end(), operations.begin(), operations.end());
+    std::string problem;
+    const std::optional<CliArguments::Parsed> parsed = CliArguments::Parse(arguments, known, &problem);
+    if (!parsed)
+        return Usage(err, problem);
+    if (parsed->Has("--help") || (!parsed->positionals.empty() && parsed->positionals.front() == "help")) {
+        out << CliHelp::Text();
+        return ExitCode(CliExit::Done);
+    }
+    if (parsed->positionals.empty())
+        return Usage(err, "no command given");
+    const std::string& name = parsed->positionals.front();
+    const auto command = std::find_if(
+        Commands().begin(), Commands().end(), [&](const Command& c) { return c.name == name; });
+    if (command == Commands().end())
+        return Usage(err, "unknown command: " + name);
+
+    Settings settings;
+    settings.files.assign(parsed->positionals.begin() + 1, parsed->positionals.end());
+    if (settings.files.size() != command->positionals)
+        return Usage(err, name + " takes " + std::string(command->arguments));
+    for (const CliArguments::Option& option : parsed->options) {
+        const bool allowed = std::find(command->options.begin(), command->options.end(), option.name)
+                != command->options.end()
+            || (command->edits && EditOperations::IsOperation(option.name));
+        if (!allowed)
+            return Usage(err, name + " takes no option " + option.name);
+        if (EditOperations::IsOperation(option.name))
+            settings.operations.push_back(option);
+    }
+    if (command->edits && settings.operations.empty())
+        return Usage(err, "edit needs at least one operation");
+    if (const auto* encodingName = parsed->Last("--encoding")) {
         std::string error;
-        std::unique_ptr<CodePage> encoding = CodePage::Open(encodingName, &error);
-        if (!encoding) {
+        if (!CodePage::Open(encodingName->front(), &error)) {
             err << error << "\n";
-            return kExitUsage;
+            return ExitCode(CliExit::Usage);
         }
-        return command == "check" ? Check(files[0], *encoding, out, err) : Dump(files[0], *encoding, out, err);
+        settings.encodingName = encodingName->front();
     }
-    if (command == "resave") {
-        if (rest.size() != 2)
-            return Usage(err, "resave takes an input and an output file");
-        return Resave(rest[0], rest[1], err);
+    if (const auto* maxSize = parsed->Last("--max-size")) {
+        const std::optional<int64_t> megabytes = TextNumbers::ReadInteger(maxSize->front());
+        if (!megabytes || *megabytes < 1 || *megabytes > kLargestMaxSize)
+            return Usage(err, "--max-size needs a whole number of megabytes from 1 to " + std::to_string(kLargestMaxSize));
+        settings.maxBytes = static_cast<uint64_t>(*megabytes) * kMegabyte;
     }
-    if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage << "\n";
-        return 0;
-    }
-    return Usage(err, "unknown command: " + command);
+    settings.normalize = parsed->Has("--normalize");
+
+    CliExit result = CliExit::Done;
+    if (name == "check")
+        result = Check(settings, out, err);
+    else if (name == "dump")
+        result = Dump(settings, out, err);
+    else if (name == "resave")
+        result = Resave(settings, err);
+    else
+        result = Edit(settings, err);
+    return ExitCode(result);
 }

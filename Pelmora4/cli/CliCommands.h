@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-// The command-line tool: check, dump and resave DBC files.
-// Exit codes: 0 success (check: clean), 1 check findings, 2 the file cannot be read,
-// 3 the output cannot be written, 64 bad arguments.
+// The command-line tool: check, dump, resave and edit DBC files. The exit codes are
+// those of CliExit.h for every command.
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

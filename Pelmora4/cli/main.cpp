@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliExit.h"
 
 #include <exception>
 #include <iostream>
@@ -10,6 +11,6 @@ int main(int argc, char** argv)
         return RunCli(arguments, std::cout, std::cerr);
     } catch (const std::exception& error) {
         std::cerr << "pelmora4-cli: " << error.what() << "\n";
-        return 70;
+        return ExitCode(CliExit::Internal);
     }
 }

@@ -40,6 +40,18 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("多路信号只能放入有多路复用开关信号的消息: ") + subject;
     case Refusal::SwitchCutsMuxValues:
         return QStringLiteral("多路选择开关信号变短后放不下正在使用的多路选择值: ") + subject;
+    case Refusal::NotDeletable:
+        return QStringLiteral("总线不能删除。");
+    case Refusal::NodeSendsMessages:
+        return QStringLiteral("节点 %1 还发送消息，不能删除：请先删除它的消息或把它们移到别的节点。").arg(subject);
+    case Refusal::MessageHasSignals:
+        return QStringLiteral("消息 %1 还有信号，不能删除：请先删除它的信号。").arg(subject);
+    case Refusal::NoSuchAttribute:
+        return QStringLiteral("没有这个属性定义: ") + subject;
+    case Refusal::AttributeValueInvalid:
+        return QStringLiteral("属性值与属性类型不符: ") + subject;
+    case Refusal::AttributeValueOutOfRange:
+        return QStringLiteral("属性值超出范围: ") + subject;
     case Refusal::None:
     case Refusal::Unchanged:
         break;

@@ -1,6 +1,7 @@
 #include "ModelEdits.h"
 
 #include "CDBCDataElementManager.h"
+#include "SignalEdits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,6 +126,90 @@ Refusal SetMessageLength(CMSGData& message, int dlc)
             signal->m_inRange = signal->IsInRange(dlc) ? 1 : 0;
         }
     }
+    return Refusal::None;
+}
+
+Refusal AddNode(CDBCDataElementManager& manager, const std::string& name, CNODEData** added)
+{
+    // The name is checked as a new node's: against every node there is.
+    CNODEData probe;
+    const Refusal refusal = CheckName(manager, probe, name);
+    if (refusal != Refusal::None)
+        return refusal;
+    CNODEData* node = manager.CreateNode();
+    node->m_name = name;
+    if (added)
+        *added = node;
+    return Refusal::None;
+}
+
+Refusal AddMessage(CDBCDataElementManager& manager, int64_t id, const std::string& name, int dlc,
+    const CNODEData& transmitter, CMSGData** added)
+{
+    CMSGData probe;
+    const Refusal refusal = CheckName(manager, probe, name);
+    if (refusal != Refusal::None)
+        return refusal;
+    if (!IsValidMessageId(id))
+        return Refusal::IdOutOfRange;
+    if (dlc < 0 || dlc > 64)
+        return Refusal::LengthOutOfRange;
+    CMSGData* message = manager.CreateMessage();
+    message->m_name = name;
+    message->m_id = id;
+    message->m_dlc = dlc;
+    manager.SetRelation(&transmitter, message, kOwner);
+    if (added)
+        *added = message;
+    return Refusal::None;
+}
+
+Refusal SetTransmitter(CDBCDataElementManager& manager, CMSGData& message, const CNODEData& node)
+{
+    if (manager.GetRelation(&node, &message) == kOwner)
+        return Refusal::Unchanged;
+    for (const CNODEData* other : manager.m_nodes) {
+        if (manager.GetRelation(other, &message) == kOwner)
+            Unlink(manager, *other, message);
+    }
+    manager.SetRelation(&node, &message, kOwner);
+    return Refusal::None;
+}
+
+Refusal SetComment(CDBCElement& element, const std::string& comment)
+{
+    if (element.m_comment == comment)
+        return Refusal::Unchanged;
+    element.m_comment = comment;
+    return Refusal::None;
+}
+
+Refusal CheckDelete(const CDBCElement& element)
+{
+    std::vector<int> related;
+    switch (element.GetKind()) {
+    case KIND_NODE:
+        element.GetRelatedIndices(related);
+        return related.empty() ? Refusal::None : Refusal::NodeSendsMessages;
+    case KIND_MESSAGE:
+        element.GetRelatedIndices(related);
+        return related.empty() ? Refusal::None : Refusal::MessageHasSignals;
+    case KIND_SIGNAL:
+        return SignalEdits::CheckDelete(static_cast<const CSIGData&>(element));
+    default:
+        return Refusal::NotDeletable;
+    }
+}
+
+Refusal Delete(CDBCDataElementManager& manager, CDBCElement& element)
+{
+    const Refusal refusal = CheckDelete(element);
+    if (refusal != Refusal::None)
+        return refusal;
+    CMSGData* message = element.GetKind() == KIND_SIGNAL ? static_cast<CSIGData&>(element).GetMessage() : nullptr;
+    manager.DeleteElement(&element);
+    if (message)
+        message->BuildBitMap(-1);
     return Refusal::None;
 }
 

@@ -8,6 +8,7 @@
 class CDBCDataElementManager;
 class CDBCElement;
 class CMSGData;
+class CNODEData;
 class CSIGData;
 struct AttrRecord;
 
@@ -39,6 +40,12 @@ enum class Refusal {
     SecondSwitch,       // a message has one multiplexer switch signal at most
     NeedsSwitch,        // a multiplexed signal goes only into a message with a switch
     SwitchCutsMuxValues, // a shorter switch could no longer send values its message uses
+    NotDeletable,        // the database itself stays
+    NodeSendsMessages,   // a node goes only once it sends no message
+    MessageHasSignals,   // a message goes only once it holds no signal
+    NoSuchAttribute,     // no attribute definition of that name for the element's kind
+    AttributeValueInvalid,    // not a value of the definition's type (a number, a label)
+    AttributeValueOutOfRange, // outside the definition's range
 };
 
 // Whether the name is a DBC identifier.
@@ -53,6 +60,27 @@ Refusal Rename(CDBCDataElementManager& manager, CDBCElement& element, const std:
 Refusal SetMessageId(CMSGData& message, int64_t id);
 // Sets the payload length in bytes; the signals' fit follows the new length.
 Refusal SetMessageLength(CMSGData& message, int dlc);
+
+// A new node with a checked name (a DBC identifier no other node has); *added, when
+// given, is the node on success.
+Refusal AddNode(CDBCDataElementManager& manager, const std::string& name, CNODEData** added = nullptr);
+// A new message with a checked name, identifier and length, owned by the transmitter.
+// Nothing is created when a check fails.
+Refusal AddMessage(CDBCDataElementManager& manager, int64_t id, const std::string& name, int dlc,
+    const CNODEData& transmitter, CMSGData** added = nullptr);
+// Makes the node the message's owner (its transmitter on the BO_ line); the previous
+// owner no longer sends it, additional transmitters stay.
+Refusal SetTransmitter(CDBCDataElementManager& manager, CMSGData& message, const CNODEData& node);
+// The comment of the database (the bus), a node, a message or a signal.
+Refusal SetComment(CDBCElement& element, const std::string& comment);
+
+// Whether the element may be deleted, as the diagram allows it: not the database, a
+// node only once it sends no message, a message only once it holds no signal, a switch
+// signal only once its message holds no multiplexed signal.
+Refusal CheckDelete(const CDBCElement& element);
+// Deletes a node, message or signal after that check (with its attribute values,
+// relations and the kept statements that name it).
+Refusal Delete(CDBCDataElementManager& manager, CDBCElement& element);
 
 // Relation cells of a node and a message it sends.
 constexpr int kOwner = 1;

@@ -89,6 +89,31 @@ SignalForm FormOf(const CDBCDataElementManager& manager, const CSIGData& signal)
     return form;
 }
 
+Refusal AddSignal(CDBCDataElementManager& manager, CMSGData& message, const SignalForm& form, CSIGData** added)
+{
+    const std::string& name = form.layout.name;
+    if (name.empty())
+        return Refusal::EmptyName;
+    if (!ModelEdits::IsIdentifier(name))
+        return Refusal::NotIdentifier;
+    if (manager.FindSignalInMessage(&message, name))
+        return Refusal::NameTaken;
+    CSIGData* signal = manager.CreateSignal(MUX_PLAIN);
+    Refusal refusal = CheckLayout(manager, *signal, &message, form.layout);
+    if (refusal == Refusal::None) {
+        StoreLayout(*signal, &message, form.layout);
+        refusal = ModelEdits::PlaceSignal(manager, message, *signal);
+    }
+    if (refusal != Refusal::None) {
+        manager.DeleteElement(signal);
+        return refusal;
+    }
+    StoreForm(manager, *signal, &message, form);
+    if (added)
+        *added = signal;
+    return Refusal::None;
+}
+
 Refusal CheckDelete(const CSIGData& signal)
 {
     const CMSGData* message = signal.GetMessage();
@@ -186,6 +211,21 @@ Refusal InsertValueDescription(CSIGData& signal, size_t position, int64_t value,
     position = std::min(position, entries.size());
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(position),
         ValueDescription{static_cast<double>(value), std::move(text)});
+    return Refusal::None;
+}
+
+Refusal ReplaceValueDescriptions(CSIGData& signal, const std::vector<std::pair<int64_t, std::string>>& entries)
+{
+    std::vector<ValueDescription> replaced;
+    for (const auto& [value, text] : entries) {
+        const Refusal refusal = CheckValueDescription(replaced, value);
+        if (refusal != Refusal::None)
+            return refusal;
+        replaced.push_back(ValueDescription{static_cast<double>(value), text});
+    }
+    if (replaced == signal.m_valueDescs)
+        return Refusal::Unchanged;
+    signal.m_valueDescs = std::move(replaced);
     return Refusal::None;
 }
 

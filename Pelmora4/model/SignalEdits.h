@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CDBCDataElementManager;
@@ -74,6 +75,11 @@ void StoreReceivers(CDBCDataElementManager& manager, const CSIGData& signal, con
 void StoreForm(CDBCDataElementManager& manager, CSIGData& signal, CMSGData* message, const SignalForm& form);
 // The form that shows what the signal holds.
 SignalForm FormOf(const CDBCDataElementManager& manager, const CSIGData& signal);
+// A new plain signal in the message, holding the form: its name a DBC identifier no
+// signal of the message has, its layout as CheckLayout wants it. Nothing is created
+// when a check fails.
+Refusal AddSignal(CDBCDataElementManager& manager, CMSGData& message, const SignalForm& form,
+    CSIGData** added = nullptr);
 
 // Whether the signal may be deleted: a multiplexer switch only once its message holds
 // no multiplexed signal (they could not be written without it).
@@ -102,6 +108,9 @@ Refusal CheckValueDescription(const std::vector<ValueDescription>& entries, int6
 // Inserts a description before `position` (at the end beyond the list) when the check
 // passes.
 Refusal InsertValueDescription(CSIGData& signal, size_t position, int64_t value, std::string text);
+// Replaces every description of the signal with `entries` (value, text), each checked
+// as InsertValueDescription checks it; nothing changes when one is refused.
+Refusal ReplaceValueDescriptions(CSIGData& signal, const std::vector<std::pair<int64_t, std::string>>& entries);
 // Removes the descriptions of the rows given (any order, repeats and rows outside the
 // list ignored); returns how many went.
 size_t RemoveValueDescriptions(CSIGData& signal, std::vector<int> rows);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@ namespace TextNumbers {
 int32_t ParseInt(std::string_view text);
 int64_t ParseInt64(std::string_view text);
 double ParseReal(std::string_view text);
+
+// A whole text that is one number, as a user types it (no blanks, nothing after it),
+// or nothing. Integers: decimal with an optional sign, or hexadecimal after "0x";
+// reals: decimal with an optional exponent, finite.
+std::optional<int64_t> ReadInteger(std::string_view text);
+std::optional<double> ReadReal(std::string_view text);
 
 // Saturating conversions of a real to an integer (truncation toward zero).
 int32_t TruncateToInt32(double value);

@@ -259,6 +259,14 @@ TEST_F(CliTest, ResaveWritesAFileThatReadsBack)
         return model;
     };
     EXPECT_EQ(byId(dumpOriginal.out), byId(dumpCopy.out));
+
+    // The whole file in the standard format: the same model.
+    const std::string normalized = (folder / "normalized.dbc").string();
+    CliRun normalize = RunTool({"resave", "--normalize", demo, normalized});
+    ASSERT_EQ(normalize.exitCode, 0) << normalize.err;
+    CliRun dumpNormalized = RunTool({"dump", "--encoding", "UTF-8", normalized});
+    ASSERT_EQ(dumpNormalized.exitCode, 0) << dumpNormalized.err;
+    EXPECT_EQ(byId(dumpOriginal.out), byId(dumpNormalized.out));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using ModelEdits::Refusal;
@@ -267,6 +269,144 @@ TEST(ModelEdits, NearestCanFdLength)
     } cases[] = {{0.0, 0}, {7.6, 8}, {9.9, 8}, {10.1, 12}, {37.0, 32}, {40.2, 48}, {55.9, 48}, {56.1, 64}, {70.0, 64}};
     for (const auto& c : cases)
         EXPECT_EQ(ModelEdits::NearestFdLength(c.bytes), c.expected) << c.bytes;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModelEdits, NewNodesAndMessagesAreCheckedBeforeTheyExist)
+{
+    struct Case {
+        const char* what;
+        int64_t id;
+        const char* name;
+        int dlc;
+        Refusal expected;
+    };
+    const Case cases[] = {
+        {"fits", 0x100, "Brakes", 8, Refusal::None},
+        {"extended", 0x80000100LL, "Brakes", 64, Refusal::None},
+        {"a shared identifier is allowed", 256, "Brakes", 8, Refusal::None},
+        {"name taken", 0x100, "GearData", 8, Refusal::NameTaken},
+        {"no identifier", 0x100, "2Brakes", 8, Refusal::NotIdentifier},
+        {"empty name", 0x100, "", 8, Refusal::EmptyName},
+        {"identifier out of range", 0x800, "Brakes", 8, Refusal::IdOutOfRange},
+        {"too long", 0x100, "Brakes", 65, Refusal::LengthOutOfRange},
+        {"negative length", 0x100, "Brakes", -1, Refusal::LengthOutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = ReadModel(kTwoMessages);
+        CDBCDataElementManager& m = *model->manager;
+        CMSGData* added = nullptr;
+        EXPECT_EQ(ModelEdits::AddMessage(m, c.id, c.name, c.dlc, *model->Node("TCM"), &added), c.expected);
+        EXPECT_EQ(m.m_messages.size(), c.expected == Refusal::None ? 3u : 2u);
+        if (c.expected != Refusal::None)
+            continue;
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->m_id, c.id);
+        EXPECT_EQ(added->m_dlc, c.dlc);
+        EXPECT_EQ(m.GetRelation(model->Node("TCM"), added), ModelEdits::kOwner);
+        // Written and read back: TCM sends it.
+        auto again = ReadModel(model->Write());
+        const CMSGData* back = nullptr;
+        for (const CMSGData* message : again->manager->m_messages)
+            back = message->m_name == c.name ? message : back;
+        ASSERT_TRUE(back);
+        EXPECT_EQ(again->manager->GetRelation(again->Node("TCM"), back), ModelEdits::kOwner);
+    }
+
+    auto model = ReadModel(kTwoMessages);
+    const size_t nodes = model->manager->m_nodes.size();
+    CNODEData* node = nullptr;
+    EXPECT_EQ(ModelEdits::AddNode(*model->manager, "ECM", &node), Refusal::NameTaken);
+    EXPECT_EQ(ModelEdits::AddNode(*model->manager, "ABS", &node), Refusal::None);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(model->Node("ABS"), node);
+    EXPECT_EQ(ModelEdits::AddNode(*model->manager, "A B", &node), Refusal::NotIdentifier);
+    EXPECT_EQ(model->manager->m_nodes.size(), nodes + 1);
+}
+
+TEST(ModelEdits, ANewTransmitterTakesTheOwnersPlace)
+{
+    auto model = ReadModel(R"(BU_: ECM TCM ABS
+BO_ 256 EngineData: 8 ECM
+BO_TX_BU_ 256 : ABS;
+)");
+    CDBCDataElementManager& m = *model->manager;
+    CMSGData* message = model->Message(256);
+    ASSERT_EQ(m.GetRelation(model->Node("ABS"), message), ModelEdits::kExtraTransmitter);
+    EXPECT_EQ(ModelEdits::SetTransmitter(m, *message, *model->Node("ECM")), Refusal::Unchanged);
+    EXPECT_EQ(ModelEdits::SetTransmitter(m, *message, *model->Node("TCM")), Refusal::None);
+    EXPECT_EQ(m.GetRelation(model->Node("TCM"), message), ModelEdits::kOwner);
+    EXPECT_EQ(m.GetRelation(model->Node("ECM"), message), 0);
+    EXPECT_EQ(m.GetRelation(model->Node("ABS"), message), ModelEdits::kExtraTransmitter);
+    // An additional transmitter made the owner is one no longer.
+    EXPECT_EQ(ModelEdits::SetTransmitter(m, *message, *model->Node("ABS")), Refusal::None);
+    EXPECT_EQ(m.GetRelation(model->Node("ABS"), message), ModelEdits::kOwner);
+    EXPECT_EQ(m.GetRelation(model->Node("TCM"), message), 0);
+    EXPECT_NE(model->Write().find("BO_ 256 EngineData: 8 ABS"), std::string::npos) << model->Write();
+}
+
+// What the diagram lets go: nothing that would leave another element without its
+// parent or switch.
+TEST(ModelEdits, DeleteRefusesWhatOthersStillNeed)
+{
+    const char* const text = R"(BU_: ECM TCM ABS IDLE
+BO_ 256 EngineData: 8 ECM
+ SG_ Speed : 0|16@1+ (1,0) [0|0] "" TCM,IDLE
+BO_ 512 Muxed: 8 TCM
+ SG_ Mode M : 0|4@1+ (1,0) [0|0] "" ECM
+ SG_ PageA m0 : 8|8@1+ (1,0) [0|0] "" ECM
+BO_ 768 Empty: 8 TCM
+BO_TX_BU_ 768 : ABS;
+)";
+    struct Case {
+        const char* what;
+        std::function<CDBCElement*(TestModel&)> element;
+        Refusal expected;
+    };
+    const Case cases[] = {
+        {"the database", [](TestModel& t) { return t.manager->m_bus; }, Refusal::NotDeletable},
+        {"a node that sends", [](TestModel& t) { return t.Node("ECM"); }, Refusal::NodeSendsMessages},
+        {"a node that sends in addition", [](TestModel& t) { return t.Node("ABS"); }, Refusal::NodeSendsMessages},
+        {"a node that only receives", [](TestModel& t) { return t.Node("IDLE"); }, Refusal::None},
+        {"a message with signals", [](TestModel& t) { return t.Message(256); }, Refusal::MessageHasSignals},
+        {"an empty message", [](TestModel& t) { return t.Message(768); }, Refusal::None},
+        {"a switch in use", [](TestModel& t) { return t.Signal(512, "Mode"); }, Refusal::SwitchInUse},
+        {"a multiplexed signal", [](TestModel& t) { return t.Signal(512, "PageA"); }, Refusal::None},
+        {"a plain signal", [](TestModel& t) { return t.Signal(256, "Speed"); }, Refusal::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = ReadModel(text);
+        CDBCElement* element = c.element(*model);
+        ASSERT_TRUE(element);
+        const int kind = element->GetKind();
+        const size_t before = ModelEdits::ElementsOfKind(*model->manager, kind).size();
+        EXPECT_EQ(ModelEdits::Delete(*model->manager, *element), c.expected);
+        const size_t after = ModelEdits::ElementsOfKind(*model->manager, kind).size();
+        EXPECT_EQ(after, c.expected == Refusal::None ? before - 1 : before);
+        // The file written holds what the model holds.
+        auto again = ReadModel(model->Write());
+        EXPECT_EQ(ModelEdits::ElementsOfKind(*again->manager, kind).size(), after);
+    }
+}
+
+TEST(ModelEdits, CommentsOfEveryKind)
+{
+    auto model = ReadModel(kTwoMessages);
+    CDBCElement* const elements[] = {model->manager->m_bus, model->Node("ECM"), model->Message(256),
+        model->Signal(256, "Temp")};
+    for (CDBCElement* element : elements) {
+        EXPECT_EQ(ModelEdits::SetComment(*element, "Said \"so\""), Refusal::None);
+        EXPECT_EQ(ModelEdits::SetComment(*element, "Said \"so\""), Refusal::Unchanged);
+    }
+    const std::string written = model->Write();
+    for (const char* statement : {"CM_ \"Said \\\"so\\\"\";", "CM_ BU_ ECM \"Said \\\"so\\\"\";",
+             "CM_ BO_ 256 \"Said \\\"so\\\"\";", "CM_ SG_ 256 Temp \"Said \\\"so\\\"\";"})
+        EXPECT_NE(written.find(statement), std::string::npos) << statement << "\n" << written;
 }
 
 } // namespace

@@ -233,3 +233,84 @@ TEST(SignalEdits, ValueDescriptionsAreSixtyFourBitIntegers)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SignalEdits, ANewSignalIsCheckedBeforeItExists)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        int64_t start, length;
+        Refusal expected;
+    };
+    const Case cases[] = {
+        {"fits", "Load", 24, 8, Refusal::None},
+        {"may overlap", "Alias", 0, 8, Refusal::None},
+        {"name taken", "Temp", 24, 8, Refusal::NameTaken},
+        {"no identifier", "Lo ad", 24, 8, Refusal::NotIdentifier},
+        {"empty name", "", 24, 8, Refusal::EmptyName},
+        {"beyond the payload", "Load", 60, 8, Refusal::SignalOutsidePayload},
+        {"no bits", "Load", 24, 0, Refusal::SignalLengthOutOfRange},
+        {"too many bits", "Load", 0, 65, Refusal::SignalLengthOutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = ReadModel(kMessages);
+        CDBCDataElementManager& m = *model->manager;
+        SignalEdits::SignalForm form;
+        form.layout = {c.name, c.start, c.length, BYTE_ORDER_INTEL, 1, 0};
+        form.numbers = {0.5, -10, -74, 53.5, "degC"};
+        form.receivers.assign(m.m_nodes.size(), false);
+        form.receivers[1] = form.receivers[2] = true; // TCM, ABS
+        const size_t before = m.m_signals.size();
+        CSIGData* added = nullptr;
+        EXPECT_EQ(SignalEdits::AddSignal(m, *model->Message(256), form, &added), c.expected);
+        EXPECT_EQ(m.m_signals.size(), c.expected == Refusal::None ? before + 1 : before);
+        if (c.expected != Refusal::None)
+            continue;
+        ASSERT_TRUE(added);
+        EXPECT_EQ(added->GetMessage(), model->Message(256));
+        EXPECT_EQ(SignalEdits::FormOf(m, *added), form);
+        auto again = ReadModel(model->Write());
+        const CSIGData* back = again->Signal(256, c.name);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(SignalEdits::FormOf(*again->manager, *back), form);
+    }
+}
+
+TEST(SignalEdits, ValueDescriptionsAreReplacedAllOrNothing)
+{
+    using Entries = std::vector<std::pair<int64_t, std::string>>;
+    struct Case {
+        const char* what;
+        Entries entries;
+        Refusal expected;
+    };
+    const int64_t beyond = SignalEdits::kLargestExactValue + 1;
+    const Case cases[] = {
+        {"new list", {{0, "Off"}, {1, "On"}}, Refusal::None},
+        {"none", {}, Refusal::None},
+        {"a value twice", {{0, "Off"}, {1, "On"}, {0, "Again"}}, Refusal::DescribedValueTaken},
+        {"a value beyond 2^53", {{0, "Off"}, {beyond, "Far"}}, Refusal::DescribedValueOutOfRange},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = ReadModel(kMessages);
+        CSIGData& speed = *model->Signal(256, "Speed");
+        const std::vector<ValueDescription> before = speed.m_valueDescs;
+        EXPECT_EQ(SignalEdits::ReplaceValueDescriptions(speed, c.entries), c.expected);
+        if (c.expected != Refusal::None) {
+            EXPECT_EQ(speed.m_valueDescs, before);
+            continue;
+        }
+        ASSERT_EQ(speed.m_valueDescs.size(), c.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(SignalEdits::DescribedValue(speed.m_valueDescs[i]), c.entries[i].first);
+            EXPECT_EQ(speed.m_valueDescs[i].m_description, c.entries[i].second);
+        }
+        EXPECT_EQ(SignalEdits::ReplaceValueDescriptions(speed, c.entries), Refusal::Unchanged);
+    }
+}
+
+} // namespace

@@ -49,6 +49,42 @@ TEST(TextNumbersTest, ParsesLikeTheCLibrary)
     EXPECT_EQ(ParseReal("1e-999"), 0.0);
 }
 
+// What a user types must be one number and nothing else.
+TEST(TextNumbersTest, ReadsAWholeTextAsOneNumber)
+{
+    struct Case {
+        const char* text;
+        std::optional<int64_t> integer;
+        std::optional<double> real;
+    };
+    const Case cases[] = {
+        {"42", 42, 42.0},
+        {"-7", -7, -7.0},
+        {"+127", 127, 127.0},
+        {"0x7FF", 0x7FF, std::nullopt},
+        {"0X80000100", 0x80000100LL, std::nullopt},
+        {"2147483904", 2147483904LL, 2147483904.0},
+        {"0.5", std::nullopt, 0.5},
+        {"-1e-3", std::nullopt, -1e-3},
+        {"", std::nullopt, std::nullopt},
+        {" 1", std::nullopt, std::nullopt},
+        {"1 ", std::nullopt, std::nullopt},
+        {"12abc", std::nullopt, std::nullopt},
+        {"0x", std::nullopt, std::nullopt},
+        {"0x-5", std::nullopt, std::nullopt},
+        {"+-5", std::nullopt, std::nullopt},
+        {"99999999999999999999", std::nullopt, 1e20},
+        {"inf", std::nullopt, std::nullopt},
+        {"nan", std::nullopt, std::nullopt},
+        {"1e999", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ReadInteger(c.text), c.integer);
+        EXPECT_EQ(ReadReal(c.text), c.real);
+    }
+}
+
 TEST(TextNumbersTest, FormatsIndependentlyOfTheLocale)
 {
     // A decimal-comma locale must not change file data.

@@ -1,0 +1,73 @@
+#include "CliHelp.h"
+
+#include "CliExit.h"
+
+namespace {
+
+constexpr const char* kUsage = "usage: pelmora4-cli check FILE | dump FILE | resave IN OUT | edit IN OUT OPERATION...\n"
+                               "       (pelmora4-cli --help tells the options, operations and exit codes)";
+
+} // namespace
+
+namespace CliHelp {
+
+const char* UsageLines()
+{
+    return kUsage;
+}
+
+std::string Text()
+{
+    std::string text =
+        "usage: pelmora4-cli COMMAND ARGUMENTS [OPTIONS]\n"
+        "\n"
+        "commands:\n"
+        "  check FILE            reading notes, then the database check's findings, one per line\n"
+        "  dump FILE             the model and its reading notes as JSON (texts in UTF-8)\n"
+        "  resave IN OUT         read and write back, as open and save in the program\n"
+        "  edit IN OUT OPERATION...\n"
+        "                        apply the operations in the order given, through the program's\n"
+        "                        checks; all or nothing: a refused operation writes no OUT\n"
+        "\n"
+        "options (anywhere among the arguments; \"--\" ends them; --name VALUE or --name=VALUE):\n"
+        "  --encoding NAME       the file's encoding (GBK, WINDOWS-1252, UTF-8...); default: UTF-8\n"
+        "                        for a file that is valid UTF-8, else the locale's code page\n"
+        "  --max-size MB         refuse an input file larger than MB megabytes (default 1024)\n"
+        "  --normalize           resave, edit: write the whole file in the standard format\n"
+        "  --help                this text\n"
+        "\n"
+        "edit operations (texts are UTF-8 and are written in the file's encoding):\n"
+        "  --rename TARGET NEW                 a node, message or signal\n"
+        "  --rename-signal ID:SIG NEW\n"
+        "  --delete TARGET                     a node that sends no message, a message without\n"
+        "                                      signals, a signal\n"
+        "  --set TARGET FIELD=VALUE            one field:\n"
+        "        db, node:   comment\n"
+        "        message:    id, length, transmitter, comment\n"
+        "        signal:     start, length, order=intel|motorola, sign=signed|unsigned,\n"
+        "                    factor, offset, min, max, unit, receivers=A,B, comment\n"
+        "  --set-signal ID:SIG FIELD=VALUE\n"
+        "  --add-node NAME\n"
+        "  --add-message ID NAME LENGTH TRANSMITTER\n"
+        "  --add-signal ID:SIG FIELD=VALUE,... the signal fields; start and length needed, min and\n"
+        "                                      max follow what the signal can send unless given\n"
+        "  --set-values signal:ID:SIG 0=Off,1=On\n"
+        "                                      the value descriptions (\"\" for none)\n"
+        "  --set-attribute NAME TARGET VALUE   an ENUM value by its label\n"
+        "  In a list, a piece without '=' belongs to the value before it (receivers=A,B).\n"
+        "\n"
+        "targets:\n"
+        "  db, node:NAME, message:ID, signal:ID:SIG\n"
+        "  ID is the number of the file's BO_ line (decimal, bit 31 set for an extended\n"
+        "  identifier) or the same number in 0x hex; where messages share an identifier,\n"
+        "  ID/NAME picks one (message:256/Engine, signal:256/Engine:Speed).\n"
+        "\n"
+        "exit codes:\n";
+    for (const CliExitMeaning& exit : CliExitMeanings()) {
+        const std::string code = std::to_string(ExitCode(exit.code));
+        text += "  " + code + std::string(4 - code.size(), ' ') + exit.meaning + "\n";
+    }
+    return text;
+}
+
+} // namespace CliHelp
