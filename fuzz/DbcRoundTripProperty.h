@@ -6,13 +6,18 @@
 //   - the check runs on whatever was read;
 //   - the written text of a model that was read reads again (a file we read must
 //     survive our own save), and writing that second model gives the same text
-//     (writing is stable).
+//     (writing is stable);
+//   - a save without edits gives the input's bytes;
+//   - after an edit (one of several kinds, chosen by the input), the saved text reads
+//     back as the edited model, and saving that text again without edits keeps it.
 
 #include "dbcfile/DBCFileOperation.h"
 #include "dbcfile/DatabaseCheck.h"
 #include "model/CDBCDataElementManager.h"
+#include "model/ModelEdits.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -96,6 +101,67 @@ inline ReadResult ReadInto(CDBCDataElementManager& manager, std::string_view tex
     return result;
 }
 
+// Applies one edit through the model's operations, chosen by `choice`, and says which
+// (empty when the model has nothing that edit needs).
+inline std::string EditSomething(CDBCDataElementManager& manager, size_t choice)
+{
+    auto pick = [choice](const auto& list) { return list[(choice / 16) % list.size()]; };
+    switch (choice % 8) {
+    case 0:
+        if (manager.m_signals.empty())
+            return {};
+        pick(manager.m_signals)->m_factor *= 2;
+        return "factor";
+    case 1:
+        if (manager.m_signals.empty())
+            return {};
+        return ModelEdits::Rename(manager, *pick(manager.m_signals), "Renamed_Signal") == ModelEdits::Refusal::None
+            ? "rename a signal" : std::string();
+    case 2:
+        if (manager.m_signals.empty())
+            return {};
+        manager.DeleteElement(pick(manager.m_signals));
+        return "delete a signal";
+    case 3: {
+        if (manager.m_messages.empty())
+            return {};
+        CMSGData* message = pick(manager.m_messages);
+        CSIGData* signal = manager.CreateSignal(MUX_PLAIN);
+        signal->m_name = ModelEdits::FreeSignalName(*message);
+        if (ModelEdits::PlaceSignal(manager, *message, *signal) != ModelEdits::Refusal::None) {
+            manager.DeleteElement(signal);
+            return {};
+        }
+        return "add a signal";
+    }
+    case 4:
+        if (manager.m_messages.empty())
+            return {};
+        pick(manager.m_messages)->m_comment = "edited \"comment\"";
+        return "message comment";
+    case 5:
+        if (manager.m_messages.empty())
+            return {};
+        return ModelEdits::SetMessageId(*pick(manager.m_messages), 0x123) == ModelEdits::Refusal::None
+            ? "message identifier" : std::string();
+    case 6:
+        if (manager.m_nodes.empty())
+            return {};
+        return ModelEdits::Rename(manager, *pick(manager.m_nodes), "Renamed_Node") == ModelEdits::Refusal::None
+            ? "rename a node" : std::string();
+    default: {
+        if (manager.m_nodes.empty())
+            return {};
+        CMSGData* message = manager.CreateMessage();
+        message->m_name = "Added_Message";
+        message->m_id = 0x7FE;
+        message->m_dlc = 8;
+        manager.SetRelation(pick(manager.m_nodes), message, ModelEdits::kOwner);
+        return "add a message";
+    }
+    }
+}
+
 struct Outcome {
     bool read = false;     // the input itself read
     std::string violation; // empty when the property holds
@@ -119,6 +185,12 @@ inline Outcome Check(std::string_view input)
     }
     outcome.read = true;
     DatabaseCheck::Run(first);
+    if (first.m_fileOp->WriteKeepingFile() != input) {
+        outcome.violation = "a save without edits changes the file, first difference at "
+            + FirstDifference(input, first.m_fileOp->WriteKeepingFile());
+        outcome.signature = "unedited save differs at " + FirstDifferingKeyword(input, first.m_fileOp->WriteKeepingFile());
+        return outcome;
+    }
     std::string written = first.m_fileOp->WriteDbc();
 
     CDBCDataElementManager second;
@@ -132,6 +204,24 @@ inline Outcome Check(std::string_view input)
     if (rewritten != written) {
         outcome.violation = "writing is not stable, first difference at " + FirstDifference(written, rewritten);
         outcome.signature = "not stable at " + FirstDifferingKeyword(written, rewritten);
+        return outcome;
+    }
+
+    const std::string edit = EditSomething(first, std::hash<std::string_view>()(input));
+    if (edit.empty())
+        return outcome;
+    const std::string saved = first.m_fileOp->WriteKeepingFile();
+    if (std::string difference = first.m_fileOp->ReadBackDifference(saved); !difference.empty()) {
+        outcome.violation = "after the edit \"" + edit + "\" the saved text does not hold the model: " + difference;
+        outcome.signature = "edited save differs: " + edit;
+        return outcome;
+    }
+    CDBCDataElementManager third;
+    ReadInto(third, saved);
+    if (third.m_fileOp->WriteKeepingFile() != saved) {
+        outcome.violation = "after the edit \"" + edit + "\" the saved text changes when saved again at "
+            + FirstDifference(saved, third.m_fileOp->WriteKeepingFile());
+        outcome.signature = "edited save not kept: " + edit;
     }
     return outcome;
 }

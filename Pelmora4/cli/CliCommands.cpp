@@ -119,10 +119,8 @@ enum class SaveStyle {
 
 bool SaveDbc(const CDBCDataElementManager& manager, const std::string& path, SaveStyle style, std::string* error)
 {
-    // The save that keeps the user's text is not in the core yet: both styles write the
-    // standard format for now.
-    (void)style;
-    return manager.m_fileOp->WriteDbcFile(path, error);
+    return manager.m_fileOp->WriteDbcFile(path, error,
+        style == SaveStyle::Normalize ? DBCFileOperation::SaveForm::Standard : DBCFileOperation::SaveForm::KeepFile);
 }
 
 std::string ElementLabel(const CDBCElement* element)

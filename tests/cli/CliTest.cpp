@@ -1,6 +1,8 @@
 #include "CliCommands.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -248,6 +250,11 @@ TEST_F(CliTest, ResaveWritesAFileThatReadsBack)
     std::string output = (folder / "copy.dbc").string();
     CliRun run = RunTool({"resave", demo, output});
     ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto bytes = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    EXPECT_EQ(bytes(output), bytes(demo)); // without edits, the file as it was
     CliRun dumpOriginal = RunTool({"dump", "--encoding", "UTF-8", demo});
     CliRun dumpCopy = RunTool({"dump", "--encoding", "UTF-8", output});
     ASSERT_EQ(dumpCopy.exitCode, 0) << dumpCopy.err;
