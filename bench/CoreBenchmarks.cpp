@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -163,6 +164,48 @@ void BM_Write(benchmark::State& state)
     ReportTextRate(state, written);
 }
 BENCHMARK(BM_Write)->Arg(10)->Arg(100)->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+// Saving a file after one edit (a signal's factor), as the save writes it: the text
+// the file was read from with that one statement rewritten. Goal: at most twice the
+// time of writing the whole text in the standard format (standard_ms, measured on
+// the same model in the same run). The save also reads its text back to compare it
+// with the model (read_back_ms), reported beside and not part of the goal. The file
+// is the shared reference database when PELMORA_BIG_DBC names it, else a generated
+// one of the same size.
+void BM_SaveAfterOneEdit(benchmark::State& state)
+{
+    std::string text = DbcOfMegabytes(3.2);
+    if (const char* path = std::getenv("PELMORA_BIG_DBC")) {
+        std::ifstream file(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text);
+    CSIGData* signal = manager->m_signals[manager->m_signals.size() / 2];
+    signal->m_factor *= 2;
+    double keep = 0, standard = 0, readBack = 0;
+    for (auto _ : state) {
+        double start = ThreadCpuSeconds();
+        std::string saved = manager->m_fileOp->WriteKeepingFile();
+        double kept = ThreadCpuSeconds();
+        std::string whole = manager->m_fileOp->WriteDbc();
+        double written = ThreadCpuSeconds();
+        std::string difference = manager->m_fileOp->ReadBackDifference(saved);
+        double checked = ThreadCpuSeconds();
+        if (!difference.empty())
+            state.SkipWithError(difference.c_str());
+        benchmark::DoNotOptimize(whole.data());
+        state.SetIterationTime(kept - start);
+        keep += kept - start;
+        standard += written - kept;
+        readBack += checked - written;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["keep_ms"] = keep / runs * 1e3;
+    state.counters["standard_ms"] = standard / runs * 1e3;
+    state.counters["ratio"] = keep / std::max(standard, 1e-9);
+    state.counters["read_back_ms"] = readBack / runs * 1e3;
+}
+BENCHMARK(BM_SaveAfterOneEdit)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The database check of a model of range(0) messages. The generated network is
 // clean, so `findings` should be 0; anything else is a fault in the generator or

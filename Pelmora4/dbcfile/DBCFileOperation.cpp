@@ -45,21 +45,43 @@ std::string DBCFileOperation::WriteKeepingFile() const
     return m_source.Merge(DbcWriter(*m_manager).WriteStatements());
 }
 
-std::string DBCFileOperation::ReadBackDifference(std::string_view text) const
+namespace {
+
+// The standard text of the model `text` reads as, or why it does not read.
+bool ReadAsStandardText(std::string_view text, const CDBCDataElementManager& like, std::string& standard)
 {
     CDBCDataElementManager readBack;
     DbcReader reader(readBack);
-    if (!reader.Read(text))
-        return "it cannot be read: " + reader.Error().Describe();
+    if (!reader.Read(text)) {
+        standard = "it cannot be read: " + reader.Error().Describe();
+        return false;
+    }
     // Reading a node list adds the placeholder node; a model made without one is the
     // same model.
     const std::string_view placeholder = DbcReadContext::kPlaceholderNode;
-    if (!m_manager->FindNodeByName(placeholder) && !readBack.m_nodes.empty()
+    if (!like.FindNodeByName(placeholder) && !readBack.m_nodes.empty()
         && readBack.m_nodes.back()->m_name == placeholder)
         readBack.DeleteElement(readBack.m_nodes.back());
+    standard = DbcWriter(readBack).Write();
+    return true;
+}
+
+} // namespace
+
+std::string DBCFileOperation::ReadBackDifference(std::string_view text) const
+{
+    std::string found;
+    if (!ReadAsStandardText(text, *m_manager, found))
+        return found;
     const std::string expected = WriteDbc();
-    const std::string found = DbcWriter(readBack).Write();
     if (expected == found)
+        return {};
+    // A model can hold what no file says the same way: a statement kept as written
+    // because it named an identifier no message had, after an edit gave a message that
+    // identifier, names that message when read. What the standard text reads as is then
+    // what any save gives, and the text is as right as it can be.
+    std::string standard;
+    if (ReadAsStandardText(expected, *m_manager, standard) && standard == found)
         return {};
     size_t at = 0;
     while (at < expected.size() && at < found.size() && expected[at] == found[at])

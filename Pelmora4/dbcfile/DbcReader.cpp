@@ -57,11 +57,18 @@ bool DbcReader::Read(std::string_view text, std::vector<DbcStatementSpan>* spans
         ok = context.Fail(DbcErrorCode::NoStatement);
     }
     // Statements put off until everything is defined (see DbcReadContext).
+    // Transmitter lists first: they add the nodes they name to the node list, where the
+    // text written back names them, so later statements about those nodes must find them.
     context.readingLaterStatements = true;
-    for (size_t i = 0; ok && i < context.laterStatements.size(); ++i) {
-        context.statementStart = context.laterStatements[i];
-        cursor.SetPosition(context.statementStart);
-        ok = ReadAndRecordStatement(context, cursor.ReadWord());
+    for (bool transmitters : {true, false}) {
+        for (size_t i = 0; ok && i < context.laterStatements.size(); ++i) {
+            cursor.SetPosition(context.laterStatements[i]);
+            std::string_view keyword = cursor.ReadWord();
+            if ((keyword == "BO_TX_BU_") != transmitters)
+                continue;
+            context.statementStart = context.laterStatements[i];
+            ok = ReadAndRecordStatement(context, keyword);
+        }
     }
     if (ok) {
         AddPlaceholderNode(context);

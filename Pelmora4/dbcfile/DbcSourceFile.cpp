@@ -100,6 +100,9 @@ private:
     // about is there and named as before.
     bool StillAddressed(const DbcStatementKey& key) const
     {
+        // A transmitter list names nodes as well.
+        if (key.kind == DbcStatementKind::Transmitters && !Unchanged(DbcStatementKey{DbcStatementKind::NodeList, 0, 0, {}}))
+            return false;
         return key.object == 0 || Unchanged(DbcStatementKey{DbcStatementKind::Address, key.object, 0, {}});
     }
 
@@ -143,6 +146,8 @@ private:
             if (!m_present[i])
                 continue;
             m_anchorOfKey[m_spans[i].key] = i; // the last one stands last
+            if (m_spans[i].key.kind == DbcStatementKind::NodeList)
+                m_nodeList = i;
             // A new message goes after the last message's last line.
             DbcStatementKind kind = m_spans[i].key.kind;
             int group = KindGroup(kind == DbcStatementKind::Signal ? DbcStatementKind::Message : kind);
@@ -198,6 +203,9 @@ private:
         int group = KindGroup(key.kind);
         if (group >= 0) {
             size_t last = m_lastPresentOfKind[static_cast<size_t>(group)];
+            // A message names its transmitter: after the node list, which defines it.
+            if (key.kind == DbcStatementKind::Message && m_nodeList != kAtStart && (last == kAtStart || m_nodeList > last))
+                last = m_nodeList;
             if (last != kAtStart)
                 return last;
         }
@@ -236,6 +244,8 @@ private:
             }
         }
         std::string text;
+        // In the middle of a line, what follows on it goes on a line of its own.
+        const bool moreOnTheLine = lineEndFirst && at < m_text.size() && m_text[at] != '\r' && m_text[at] != '\n';
         for (size_t index : statements) {
             const DbcWrittenStatement& statement = m_now[index];
             std::string indent = statement.key.kind == DbcStatementKind::Signal ? signalIndent : statement.indent;
@@ -248,6 +258,8 @@ private:
             else
                 text += piece + lineEnd;
         }
+        if (moreOnTheLine)
+            text += lineEnd;
         return TextEdit{at, at, std::move(text)};
     }
 
@@ -330,6 +342,7 @@ private:
     Groups m_nowGroups;
     std::vector<bool> m_present;
     std::vector<size_t> m_lastPresentOfKind;
+    size_t m_nodeList = kAtStart; // the last node list statement
     std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_anchorOfKey; // present keys
     std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_newAnchor;
     std::unordered_map<size_t, std::vector<size_t>> m_insertions; // anchor -> statements in writing order

@@ -1,11 +1,14 @@
 // "pelmora4-cli edit": each operation on a small file, read back; refusals; all or
-// nothing; the file's encoding; the input size limit of every command.
+// nothing; the file's encoding; the input size limit of every command; on real files,
+// the lines each operation changes.
 #include "CliCommands.h"
 
 #include "model/AttrRecord.h"
 #include "model/ModelEdits.h"
 #include "model/SignalEdits.h"
+#include "support/CorpusEdits.h"
 #include "support/CorpusFiles.h"
+#include "support/LineDiff.h"
 #include "support/TestModel.h"
 
 #include <gtest/gtest.h>
@@ -446,6 +449,77 @@ namespace {
 
 // On files nobody here wrote, the edit command changes what its operations say and
 // nothing else: it writes what the same model operations in memory give.
+// Each operation on a sample of real files: the saved file differs from the original
+// in exactly the lines that name what the operation changed (found in the original
+// text), and an operation that adds a statement adds one line.
+TEST(EditCommandCorpus, EachOperationChangesTheLinesThatNameWhatItEdits)
+{
+    const std::vector<fs::path> files = CorpusFiles(PELMORA_CORPUS_DIR);
+    if (files.empty())
+        GTEST_SKIP() << "no corpus at " << PELMORA_CORPUS_DIR;
+    const fs::path output = fs::temp_directory_path() / ("pelmora-cli-lines-" + std::to_string(::getpid()) + ".dbc");
+    int edited = 0;
+    for (size_t f = 0; f < files.size(); f += 6) {
+        std::ifstream stream(files[f], std::ios::binary);
+        std::ostringstream bytes;
+        bytes << stream.rdbuf();
+        const std::string original = bytes.str();
+        auto model = ReadRaw(original);
+        if (model->result != 0)
+            continue;
+        const CorpusEditTarget target = FindEditTarget(*model->manager, original);
+        if (!target.found)
+            continue;
+        const std::string ref = target.idText + ":" + target.signalName;
+        const std::string signal = "signal:" + ref, message = "message:" + target.idText;
+        auto linesOf = [&](std::vector<std::string> words) {
+            std::set<int> lines;
+            if (int first = LineStartingWith(original, words)) {
+                int count = StatementLines(SplitLines(original), size_t(first - 1));
+                for (int i = 0; i < count; ++i)
+                    lines.insert(first + i);
+            }
+            return lines;
+        };
+        const struct {
+            const char* name;
+            std::vector<std::string> operation;
+            std::set<int> changed;
+            int added; // -1: at most as many as changed
+        } operations[] = {
+            {"factor", {"--set-signal", ref, "factor=3"}, {target.signalLine}, 1},
+            {"unit", {"--set", signal, "unit=xyz"}, {target.signalLine}, 1},
+            {"rename a signal", {"--rename-signal", ref, target.signalName + "_R"},
+                ExpectedChangedLines(original, target, CorpusEdit::RenameSignal), -1},
+            {"delete a signal", {"--delete", signal}, ExpectedChangedLines(original, target, CorpusEdit::DeleteSignal), 0},
+            {"rename a message", {"--rename", message, target.messageName + "_R"}, {target.messageLine}, 1},
+            {"message comment", {"--set", message, "comment=edited"}, linesOf({"CM_", "BO_", target.idText}), 1},
+            {"add a node", {"--add-node", "ZZ_Node"}, linesOf({"BU_"}), 1},
+            {"value descriptions", {"--set-values", signal, "0=Off,1=On"}, linesOf({"VAL_", target.idText, target.signalName}), 1},
+        };
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(files[f].string() + ": " + operation.name);
+            std::vector<std::string> arguments = {"edit", files[f].string(), output.string()};
+            arguments.insert(arguments.end(), operation.operation.begin(), operation.operation.end());
+            std::ostringstream out, err;
+            ASSERT_EQ(RunCli(arguments, out, err), 0) << err.str();
+            std::ifstream written(output, std::ios::binary);
+            std::ostringstream savedBytes;
+            savedBytes << written.rdbuf();
+            LineDiff diff = DiffLines(original, savedBytes.str());
+            std::erase_if(diff.added, [](const std::string& line) { return line.empty() || line == "\r"; });
+            EXPECT_EQ(diff.removed, operation.changed) << FirstDifferingLine(original, savedBytes.str());
+            if (operation.added < 0)
+                EXPECT_LE(diff.added.size(), diff.removed.size());
+            else
+                EXPECT_EQ(diff.added.size(), size_t(operation.added));
+        }
+        ++edited;
+    }
+    fs::remove(output);
+    EXPECT_GT(edited, 10);
+}
+
 TEST(EditCommandCorpus, OnlyTheOperationsChangeTheModel)
 {
     const std::vector<fs::path> files = CorpusFiles(PELMORA_CORPUS_DIR);

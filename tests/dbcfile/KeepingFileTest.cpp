@@ -1,6 +1,7 @@
 // Saving a database read from a file keeps the file: without edits every byte stays,
 // after an edit only the statements of what it changed differ. The expected lines are
 // found in the original text by what they name, not by asking the writer.
+#include "support/CorpusEdits.h"
 #include "support/CorpusFiles.h"
 #include "support/LineDiff.h"
 #include "support/TestModel.h"
@@ -178,6 +179,36 @@ TEST(KeepingFileTest, AnEditRewritesOnlyTheStatementsOfWhatItChanged)
     }
 }
 
+// Where the file's order would make the saved text name a node before the node list
+// defines it, or keep naming a node by its old name, the text must still hold the model.
+TEST(KeepingFileTest, EditsNamingNodesStillReadBackAsTheModel)
+{
+    {
+        SCOPED_TRACE("a message added to a file whose messages come before its node list");
+        auto model = ReadRaw("BO_ 6 M: 2 A\nBU_: B A\n");
+        ASSERT_EQ(model->result, 0);
+        CMSGData* added = model->manager->CreateMessage();
+        added->m_name = "Added";
+        added->m_id = 7;
+        added->m_dlc = 1;
+        model->manager->SetRelation(model->Node("A"), added, ModelEdits::kOwner);
+        const std::string saved = Saved(*model);
+        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
+        EXPECT_EQ(saved, "BO_ 6 M: 2 A\nBU_: B A\n\nBO_ 7 Added: 1 A\n");
+    }
+    {
+        SCOPED_TRACE("a transmitter list cut off at its line end (it holds nothing), then its node renamed");
+        const std::string text = "BU_: A B\nBO_ 6 M: 2 A\nBO_TX_BU_ 6 : A,B\n";
+        auto model = ReadRaw(text);
+        ASSERT_EQ(model->result, 0);
+        EXPECT_EQ(Saved(*model), text);
+        ASSERT_EQ(ModelEdits::Rename(*model->manager, *model->Node("A"), "C"), ModelEdits::Refusal::None);
+        const std::string saved = Saved(*model);
+        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
+        EXPECT_EQ(saved, "BU_: C B\nBO_ 6 M: 2 C\n");
+    }
+}
+
 TEST(KeepingFileTest, NewStatementsGoAfterTheLastOfTheirKind)
 {
     auto model = ReadRaw(kFile);
@@ -195,189 +226,6 @@ TEST(KeepingFileTest, NewStatementsGoAfterTheLastOfTheirKind)
     EXPECT_EQ(lines[19].rfind("CM_ SG_ 200 Pressure", 0), 0u) << saved; // after the last comment
 }
 
-
-// Words of a line as the statements separate them.
-std::vector<std::string> Words(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : line) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == ',' || c == ';' || c == ':' || c == '"') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
-}
-
-enum class CorpusEdit { Factor, RenameSignal, DeleteSignal, RenameMessage, MessageId };
-
-std::string CorpusEditName(CorpusEdit kind)
-{
-    switch (kind) {
-    case CorpusEdit::Factor: return "factor";
-    case CorpusEdit::RenameSignal: return "rename signal";
-    case CorpusEdit::DeleteSignal: return "delete signal";
-    case CorpusEdit::RenameMessage: return "rename message";
-    default: return "message identifier";
-    }
-}
-
-// A message with an identifier of its own and a plain signal, and their lines.
-struct CorpusEditTarget {
-    bool found = false;
-    int64_t id = 0;
-    std::string idText, messageName, signalName;
-    int messageLine = 0, signalLine = 0; // from 1
-    // Statements kept as written that do not name the message so that an edit reaches
-    // them (a value the model refused, a comment of a signal the message lacks).
-    std::set<std::string> keptAsTheyStand;
-};
-
-CorpusEditTarget FindEditTarget(CDBCDataElementManager& manager, const std::string& text)
-{
-    const std::vector<std::string> lines = SplitLines(text);
-    for (CMSGData* message : manager.m_messages) {
-        if (!message->GetParent(ModelEdits::kOwner))
-            continue;
-        int sharing = 0;
-        for (const CMSGData* other : manager.m_messages)
-            sharing += other->m_id == message->m_id;
-        if (sharing != 1)
-            continue;
-        CorpusEditTarget target;
-        target.id = message->m_id;
-        target.idText = std::to_string(message->m_id);
-        target.messageName = message->m_name;
-        for (size_t i = 0; i < lines.size() && !target.messageLine; ++i) {
-            std::vector<std::string> words = Words(lines[i]);
-            if (words.size() > 2 && words[0] == "BO_" && words[1] == target.idText && words[2] == message->m_name)
-                target.messageLine = static_cast<int>(i + 1);
-        }
-        if (!target.messageLine)
-            continue;
-        for (CSIGData* signal : manager.m_signals) {
-            if (signal->GetMessage() != message || signal->m_muxRole != MUX_PLAIN)
-                continue;
-            for (size_t i = static_cast<size_t>(target.messageLine); i < lines.size(); ++i) {
-                std::vector<std::string> words = Words(lines[i]);
-                if (!words.empty() && words[0] == "BO_")
-                    break;
-                if (words.size() > 1 && words[0] == "SG_" && words[1] == signal->m_name) {
-                    target.signalLine = static_cast<int>(i + 1);
-                    break;
-                }
-            }
-            if (target.signalLine) {
-                target.signalName = signal->m_name;
-                target.found = true;
-                for (const KeptStatement& kept : manager.m_keptStatements) {
-                    if (!kept.Names(message))
-                        target.keptAsTheyStand.insert(kept.m_text);
-                }
-                return target;
-            }
-        }
-    }
-    return {};
-}
-
-void ApplyCorpusEdit(CDBCDataElementManager& manager, const CorpusEditTarget& target, CorpusEdit kind)
-{
-    CMSGData* message = manager.FindMessageById(target.id);
-    CSIGData* signal = manager.FindSignalInMessage(message, target.signalName);
-    ASSERT_TRUE(message && signal);
-    switch (kind) {
-    case CorpusEdit::Factor:
-        signal->m_factor = signal->m_factor == 0 ? 1 : signal->m_factor * 2;
-        break;
-    case CorpusEdit::RenameSignal:
-        EXPECT_EQ(ModelEdits::Rename(manager, *signal, target.signalName + "_Renamed"), ModelEdits::Refusal::None);
-        break;
-    case CorpusEdit::DeleteSignal:
-        manager.DeleteElement(signal);
-        break;
-    case CorpusEdit::RenameMessage:
-        EXPECT_EQ(ModelEdits::Rename(manager, *message, target.messageName + "_Renamed"), ModelEdits::Refusal::None);
-        break;
-    case CorpusEdit::MessageId: {
-        // A free identifier of the same kind (standard or extended).
-        std::set<int64_t> taken;
-        for (const CMSGData* other : manager.m_messages)
-            taken.insert(other->m_id);
-        int64_t id = target.id & 0x80000000 ? 0x80000000 : 0;
-        while (taken.count(id))
-            ++id;
-        EXPECT_EQ(ModelEdits::SetMessageId(*message, id), ModelEdits::Refusal::None);
-        break;
-    }
-    }
-}
-
-// The lines a statement takes from its first line on: a comment's text may go on over
-// several lines, up to the ';' after its closing quote.
-int StatementLines(const std::vector<std::string>& lines, size_t first)
-{
-    if (Words(lines[first]).empty() || Words(lines[first])[0] != "CM_")
-        return 1;
-    bool quoted = false;
-    for (size_t i = first; i < lines.size(); ++i) {
-        for (size_t c = 0; c < lines[i].size(); ++c) {
-            if (lines[i][c] == '\\' && quoted)
-                ++c;
-            else if (lines[i][c] == '"')
-                quoted = !quoted;
-            else if (lines[i][c] == ';' && !quoted)
-                return static_cast<int>(i - first + 1);
-        }
-    }
-    return 1;
-}
-
-// Found from the text alone: the lines of the statements that name what the edit changed.
-std::set<int> ExpectedChangedLines(const std::string& text, const CorpusEditTarget& target, CorpusEdit kind)
-{
-    const std::vector<std::string> lines = SplitLines(text);
-    std::set<int> expected;
-    if (kind == CorpusEdit::Factor)
-        return {target.signalLine};
-    if (kind == CorpusEdit::RenameMessage)
-        return {target.messageLine};
-    static const std::set<std::string> kBeforeIdentifier = {
-        "BO_", "SG_", "VAL_", "SIG_VALTYPE_", "BO_TX_BU_", "SG_MUL_VAL_", "SIG_GROUP_"};
-    for (size_t i = 0; i < lines.size(); ++i) {
-        std::vector<std::string> words = Words(lines[i]);
-        if (!words.empty() && words[0] == "BO_" && kind != CorpusEdit::MessageId)
-            continue; // the message's own line names no signal
-        bool names = false;
-        for (size_t w = 1; w < words.size() && !names; ++w) {
-            if (words[w] != target.idText || !kBeforeIdentifier.count(words[w - 1]))
-                continue;
-            if (kind == CorpusEdit::MessageId)
-                names = true;
-            else if (words[0] == "SIG_GROUP_")
-                names = std::find(words.begin() + static_cast<long>(w), words.end(), target.signalName) != words.end();
-            else
-                names = w + 1 < words.size() && words[w + 1] == target.signalName;
-        }
-        std::string statement = lines[i];
-        statement.erase(0, statement.find_first_not_of(" \t"));
-        statement.erase(statement.find_last_not_of(" \t\r") + 1);
-        if (!names || target.keptAsTheyStand.count(statement))
-            continue;
-        const int count = kind == CorpusEdit::DeleteSignal ? StatementLines(lines, i) : 1;
-        for (int k = 0; k < count; ++k)
-            expected.insert(static_cast<int>(i) + 1 + k);
-    }
-    if (kind != CorpusEdit::MessageId)
-        expected.insert(target.signalLine);
-    return expected;
-}
 
 // An edit on real files: the changed lines are the ones that name what was edited.
 TEST(KeepingFileTest, EditsOnCorpusFilesChangeTheLinesThatNameWhatTheyEdit)
