@@ -207,6 +207,14 @@ TEST(KeepingFileTest, EditsNamingNodesStillReadBackAsTheModel)
         EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
         EXPECT_EQ(saved, "BU_: C B\nBO_ 6 M: 2 C\n");
     }
+    {
+        SCOPED_TRACE("a value kept because no message had its identifier, then a message given it");
+        auto model = ReadRaw("BU_: A\nBO_ 1 M: 8 A\nBA_DEF_ BO_ \"C\" INT 0 9;\nBA_ \"C\" BO_ 291 5;\n");
+        ASSERT_EQ(model->result, 0);
+        ASSERT_EQ(ModelEdits::SetMessageId(*model->Message(1), 291), ModelEdits::Refusal::None);
+        // Any save names the message now; the save says so rather than refusing.
+        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(Saved(*model)), "");
+    }
 }
 
 TEST(KeepingFileTest, NewStatementsGoAfterTheLastOfTheirKind)
