@@ -1,5 +1,7 @@
 #include "UpdateCheck.h"
 
+#include "FileTrust.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -107,7 +109,9 @@ UpdateCheck::Outcome UpdateCheck::Run(const Options& options, const QString& pro
 
     const QString updater = UpdaterPath(programDir);
     const QFileInfo info(updater);
-    if (programDir.isEmpty() || !info.isFile() || !info.isExecutable())
+    // The updater runs with this user's rights: one that someone else could have put
+    // or changed there is not started.
+    if (programDir.isEmpty() || !FileTrust::IsTrustedFile(updater) || !info.isExecutable())
         return Outcome::UpdaterFailed;
     return QProcess::startDetached(updater, {}, QDir(programDir).absolutePath()) ? Outcome::UpdaterStarted
                                                                                   : Outcome::UpdaterFailed;

@@ -36,6 +36,7 @@ public:
     static QString UpdaterPath(const QString& programDir);
 
     // The whole check. The updater is started from programDir with programDir as its
-    // working directory (it writes the new program there).
+    // working directory (it writes the new program there), and only when FileTrust
+    // takes it as written by root or the running user.
     static Outcome Run(const Options& options, const QString& programDir);
 };

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using Outcome = UpdateCheck::Outcome;
@@ -130,6 +135,63 @@ TEST_F(UpdateCheckFixture, AnUpdaterInTheWorkingDirectoryIsNeverRun)
     EXPECT_EQ(outcome, Outcome::UpdaterFailed);
     QTest::qWait(100);
     EXPECT_FALSE(QFileInfo::exists(downloads.filePath(QStringLiteral("ran.txt"))));
+}
+
+// An updater someone else could have put or changed in the program's folder would run
+// with the rights of whoever starts the program next.
+struct UntrustedUpdaterCase {
+    const char* name;
+    std::function<bool(const QString& folder, const QString& updater)> spoil; // false: cannot be set up here
+};
+
+void PrintTo(const UntrustedUpdaterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UpdateCheckUntrustedUpdater : public UpdateCheckFixture,
+                                    public testing::WithParamInterface<UntrustedUpdaterCase> { };
+
+TEST_P(UpdateCheckUntrustedUpdater, IsNotStarted)
+{
+    server.Route("/version", {200, "4.0"});
+    PlantUpdater(programDir.path(), "planted");
+    if (!GetParam().spoil(programDir.path(), UpdateCheck::UpdaterPath(programDir.path())))
+        GTEST_SKIP() << "needs root to give a file to another user";
+    EXPECT_EQ(UpdateCheck::Run(Options("/version"), programDir.path()), Outcome::UpdaterFailed);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFileInfo::exists(programDir.filePath(QStringLiteral("ran.txt"))));
+}
+
+bool SetMode(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateCheckUntrustedUpdater,
+    testing::Values(
+        // What was reported: another user's updater in a folder with the sticky bit.
+        UntrustedUpdaterCase{"OfAnotherUserInAStickyFolder",
+            [](const QString& folder, const QString& updater) {
+                return SetMode(folder, 01777) && SetMode(updater, 0777)
+                    && ::chown(QFile::encodeName(updater).constData(), 12345, 12345) == 0;
+            }},
+        UntrustedUpdaterCase{"WritableByTheGroup", [](const QString&, const QString& updater) { return SetMode(updater, 0775); }},
+        UntrustedUpdaterCase{"WritableByOthers", [](const QString&, const QString& updater) { return SetMode(updater, 0757); }},
+        UntrustedUpdaterCase{"InAFolderOthersMayChange", [](const QString& folder, const QString&) { return SetMode(folder, 0777); }},
+        UntrustedUpdaterCase{"ASymlink",
+            [](const QString& folder, const QString& updater) {
+                return QFile::rename(updater, folder + QStringLiteral("/real")) && QFile::link(folder + QStringLiteral("/real"), updater);
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheckFixture, TheUsersOwnUpdaterInAStickyFolderIsStarted)
+{
+    server.Route("/version", {200, "4.0"});
+    PlantUpdater(programDir.path(), "updater");
+    ASSERT_TRUE(SetMode(programDir.path(), 01777));
+    EXPECT_EQ(UpdateCheck::Run(Options("/version"), programDir.path()), Outcome::UpdaterStarted);
+    EXPECT_EQ(WaitForRun(programDir.path()), QStringLiteral("updater\n") + programDir.path());
 }
 
 TEST_F(UpdateCheckFixture, UnusableAnswersCountAsNoAnswer)

@@ -1,0 +1,83 @@
+#include "FileTrust.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+#include <vector>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+std::string UserName(uid_t uid)
+{
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    return found->pw_name;
+}
+
+// Whether the group may hold users other than the running one: only the user's own
+// primary group listing no one else counts as private.
+bool GroupHasOthers(gid_t gid)
+{
+    if (gid != ::getegid())
+        return true;
+    std::vector<char> buffer(65536);
+    group entry {};
+    group* found = nullptr;
+    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return true;
+    const std::string me = UserName(::geteuid());
+    for (char** member = found->gr_mem; *member; ++member) {
+        if (me.empty() || me != *member)
+            return true;
+    }
+    return false;
+}
+
+bool OwnedByUsOrRoot(const struct stat& info)
+{
+    return info.st_uid == ::geteuid() || info.st_uid == 0;
+}
+
+} // namespace
+
+namespace FileTrust {
+
+bool OthersMayChange(const struct stat& folder)
+{
+    if (!OwnedByUsOrRoot(folder))
+        return true; // its owner may always give itself write permission
+    if (folder.st_mode & S_ISVTX)
+        return false;
+    if (folder.st_mode & S_IWOTH)
+        return true;
+    return (folder.st_mode & S_IWGRP) && GroupHasOthers(folder.st_gid);
+}
+
+bool IsTrustedFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray folderName = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct stat file {};
+    struct stat folder {};
+    if (::lstat(name.constData(), &file) != 0 || ::stat(folderName.constData(), &folder) != 0)
+        return false;
+    return S_ISREG(file.st_mode) && OwnedByUsOrRoot(file) && !(file.st_mode & (S_IWGRP | S_IWOTH))
+        && S_ISDIR(folder.st_mode) && !OthersMayChange(folder);
+}
+
+bool IsPrivateFolder(const QString& path)
+{
+    struct stat folder {};
+    return ::lstat(QFile::encodeName(path).constData(), &folder) == 0 && S_ISDIR(folder.st_mode)
+        && folder.st_uid == ::geteuid() && !(folder.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+} // namespace FileTrust
