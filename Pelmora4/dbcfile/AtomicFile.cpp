@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <random>
@@ -17,9 +18,29 @@ void SetError(std::string* error, const std::string& what, const std::string& pa
         *error = what + " " + path + ": " + std::strerror(errno);
 }
 
-// A new file next to `path` under a name nobody holds yet. Created with `mode` itself,
-// so the umask applies as for any new file (mkstemp would fix 0600).
-int CreateTemporary(const std::string& path, unsigned mode, std::string& temporary)
+// The process's umask, read without changing it (umask() can only be read by setting it,
+// which would race with files other threads create).
+mode_t CurrentUmask()
+{
+    int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buffer[4096];
+        ssize_t count = ::read(fd, buffer, sizeof buffer - 1);
+        ::close(fd);
+        if (count > 0) {
+            buffer[count] = '\0';
+            if (const char* line = std::strstr(buffer, "\nUmask:"))
+                return static_cast<mode_t>(std::strtoul(line + 7, nullptr, 8)) & 0777;
+        }
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// A new file next to `path` under a name nobody holds yet, for the writer alone until
+// it gets its final mode.
+int CreateTemporary(const std::string& path, std::string& temporary)
 {
     static thread_local std::mt19937 generator { std::random_device {}() };
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -28,7 +49,7 @@ int CreateTemporary(const std::string& path, unsigned mode, std::string& tempora
         temporary = path + ".";
         for (int i = 0; i < 8; ++i)
             temporary += letters[pick(generator)];
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -38,12 +59,15 @@ int CreateTemporary(const std::string& path, unsigned mode, std::string& tempora
 // The file being replaced keeps its owner, group and permissions: a confidential file stays
 // confidential, a shared one shared. Changing the owner needs privileges; without them the
 // group alone may still be kept, and otherwise the new file is the writer's. Set-id and
-// sticky bits are not carried over to a file that may have a new owner.
-void TakeOverOwnerAndMode(int fd, const std::string& path)
+// sticky bits are not carried over to a file that may have a new owner. A new file gets
+// `newFileMode` less the umask, as any other program's new file.
+void GiveFinalOwnerAndMode(int fd, const std::string& path, unsigned newFileMode)
 {
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+    if (::stat(path.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode)) {
+        ::fchmod(fd, static_cast<mode_t>(newFileMode) & ~CurrentUmask() & 0777);
         return;
+    }
     struct stat created {};
     if (::fstat(fd, &created) == 0 && (created.st_uid != existing.st_uid || created.st_gid != existing.st_gid)) {
         if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
@@ -97,13 +121,20 @@ bool ReadAll(const std::string& path, std::string& contents, std::string* error)
 
 bool WriteAll(const std::string& path, std::string_view contents, std::string* error, unsigned newFileMode)
 {
+    return WriteAllObserved(path, contents, error, newFileMode, {});
+}
+
+bool WriteAllObserved(const std::string& path, std::string_view contents, std::string* error, unsigned newFileMode,
+    const StepObserver& observer)
+{
     std::string temporary;
-    int fd = CreateTemporary(path, newFileMode, temporary);
+    int fd = CreateTemporary(path, temporary);
     if (fd < 0) {
         SetError(error, "cannot create a temporary file for", path);
         return false;
     }
-    TakeOverOwnerAndMode(fd, path);
+    if (observer)
+        observer(WriteStep::Created, temporary);
 
     const char* data = contents.data();
     size_t left = contents.size();
@@ -120,7 +151,17 @@ bool WriteAll(const std::string& path, std::string_view contents, std::string* e
         data += written;
         left -= static_cast<size_t>(written);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    if (::fsync(fd) != 0) {
+        SetError(error, "cannot write", path);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (observer)
+        observer(WriteStep::Flushed, temporary);
+    // Only now may others read it, if the file is theirs to read.
+    GiveFinalOwnerAndMode(fd, path, newFileMode);
+    if (::close(fd) != 0) {
         SetError(error, "cannot write", path);
         ::unlink(temporary.c_str());
         return false;

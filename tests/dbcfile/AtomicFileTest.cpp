@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include <grp.h>
 #include <pwd.h>
@@ -114,6 +116,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileReplaced,
     testing::Values(ReplacedCase{"ConfidentialUnderUmask022", 0600, 022, 0600},
         ReplacedCase{"SharedUnderUmask077", 0664, 077, 0664}, ReplacedCase{"ReadOnlyForOthers", 0644, 0, 0644},
         ReplacedCase{"SetIdBitsDropped", 06755, 022, 0755}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever mode the saved file ends with, its temporary copy is the writer's alone until
+// the content is written and flushed: a private file is never readable by others for a
+// moment, and no one else can open a half-written one.
+struct PrivateUntilWrittenCase {
+    const char* name;
+    int existing; // mode of the file replaced, -1: a new file
+    mode_t umask;
+    mode_t expected;
+};
+
+void PrintTo(const PrivateUntilWrittenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AtomicFilePrivateUntilWritten : public AtomicFileModes,
+                                      public testing::WithParamInterface<PrivateUntilWrittenCase> { };
+
+TEST_P(AtomicFilePrivateUntilWritten, TheTemporaryFileIsTheWritersAlone)
+{
+    if (GetParam().existing >= 0) {
+        { std::ofstream(target) << "old"; }
+        ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(GetParam().existing)), 0);
+    }
+    std::vector<std::pair<AtomicFile::WriteStep, mode_t>> seen;
+    {
+        UmaskScope scope(GetParam().umask);
+        ASSERT_TRUE(AtomicFile::WriteAllObserved(target.string(), "new", nullptr, 0666,
+            [&seen](AtomicFile::WriteStep step, const std::string& temporary) {
+                seen.emplace_back(step, ModeOf(temporary));
+            }));
+    }
+    using Step = AtomicFile::WriteStep;
+    const std::vector<std::pair<Step, mode_t>> expected { { Step::Created, 0600 }, { Step::Flushed, 0600 } };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(ModeOf(target), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AtomicFilePrivateUntilWritten,
+    testing::Values(PrivateUntilWrittenCase { "ConfidentialUnderUmask022", 0600, 022, 0600 },
+        PrivateUntilWrittenCase { "SharedUnderUmask077", 0664, 077, 0664 },
+        PrivateUntilWrittenCase { "NewUnderUmask000", -1, 0, 0666 },
+        PrivateUntilWrittenCase { "NewUnderUmask022", -1, 022, 0644 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AtomicFileModes, AReplacedFileKeepsItsOwnerWherePossible)
