@@ -77,6 +77,8 @@ bool CPelmora4App::InitInstance(const QStringList& arguments)
         const int minutes = m_env.settings->AutoSaveMinutes();
         const int interval = m_env.autoSaveIntervalMs > 0 ? m_env.autoSaveIntervalMs : minutes * 60 * 1000;
         m_recovery = std::make_unique<AutoRecovery>(*m_document, m_env.recoveryFolder, interval);
+        if (!m_recovery->FolderNotice().isEmpty())
+            MessageBoxes::Show(m_recovery->FolderNotice(), m_frame.get());
     }
 
     if (!OfferRecovery()) {
