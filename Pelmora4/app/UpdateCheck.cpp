@@ -8,6 +8,8 @@
 
 #include <curl/curl.h>
 
+#include <vector>
+
 namespace {
 
 // An answer is a version text, not a download: anything longer is not one.
@@ -27,10 +29,13 @@ size_t Collect(char* data, size_t size, size_t count, void* userData)
 
 std::string UpdateCheck::VersionText(const std::string& body)
 {
-    std::string line = body.substr(0, body.find('\n'));
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    std::string text = body;
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+    }
+    return text;
 }
 
 bool UpdateCheck::IsVersionNumber(const std::string& text)
@@ -46,6 +51,30 @@ bool UpdateCheck::IsVersionNumber(const std::string& text)
         }
     }
     return digitBefore; // neither empty nor ending with a dot
+}
+
+bool UpdateCheck::IsSameVersion(const std::string& a, const std::string& b)
+{
+    // The groups of a version number, without leading zeros ("" for 0): compared as
+    // texts, numbers of any length compare right.
+    auto groups = [](const std::string& version) {
+        std::vector<std::string> result;
+        size_t start = 0;
+        while (start <= version.size()) {
+            size_t end = version.find('.', start);
+            if (end == std::string::npos)
+                end = version.size();
+            std::string group = version.substr(start, end - start);
+            const size_t significant = group.find_first_not_of('0');
+            group.erase(0, significant == std::string::npos ? group.size() : significant);
+            result.push_back(group);
+            start = end + 1;
+        }
+        while (!result.empty() && result.back().empty())
+            result.pop_back();
+        return result;
+    };
+    return groups(a) == groups(b);
 }
 
 std::optional<std::string> UpdateCheck::QueryBody(const Options& options)
@@ -104,7 +133,7 @@ UpdateCheck::Outcome UpdateCheck::Run(const Options& options, const QString& pro
     const std::string version = VersionText(*body);
     if (!IsVersionNumber(version))
         return Outcome::NoAnswer;
-    if (version == kOwnVersion)
+    if (IsSameVersion(version, kOwnVersion))
         return Outcome::SameVersion;
 
     const QString updater = UpdaterPath(programDir);

@@ -26,10 +26,14 @@ public:
         UpdaterFailed,  // another version, but the updater could not be started
     };
 
-    // The version text of a body: its first line, without the line break.
+    // The version text of a body: the whole body less one line break at its end. Anything
+    // more (a second line, a page) makes it no version number.
     static std::string VersionText(const std::string& body);
     // Digits in groups separated by single dots ("4", "3.10", "3.1.0.12"), nothing else.
     static bool IsVersionNumber(const std::string& text);
+    // Two version numbers compared group by group as numbers, a missing group counting
+    // as 0: "3.1.0" and "03.1" are "3.1", "3.10" is not.
+    static bool IsSameVersion(const std::string& a, const std::string& b);
     // The service's answer body, or nothing when no usable answer came.
     static std::optional<std::string> QueryBody(const Options& options);
     // The updater's file in a directory.

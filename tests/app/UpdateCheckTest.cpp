@@ -92,15 +92,24 @@ TEST_P(UpdateCheckVersions, OnlyTheOwnVersionExactlyStartsNoUpdater)
 }
 
 // Only a version number (digits and dots) that differs from ours starts the updater; any
-// other answer (a captive portal's page, an empty answer, a version with words) is
-// ignored and the program starts normally.
+// other answer (a captive portal's page, an empty answer, a version with words, a number
+// followed by anything but one line break) is ignored and the program starts normally.
+// Versions compare group by group as numbers.
 INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckVersions,
     testing::Values(VersionCase{"Same", "3.1", Outcome::SameVersion},
-        VersionCase{"SameWithLineBreak", "3.1\r\nnotes", Outcome::SameVersion},
+        VersionCase{"SameWithLineBreak", "3.1\n", Outcome::SameVersion},
+        VersionCase{"SameWithCrLf", "3.1\r\n", Outcome::SameVersion},
+        VersionCase{"SameWithZeroGroup", "3.1.0", Outcome::SameVersion},
+        VersionCase{"SameWithZeroGroups", "3.1.0.0\n", Outcome::SameVersion},
+        VersionCase{"SameWithLeadingZero", "03.01", Outcome::SameVersion},
         VersionCase{"Longer", "3.10", Outcome::UpdaterStarted}, VersionCase{"Newer", "4.0", Outcome::UpdaterStarted},
-        VersionCase{"NewerWithNotes", "4.0\nfaster reading", Outcome::UpdaterStarted},
+        VersionCase{"Older", "3.0.9", Outcome::UpdaterStarted},
         VersionCase{"OneNumber", "4", Outcome::UpdaterStarted},
         VersionCase{"FourParts", "3.1.0.12", Outcome::UpdaterStarted},
+        VersionCase{"NumberThenPage", "1\n<html>", Outcome::NoAnswer},
+        VersionCase{"NewerWithNotes", "4.0\nfaster reading", Outcome::NoAnswer},
+        VersionCase{"TwoLineBreaks", "4.0\n\n", Outcome::NoAnswer},
+        VersionCase{"LoneCarriageReturn", "4.0\r", Outcome::NoAnswer},
         VersionCase{"TrailingBlank", "3.1 ", Outcome::NoAnswer}, VersionCase{"Empty", "", Outcome::NoAnswer},
         VersionCase{"EmptyLine", "\n4.0", Outcome::NoAnswer},
         VersionCase{"PortalPage", "<!DOCTYPE html>\n<html><body>Please log in</body></html>", Outcome::NoAnswer},
@@ -232,13 +241,29 @@ TEST_F(UpdateCheckFixture, WithoutAnAddressNothingIsAsked)
     EXPECT_EQ(UpdateCheck::Run(UpdateCheck::Options{}, programDir.path()), Outcome::NotAsked);
 }
 
-TEST(UpdateCheck, TheVersionTextIsTheFirstLine)
+TEST(UpdateCheck, TheVersionTextIsTheBodyLessOneLineBreak)
 {
     EXPECT_EQ(UpdateCheck::VersionText("3.1"), "3.1");
     EXPECT_EQ(UpdateCheck::VersionText("3.1\n"), "3.1");
-    EXPECT_EQ(UpdateCheck::VersionText("3.1\r\nchanges"), "3.1");
+    EXPECT_EQ(UpdateCheck::VersionText("3.1\r\n"), "3.1");
+    EXPECT_EQ(UpdateCheck::VersionText("3.1\n\n"), "3.1\n");
+    EXPECT_EQ(UpdateCheck::VersionText("3.1\r\nchanges"), "3.1\r\nchanges");
     EXPECT_EQ(UpdateCheck::VersionText(" 3.1"), " 3.1");
     EXPECT_EQ(UpdateCheck::VersionText(""), "");
+}
+
+TEST(UpdateCheck, VersionsCompareGroupByGroupAsNumbers)
+{
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("3.1", "3.1"));
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("3.1.0", "3.1"));
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("3.1", "3.1.0.0"));
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("0003.000001", "3.1"));
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("0", "0.0"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("3.10", "3.1"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("3.1.1", "3.1"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("30.1", "3.1"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("3.1", "3.0.1"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("99999999999999999999999.1", "3.1"));
 }
 
 // The program hands over to the updater before anything else happens.
