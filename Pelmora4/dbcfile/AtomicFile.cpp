@@ -38,15 +38,23 @@ mode_t CurrentUmask()
     return mask;
 }
 
-// A new file next to `path` under a name nobody holds yet, for the writer alone until
-// it gets its final mode.
+// The folder part of a path, with its slash ("" for a bare name).
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A new file in the folder of `path` under a name nobody holds yet, for the writer alone
+// until it gets its final mode. The name is short and its own, not the target's name
+// plus something: a target whose name is near the system's longest can still be saved.
 int CreateTemporary(const std::string& path, std::string& temporary)
 {
     static thread_local std::mt19937 generator { std::random_device {}() };
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = path + ".";
+        temporary = FolderOf(path) + ".pelmora-";
         for (int i = 0; i < 8; ++i)
             temporary += letters[pick(generator)];
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -56,11 +64,23 @@ int CreateTemporary(const std::string& path, std::string& temporary)
     return -1;
 }
 
+// Whether everyone may add files to the folder of `path` (a shared folder such as /tmp).
+bool FolderOpenToAll(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    struct stat info {};
+    return ::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 && (info.st_mode & S_IWOTH);
+}
+
 // The file being replaced keeps its owner, group and permissions: a confidential file stays
 // confidential, a shared one shared. Changing the owner needs privileges; without them the
 // group alone may still be kept, and otherwise the new file is the writer's. Set-id and
 // sticky bits are not carried over to a file that may have a new owner. A new file gets
 // `newFileMode` less the umask, as any other program's new file.
+//
+// In a folder everyone may add files to, the file someone finds under the name says
+// nothing about who should own what the writer saves: there the saved file is the
+// writer's, and another user's file gives it no write permission for group or others.
 void GiveFinalOwnerAndMode(int fd, const std::string& path, unsigned newFileMode)
 {
     struct stat existing {};
@@ -68,12 +88,17 @@ void GiveFinalOwnerAndMode(int fd, const std::string& path, unsigned newFileMode
         ::fchmod(fd, static_cast<mode_t>(newFileMode) & ~CurrentUmask() & 0777);
         return;
     }
+    mode_t mode = existing.st_mode & 0777;
     struct stat created {};
     if (::fstat(fd, &created) == 0 && (created.st_uid != existing.st_uid || created.st_gid != existing.st_gid)) {
-        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+        if (FolderOpenToAll(path)) {
+            if (created.st_uid != existing.st_uid)
+                mode &= ~static_cast<mode_t>(S_IWGRP | S_IWOTH);
+        } else if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
             (void)!::fchown(fd, static_cast<uid_t>(-1), existing.st_gid); // the group alone, if allowed
+        }
     }
-    ::fchmod(fd, existing.st_mode & 0777);
+    ::fchmod(fd, mode);
 }
 
 } // namespace

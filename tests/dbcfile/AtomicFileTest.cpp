@@ -180,4 +180,54 @@ TEST_F(AtomicFileModes, AReplacedFileKeepsItsOwnerWherePossible)
     EXPECT_EQ(info.st_mode & 07777, mode_t(0640));
 }
 
+// In a folder everyone may add files to, another user's file under the name (planted
+// there, maybe, 0666) does not decide who owns what root saves, nor that others may
+// change it. Elsewhere owner and group are kept.
+TEST_F(AtomicFileModes, InAFolderOpenToAllTheSavedFileIsTheWriters)
+{
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    { std::ofstream(target) << "old"; }
+    if (::geteuid() != 0 || ::chown(target.c_str(), 12345, 12345) != 0)
+        GTEST_SKIP() << "needs root to hand a file to another user";
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+
+    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), "new", nullptr));
+
+    const struct stat info = StatOf(target);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_gid, ::getegid());
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0644));
+}
+
+TEST_F(AtomicFileModes, TheWritersOwnFileInAFolderOpenToAllKeepsItsMode)
+{
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    { std::ofstream(target) << "old"; }
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), "new", nullptr));
+    EXPECT_EQ(ModeOf(target), mode_t(0666));
+}
+
+// The temporary file has a short name of its own in the target's folder, so a target
+// whose name is as long as the system allows is saved like any other.
+class AtomicFileLongName : public AtomicFileModes, public testing::WithParamInterface<size_t> { };
+
+TEST_P(AtomicFileLongName, IsSaved)
+{
+    const fs::path longTarget = folder / (std::string(GetParam() - 4, 'n') + ".dbc");
+    { std::ofstream(longTarget) << "old"; }
+    ASSERT_TRUE(fs::exists(longTarget)) << "the file system takes no such name";
+
+    std::string error;
+    EXPECT_TRUE(AtomicFile::WriteAll(longTarget.string(), "new", &error)) << error;
+
+    std::string contents;
+    ASSERT_TRUE(AtomicFile::ReadAll(longTarget.string(), contents, nullptr));
+    EXPECT_EQ(contents, "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(NameLengths, AtomicFileLongName, testing::Values(size_t(200), size_t(247), size_t(254), size_t(255)),
+    [](const auto& info) { return std::to_string(info.param); });
+
 } // namespace
