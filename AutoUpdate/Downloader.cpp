@@ -265,17 +265,18 @@ Downloader::Outcome Downloader::finishProgram(int curlCode, const Sha256Digest &
 
 // Chunks mark their own end, and libcurl checks it (a length beside them does not count).
 // Otherwise, where the server states the length, exactly that many bytes; without one,
-// HTTP/2 marks the end of the body, and over https the close notify does. A plain http
-// connection that closes is the only end there is; a digest covers that case.
+// HTTP/2 marks the end of the body, and over https the close notify does. Over plain
+// HTTP/1 without either, a connection that closes is all there is, and a cut one closes
+// just the same: such a body is never taken as complete.
 bool Downloader::bodyComplete() const
 {
     if (m_chunked)
         return true;
     if (m_total >= 0)
         return m_received == m_total;
-    if (!m_http1 || !m_tls)
+    if (!m_http1)
         return true;
-    return m_seesTlsEnd && m_tlsCloseNotify;
+    return m_tls && m_seesTlsEnd && m_tlsCloseNotify;
 }
 
 bool Downloader::configure(void *handle, const QString &url, const DownloadRequest &request, bool plainHttp)

@@ -14,7 +14,7 @@ class Sha256Digest;
 
 // Downloads a new program file over http(s) with libcurl and puts it in place of the old
 // one only when it arrived complete (the length the server announced, or a body whose end
-// the server marked), with status 200, within the size and time limits and, when a digest
+// the server marked: chunks, HTTP/2, the TLS close notify; never a plain close), with status 200, within the size and time limits and, when a digest
 // is known, with the right SHA-256. run() blocks; call it on a worker thread and connect the two
 // signals to the dialog with Qt::BlockingQueuedConnection, so the worker waits until the
 // dialog has shown each report.

@@ -115,7 +115,7 @@ TEST_F(CPelmoraUpdateDlgTest, ShowsPercentagesWhileDisabledAndEndsIdle)
 
 TEST_F(CPelmoraUpdateDlgTest, WithoutContentLengthShowsBytesReceived)
 {
-    server.route("/Pelmora4", Reply{.body = kBody, .sendLength = false});
+    server.route("/Pelmora4", Reply{.body = kBody, .chunked = true});
     auto dialog = showDialog();
 
     ASSERT_TRUE(updateAndWait(*dialog));
@@ -237,6 +237,11 @@ const FailureCase kFailureCases[] = {
      "网络故障", ""},
     {"ConnectionDroppedMidBody",
      [](TestHttpServer &s, InstallSettings &, const QString &) { s.route("/Pelmora4", Reply{.body = kBody, .cutAfter = 15000}); },
+     "下载中断", ""},
+    {"PlainBodyWithoutLengthCut",
+     [](TestHttpServer &s, InstallSettings &, const QString &) {
+         s.route("/Pelmora4", Reply{.body = kBody, .sendLength = false, .cutAfter = 15000});
+     },
      "下载中断", ""},
     {"EmptyAddress",
      [](TestHttpServer &, InstallSettings &i, const QString &) { i.downloadUrl.clear(); },
