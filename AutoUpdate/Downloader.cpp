@@ -135,8 +135,11 @@ Downloader::Outcome Downloader::download(DownloadRequest request)
         m_fileErrorCause = ProgramFileWriter::BadPath;
         return Outcome::FileError;
     }
-    // Before anything is fetched: nothing could be installed there safely.
-    if (ProgramFileWriter::folderOpenToOthers(request.targetPath))
+    // Before anything is fetched: nothing could be installed there safely. The folder
+    // stays open, so the one checked is the one written to. (One that cannot be opened
+    // yet is tried again, and reported, when the program's bytes come.)
+    ProgramFileWriter writer(request.targetPath);
+    if (!writer.openFolder() && writer.errorCause() == ProgramFileWriter::UnsafeFolder)
         return Outcome::UnsafeFolder;
     m_clock.start();
     m_timeLimitMs = request.timeLimitMs;
@@ -157,7 +160,7 @@ Downloader::Outcome Downloader::download(DownloadRequest request)
         if (fetched != Outcome::Complete)
             return fetched;
     }
-    return fetchProgram(request, expected, plainHttp);
+    return fetchProgram(request, expected, plainHttp, writer);
 }
 
 Downloader::Outcome Downloader::fetchDigest(const DownloadRequest &request, Sha256Digest &digest)
@@ -194,7 +197,7 @@ Downloader::Outcome Downloader::fetchDigest(const DownloadRequest &request, Sha2
 }
 
 Downloader::Outcome Downloader::fetchProgram(const DownloadRequest &request, const Sha256Digest &expected,
-                                             bool plainHttp)
+                                             bool plainHttp, ProgramFileWriter &writer)
 {
     CurlHandle curl = newHandle();
     if (!curl)
@@ -208,7 +211,6 @@ Downloader::Outcome Downloader::fetchProgram(const DownloadRequest &request, con
     curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, long(request.blockSize));
     const bool seesTlsEnd = watchTlsEnd(curl.get());
 
-    ProgramFileWriter writer(request.targetPath);
     m_writer = &writer;
     CURLcode code = CURLE_OK;
     // Nothing is written before the server answers, so a failed connection can simply

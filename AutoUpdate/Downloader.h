@@ -61,7 +61,8 @@ private:
 
     Outcome download(DownloadRequest request);
     Outcome fetchDigest(const DownloadRequest &request, Sha256Digest &digest);
-    Outcome fetchProgram(const DownloadRequest &request, const Sha256Digest &expected, bool plainHttp);
+    Outcome fetchProgram(const DownloadRequest &request, const Sha256Digest &expected, bool plainHttp,
+                         ProgramFileWriter &writer);
     Outcome finishProgram(int curlCode, const Sha256Digest &expected);
     bool bodyComplete() const;
     bool configure(void *curl, const QString &url, const DownloadRequest &request, bool plainHttp);

@@ -14,9 +14,13 @@ namespace FileTrust {
 // not touch those of someone else.
 bool othersMayChange(const struct stat &folder);
 
+// Whether the folder open as `folderFd` and every folder above it, up to the root, pass
+// othersMayChange(): no one else can swap the folder, or one above it, for another.
+bool folderAndParentsSafe(int folderFd);
+
 // Whether a file next to the program may be read as ours: a plain file (not a symlink)
 // owned by root or the running user, writable by neither its group nor others, in a
-// folder that passes othersMayChange(). False when the file is missing.
+// folder that passes folderAndParentsSafe(). False when the file is missing.
 bool isTrustedFile(const QString &path);
 
 } // namespace FileTrust

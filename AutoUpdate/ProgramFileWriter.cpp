@@ -42,28 +42,36 @@ ProgramFileWriter::~ProgramFileWriter()
 bool ProgramFileWriter::folderOpenToOthers(const QString &targetPath)
 {
     const ProgramFileWriter writer(targetPath);
-    struct stat folder {};
-    return ::stat(writer.m_folder.c_str(), &folder) == 0 && FileTrust::othersMayChange(folder);
+    const int fd = ::open(writer.m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool open = !FileTrust::folderAndParentsSafe(fd);
+    ::close(fd);
+    return open;
 }
 
-bool ProgramFileWriter::open()
+bool ProgramFileWriter::openFolder()
 {
-    discard();
+    if (m_folderFd >= 0)
+        return true;
     m_cause = None;
     if (m_name.empty() || m_name == "." || m_name == "..")
         return fail(ENOENT);
-
     // The folder is examined and used through one descriptor: renaming the folder or one
     // above it cannot redirect what follows.
     m_folderFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folderFd < 0)
         return fail(errno);
-    struct stat folder {};
-    if (::fstat(m_folderFd, &folder) != 0)
-        return fail(errno);
-    if (FileTrust::othersMayChange(folder))
+    if (!FileTrust::folderAndParentsSafe(m_folderFd))
         return failWith(UnsafeFolder);
-    return createTemporary();
+    return true;
+}
+
+bool ProgramFileWriter::open()
+{
+    if (m_file >= 0 || !m_tempName.empty())
+        discard();
+    return openFolder() && createTemporary();
 }
 
 // O_EXCL refuses a name someone else already took and O_NOFOLLOW a symlink planted under

@@ -165,6 +165,23 @@ TEST_F(DownloaderTest, AFolderOthersMayWriteToIsRefusedBeforeDownloading)
     expectOldProgramUntouched();
 }
 
+TEST_F(DownloaderTest, AFolderBelowOneOthersMayWriteToIsRefusedBeforeDownloading)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_TRUE(QDir(shared.path()).mkdir("program"));
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+    DownloadRequest request = requestFor("/Pelmora4");
+    request.targetPath = shared.filePath("program/Pelmora4");
+
+    const Result result = runDownload(request);
+    QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7700));
+
+    EXPECT_EQ(result.outcome, Outcome::UnsafeFolder);
+    EXPECT_EQ(server.requests("/Pelmora4"), 0);
+    EXPECT_FALSE(QFile::exists(request.targetPath));
+}
+
 TEST_F(DownloaderTest, CancelStopsTheDownloadAndKeepsTheOldProgram)
 {
     server.route("/large", Reply{.body = TestFiles::programBody(2 * 1024 * 1024)});
