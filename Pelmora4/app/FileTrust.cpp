@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -61,16 +62,45 @@ bool OthersMayChange(const struct stat& folder)
     return (folder.st_mode & S_IWGRP) && GroupHasOthers(folder.st_gid);
 }
 
+bool FolderAndParentsSafe(int folderFd)
+{
+    struct stat current {};
+    if (::fstat(folderFd, &current) != 0 || !S_ISDIR(current.st_mode) || OthersMayChange(current))
+        return false;
+    // Up through "..": the folders above the one actually open, whatever path led there.
+    int fd = ::dup(folderFd);
+    for (int depth = 0; fd >= 0 && depth < 4096; ++depth) {
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+        struct stat above {};
+        if (fd < 0 || ::fstat(fd, &above) != 0)
+            break;
+        if (above.st_dev == current.st_dev && above.st_ino == current.st_ino) {
+            ::close(fd);
+            return true; // the root is its own parent
+        }
+        if (OthersMayChange(above))
+            break;
+        current = above;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return false;
+}
+
 bool IsTrustedFile(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const QByteArray folderName = QFile::encodeName(QFileInfo(path).absolutePath());
-    struct stat file {};
-    struct stat folder {};
-    if (::lstat(name.constData(), &file) != 0 || ::stat(folderName.constData(), &folder) != 0)
+    const QFileInfo info(path);
+    const int folderFd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
         return false;
-    return S_ISREG(file.st_mode) && OwnedByUsOrRoot(file) && !(file.st_mode & (S_IWGRP | S_IWOTH))
-        && S_ISDIR(folder.st_mode) && !OthersMayChange(folder);
+    struct stat file {};
+    const bool trusted = FolderAndParentsSafe(folderFd)
+        && ::fstatat(folderFd, QFile::encodeName(info.fileName()).constData(), &file, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(file.st_mode) && OwnedByUsOrRoot(file) && !(file.st_mode & (S_IWGRP | S_IWOTH));
+    ::close(folderFd);
+    return trusted;
 }
 
 bool IsPrivateFolder(const QString& path)

@@ -13,9 +13,13 @@ namespace FileTrust {
 // may add files there but not touch those of someone else.
 bool OthersMayChange(const struct stat& folder);
 
+// Whether the folder open as `folderFd` and every folder above it, up to the root, pass
+// OthersMayChange(): no one else can swap the folder, or one above it, for another.
+bool FolderAndParentsSafe(int folderFd);
+
 // Whether a file may be read or run as the installation's: a plain file (not a symlink)
 // owned by root or the running user, writable by neither its group nor others, in a
-// folder that passes OthersMayChange(). False when the file is missing.
+// folder that passes FolderAndParentsSafe(). False when the file is missing.
 bool IsTrustedFile(const QString& path);
 
 // Whether a folder is the running user's own: a real folder (not a symlink) the user

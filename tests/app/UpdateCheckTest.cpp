@@ -194,6 +194,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, UpdateCheckUntrustedUpdater,
             }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(UpdateCheckFixture, AnUpdaterBelowAFolderOthersMayChangeIsNotStarted)
+{
+    server.Route("/version", {200, "4.0"});
+    QTemporaryDir shared;
+    const QString program = shared.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    PlantUpdater(program, "planted");
+    ASSERT_TRUE(SetMode(shared.path(), 0777));
+    EXPECT_EQ(UpdateCheck::Run(Options("/version"), program), Outcome::UpdaterFailed);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFileInfo::exists(QDir(program).filePath(QStringLiteral("ran.txt"))));
+}
+
 TEST_F(UpdateCheckFixture, TheUsersOwnUpdaterInAStickyFolderIsStarted)
 {
     server.Route("/version", {200, "4.0"});
