@@ -45,6 +45,11 @@ InstallSettings InstallSettings::FromFiles(const QString& systemFile, const QStr
     InstallSettings result;
     result.updateCheckUrl = value(QStringLiteral("UpdateCheckUrl"));
     result.helpUrl = value(QStringLiteral("HelpUrl"));
+    // A whole number of seconds, 0 to a minute; anything else keeps the default.
+    bool ok = false;
+    const int seconds = value(QStringLiteral("UpdateCheckSeconds")).toInt(&ok);
+    if (ok && seconds >= 0 && seconds <= 60)
+        result.updateCheckSeconds = seconds;
     return result;
 }
 

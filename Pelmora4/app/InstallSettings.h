@@ -10,10 +10,13 @@
 // program: an address that is not set means the feature does nothing. Group [Install]:
 //   UpdateCheckUrl   address that answers the current release version (first line)
 //   HelpUrl          help page opened by F1
+//   UpdateCheckSeconds  longest the start waits for the update service's answer before
+//                    the window shows (default 3; a later answer shows as a notice)
 // The updater reads the download address from its own "PelmoraUpdate.ini".
 struct InstallSettings {
     QString updateCheckUrl;
     QString helpUrl;
+    int updateCheckSeconds = 3;
 
     static InstallSettings Load(const QString& programDir);
     // Either file may be empty or missing.

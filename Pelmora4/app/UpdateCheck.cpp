@@ -15,6 +15,12 @@ namespace {
 // An answer is a version text, not a download: anything longer is not one.
 constexpr size_t kMaxAnswerBytes = 4096;
 
+// Called by curl now and then, also while it waits; non-zero ends the transfer.
+int StopWhenAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
 size_t Collect(char* data, size_t size, size_t count, void* userData)
 {
     auto* body = static_cast<std::string*>(userData);
@@ -101,6 +107,11 @@ std::optional<std::string> UpdateCheck::QueryBody(const Options& options)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Pelmora4/3.1");
+    if (options.stop) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopWhenAsked);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.stop));
+    }
 
     const CURLcode result = curl_easy_perform(curl);
     long status = 0;
@@ -121,27 +132,43 @@ QString UpdateCheck::UpdaterPath(const QString& programDir)
     return QDir(programDir).absoluteFilePath(fileName);
 }
 
-UpdateCheck::Outcome UpdateCheck::Run(const Options& options, const QString& programDir)
+std::optional<std::string> UpdateCheck::OtherVersionIn(const std::optional<std::string>& body, Outcome& outcome)
 {
-    if (options.url.isEmpty())
-        return Outcome::NotAsked;
-    const std::optional<std::string> body = QueryBody(options);
+    outcome = Outcome::NoAnswer;
     if (!body)
-        return Outcome::NoAnswer;
+        return std::nullopt;
     // A captive portal's page, an empty answer or anything else that is no version number
     // says nothing about a release: the program starts as usual.
     const std::string version = VersionText(*body);
     if (!IsVersionNumber(version))
-        return Outcome::NoAnswer;
-    if (IsSameVersion(version, kOwnVersion))
-        return Outcome::SameVersion;
+        return std::nullopt;
+    if (IsSameVersion(version, kOwnVersion)) {
+        outcome = Outcome::SameVersion;
+        return std::nullopt;
+    }
+    return version;
+}
 
+bool UpdateCheck::UpdaterUsable(const QString& programDir)
+{
     const QString updater = UpdaterPath(programDir);
-    const QFileInfo info(updater);
     // The updater runs with this user's rights: one that someone else could have put
     // or changed there is not started.
-    if (programDir.isEmpty() || !FileTrust::IsTrustedFile(updater) || !info.isExecutable())
-        return Outcome::UpdaterFailed;
-    return QProcess::startDetached(updater, {}, QDir(programDir).absolutePath()) ? Outcome::UpdaterStarted
-                                                                                  : Outcome::UpdaterFailed;
+    return !programDir.isEmpty() && FileTrust::IsTrustedFile(updater) && QFileInfo(updater).isExecutable();
+}
+
+bool UpdateCheck::StartUpdater(const QString& programDir)
+{
+    return UpdaterUsable(programDir)
+        && QProcess::startDetached(UpdaterPath(programDir), {}, QDir(programDir).absolutePath());
+}
+
+UpdateCheck::Outcome UpdateCheck::Run(const Options& options, const QString& programDir)
+{
+    if (options.url.isEmpty())
+        return Outcome::NotAsked;
+    Outcome outcome = Outcome::NoAnswer;
+    if (!OtherVersionIn(QueryBody(options), outcome))
+        return outcome;
+    return StartUpdater(programDir) ? Outcome::UpdaterStarted : Outcome::UpdaterFailed;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,5 +90,23 @@ TEST(InstallSettingsTrust, ALocalFileSomeoneElseCouldHaveWrittenIsIgnored)
         GTEST_SKIP() << "needs root to give a file to another user";
     EXPECT_EQ(InstallSettings::FromFiles({}, local).updateCheckUrl, QString()) << "of another user";
 }
+
+// How long the start waits for the update service: whole seconds up to a minute; anything
+// else keeps the default of 3.
+class InstallSettingsWait : public testing::TestWithParam<std::pair<const char*, int>> { };
+
+TEST_P(InstallSettingsWait, ReadsUpdateCheckSeconds)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString local = InstallSettings::LocalFilePath(folder.path());
+    ASSERT_TRUE(Write(local, QByteArray("[Install]\nUpdateCheckSeconds=") + GetParam().first + "\n"));
+    EXPECT_EQ(InstallSettings::FromFiles({}, local).updateCheckSeconds, GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, InstallSettingsWait,
+    testing::Values(std::pair{"5", 5}, std::pair{"0", 0}, std::pair{"60", 60}, std::pair{"", 3}, std::pair{"61", 3},
+        std::pair{"-1", 3}, std::pair{"soon", 3}),
+    [](const auto& info) { return "Index" + std::to_string(info.index); });
 
 } // namespace

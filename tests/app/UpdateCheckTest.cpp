@@ -2,11 +2,13 @@
 #include "TestSupport.h"
 
 #include "app/CMainFrame.h"
+#include "app/CPelmora4Doc.h"
 #include "app/UpdateCheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -338,6 +340,72 @@ TEST(UpdateCheckApp, TheSameVersionStartsTheProgramNormally)
     ASSERT_NE(app.MainFrame(), nullptr);
     EXPECT_TRUE(app.MainFrame()->isVisible());
     app.MainFrame()->close();
+}
+
+// A service that takes its time holds the window back only for the set wait; its answer
+// then offers the update in the status bar, and the update asks about the document first.
+TEST(UpdateCheckApp, ALateAnswerOffersTheUpdateInTheStatusBar)
+{
+    LocalHttpServer server;
+    server.Route("/version", {200, "4.0\n", false, true});
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    AppEnvironment environment = workspace.Environment();
+    PlantUpdater(environment.programDir, "updater");
+    const QString programDir = environment.programDir;
+    environment.install.updateCheckUrl = server.Url("/version");
+    environment.updateWaitMs = 100;
+    environment.updateTotalTimeoutMs = 5000;
+    CPelmora4App app(std::move(environment));
+
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("Pelmora4"), DemoDbcPath()}));
+    EXPECT_EQ(app.UpdateOutcome(), Outcome::Pending);
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    QPushButton* notice = app.MainFrame()->UpdateNotice();
+    EXPECT_FALSE(notice->isVisible());
+
+    server.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 20000));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("4.0")));
+
+    // Cancelled at the save prompt: nothing happens.
+    app.Document()->SetModifiedFlag(true);
+    recorder.answers = {MessageBoxes::Answer::Cancel};
+    QTest::mouseClick(notice, Qt::LeftButton);
+    EXPECT_EQ(recorder.questions.size(), 1);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(QDir(programDir).filePath(QStringLiteral("ran.txt"))));
+
+    // Not saved: the updater starts and the window closes without asking again.
+    recorder.answers = {MessageBoxes::Answer::No};
+    QTest::mouseClick(notice, Qt::LeftButton);
+    EXPECT_EQ(recorder.questions.size(), 2);
+    EXPECT_EQ(app.UpdateOutcome(), Outcome::UpdaterStarted);
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+    EXPECT_EQ(WaitForRun(programDir), QStringLiteral("updater\n") + programDir);
+}
+
+// A service that never answers: the window shows after the wait, and the program still
+// ends at once when it is closed (the query is stopped, not waited for).
+TEST(UpdateCheckApp, AServiceThatNeverAnswersDoesNotHoldTheProgram)
+{
+    LocalHttpServer server;
+    server.Route("/version", {200, "", true});
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    AppEnvironment environment = workspace.Environment();
+    environment.install.updateCheckUrl = server.Url("/version");
+    environment.updateWaitMs = 100;
+    {
+        CPelmora4App app(std::move(environment));
+        ASSERT_TRUE(app.InitInstance({QStringLiteral("Pelmora4")}));
+        EXPECT_EQ(app.UpdateOutcome(), Outcome::Pending);
+        EXPECT_TRUE(app.MainFrame()->isVisible());
+        EXPECT_FALSE(app.MainFrame()->UpdateNotice()->isVisible());
+        app.MainFrame()->close();
+    }
+    EXPECT_EQ(server.Requests("/version"), 1);
 }
 
 } // namespace
