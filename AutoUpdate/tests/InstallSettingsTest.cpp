@@ -145,9 +145,9 @@ const UntrustedCase kUntrustedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, InstallSettingsUntrustedTest, testing::ValuesIn(kUntrustedCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// What was reported: a folder with the sticky bit that other users may add files to; the
-// administrator gives the address and a digest file, and a local file from someone else
-// tries to switch the checks off.
+// The attack this guards against: in a program folder with the sticky bit, which other
+// users may add files to, the administrator gives the address and a digest file, and a
+// local file from someone else tries to switch the checks off.
 TEST(InstallSettingsSticky, AnotherUsersFileInAStickyFolderChangesNothing)
 {
     QTemporaryDir folder;

@@ -185,7 +185,7 @@ TEST_P(RecoveryForeignFolder, IsNotUsed)
 
 INSTANTIATE_TEST_SUITE_P(Folders, RecoveryForeignFolder,
     testing::Values(
-        // What was reported: another user's folder open to all.
+        // The attack this guards against: another user's folder open to all.
         ForeignFolderCase{"OfAnotherUser",
             [](const QString& folder) {
                 const QByteArray name = QFile::encodeName(folder);

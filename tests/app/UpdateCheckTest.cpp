@@ -181,7 +181,7 @@ bool SetMode(const QString& path, mode_t mode)
 
 INSTANTIATE_TEST_SUITE_P(Cases, UpdateCheckUntrustedUpdater,
     testing::Values(
-        // What was reported: another user's updater in a folder with the sticky bit.
+        // The attack this guards against: another user's updater in a folder with the sticky bit.
         UntrustedUpdaterCase{"OfAnotherUserInAStickyFolder",
             [](const QString& folder, const QString& updater) {
                 return SetMode(folder, 01777) && SetMode(updater, 0777)
