@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -362,24 +363,27 @@ TEST(UpdateCheckApp, ALateAnswerOffersTheUpdateInTheStatusBar)
     EXPECT_EQ(app.UpdateOutcome(), Outcome::Pending);
     ASSERT_NE(app.MainFrame(), nullptr);
     EXPECT_TRUE(app.MainFrame()->isVisible());
-    QPushButton* notice = app.MainFrame()->UpdateNotice();
+    QLabel* notice = app.MainFrame()->UpdateNotice();
+    QPushButton* button = app.MainFrame()->UpdateButton();
     EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(button->isVisible());
 
     server.Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 20000));
     EXPECT_TRUE(notice->text().contains(QStringLiteral("4.0")));
+    EXPECT_TRUE(button->isVisible());
 
     // Cancelled at the save prompt: nothing happens.
     app.Document()->SetModifiedFlag(true);
     recorder.answers = {MessageBoxes::Answer::Cancel};
-    QTest::mouseClick(notice, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(recorder.questions.size(), 1);
     EXPECT_TRUE(app.MainFrame()->isVisible());
     EXPECT_FALSE(QFileInfo::exists(QDir(programDir).filePath(QStringLiteral("ran.txt"))));
 
     // Not saved: the updater starts and the window closes without asking again.
     recorder.answers = {MessageBoxes::Answer::No};
-    QTest::mouseClick(notice, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(recorder.questions.size(), 2);
     EXPECT_EQ(app.UpdateOutcome(), Outcome::UpdaterStarted);
     EXPECT_FALSE(app.MainFrame()->isVisible());
