@@ -34,7 +34,9 @@ CPelmoraUpdateDlg::CPelmoraUpdateDlg(const InstallSettings &settings, QWidget *p
     m_showMessage = [this](const QString &text) {
         QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), text,
                         QMessageBox::Ok, this);
+        m_messageBox = &box;
         box.exec();
+        m_messageBox = nullptr;
     };
     createControls();
 }
@@ -128,12 +130,21 @@ void CPelmoraUpdateDlg::onFinished(Downloader::Outcome outcome, int fileErrorCau
 {
     // The outcome shows in the caption already while a message box waits for the user.
     setWindowTitle(captionFor(outcome));
+    m_reporting = true;
     if (outcome == Downloader::Outcome::FileError)
         m_showMessage(QString::asprintf("Inernet connection error : %d", fileErrorCause));
     else if (outcome == Downloader::Outcome::UnsafeFolder)
         m_showMessage(unsafeFolderMessage());
+    m_reporting = false;
     // Also after a file error, so the user can try again or close.
     setButtonsEnabled(true);
+    // Closing waits for the worker, and the worker for this report to return: the close
+    // asked for during the message comes once it has.
+    if (m_closeAfterReport) {
+        const int result = *m_closeAfterReport;
+        m_closeAfterReport.reset();
+        QMetaObject::invokeMethod(this, [this, result] { done(result); }, Qt::QueuedConnection);
+    }
 }
 
 QString CPelmoraUpdateDlg::unsafeFolderMessage()
@@ -154,6 +165,12 @@ void CPelmoraUpdateDlg::done(int result)
 {
     if (m_closing)
         return;
+    if (m_reporting) {
+        m_closeAfterReport = result;
+        if (m_messageBox)
+            m_messageBox->reject();
+        return;
+    }
     m_closing = true;
     stopWorker();
     QDialog::done(result);

@@ -4,11 +4,14 @@
 #include "InstallSettings.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class UpdateWorker;
 
@@ -32,7 +35,9 @@ public:
     // Message box text when the program's folder is open to other users.
     static QString unsafeFolderMessage();
 
-    // Closing during a download stops it first; the old program stays as it was.
+    // Closing during a download stops it first; the old program stays as it was. Asked
+    // while the outcome's message box is open (the worker waits for that report to
+    // return), the box closes first and the dialog right after.
     void done(int result) override;
 
 private slots:
@@ -51,5 +56,8 @@ private:
     QLabel *m_hint = nullptr;
     std::unique_ptr<UpdateWorker> m_worker;
     MessageSink m_showMessage;
+    QPointer<QMessageBox> m_messageBox; // the default sink's box while it is open
     bool m_closing = false;
+    bool m_reporting = false;             // inside onFinished, the worker waiting for it
+    std::optional<int> m_closeAfterReport; // done() asked for meanwhile
 };

@@ -135,8 +135,11 @@ Downloader::Outcome Downloader::download(DownloadRequest request)
         m_fileErrorCause = ProgramFileWriter::BadPath;
         return Outcome::FileError;
     }
-    // Before anything is fetched: nothing could be installed there safely.
-    if (ProgramFileWriter::folderOpenToOthers(request.targetPath))
+    // Before anything is fetched: nothing could be installed there safely. The folder
+    // stays open, so the one checked is the one written to. (One that cannot be opened
+    // yet is tried again, and reported, when the program's bytes come.)
+    ProgramFileWriter writer(request.targetPath);
+    if (!writer.openFolder() && writer.errorCause() == ProgramFileWriter::UnsafeFolder)
         return Outcome::UnsafeFolder;
     m_clock.start();
     m_timeLimitMs = request.timeLimitMs;
@@ -157,7 +160,7 @@ Downloader::Outcome Downloader::download(DownloadRequest request)
         if (fetched != Outcome::Complete)
             return fetched;
     }
-    return fetchProgram(request, expected, plainHttp);
+    return fetchProgram(request, expected, plainHttp, writer);
 }
 
 Downloader::Outcome Downloader::fetchDigest(const DownloadRequest &request, Sha256Digest &digest)
@@ -194,7 +197,7 @@ Downloader::Outcome Downloader::fetchDigest(const DownloadRequest &request, Sha2
 }
 
 Downloader::Outcome Downloader::fetchProgram(const DownloadRequest &request, const Sha256Digest &expected,
-                                             bool plainHttp)
+                                             bool plainHttp, ProgramFileWriter &writer)
 {
     CurlHandle curl = newHandle();
     if (!curl)
@@ -208,7 +211,6 @@ Downloader::Outcome Downloader::fetchProgram(const DownloadRequest &request, con
     curl_easy_setopt(curl.get(), CURLOPT_BUFFERSIZE, long(request.blockSize));
     const bool seesTlsEnd = watchTlsEnd(curl.get());
 
-    ProgramFileWriter writer(request.targetPath);
     m_writer = &writer;
     CURLcode code = CURLE_OK;
     // Nothing is written before the server answers, so a failed connection can simply
@@ -265,17 +267,18 @@ Downloader::Outcome Downloader::finishProgram(int curlCode, const Sha256Digest &
 
 // Chunks mark their own end, and libcurl checks it (a length beside them does not count).
 // Otherwise, where the server states the length, exactly that many bytes; without one,
-// HTTP/2 marks the end of the body, and over https the close notify does. A plain http
-// connection that closes is the only end there is; a digest covers that case.
+// HTTP/2 marks the end of the body, and over https the close notify does. Over plain
+// HTTP/1 without either, a connection that closes is all there is, and a cut one closes
+// just the same: such a body is never taken as complete.
 bool Downloader::bodyComplete() const
 {
     if (m_chunked)
         return true;
     if (m_total >= 0)
         return m_received == m_total;
-    if (!m_http1 || !m_tls)
+    if (!m_http1)
         return true;
-    return m_seesTlsEnd && m_tlsCloseNotify;
+    return m_tls && m_seesTlsEnd && m_tlsCloseNotify;
 }
 
 bool Downloader::configure(void *handle, const QString &url, const DownloadRequest &request, bool plainHttp)

@@ -14,7 +14,7 @@ class Sha256Digest;
 
 // Downloads a new program file over http(s) with libcurl and puts it in place of the old
 // one only when it arrived complete (the length the server announced, or a body whose end
-// the server marked), with status 200, within the size and time limits and, when a digest
+// the server marked: chunks, HTTP/2, the TLS close notify; never a plain close), with status 200, within the size and time limits and, when a digest
 // is known, with the right SHA-256. run() blocks; call it on a worker thread and connect the two
 // signals to the dialog with Qt::BlockingQueuedConnection, so the worker waits until the
 // dialog has shown each report.
@@ -61,7 +61,8 @@ private:
 
     Outcome download(DownloadRequest request);
     Outcome fetchDigest(const DownloadRequest &request, Sha256Digest &digest);
-    Outcome fetchProgram(const DownloadRequest &request, const Sha256Digest &expected, bool plainHttp);
+    Outcome fetchProgram(const DownloadRequest &request, const Sha256Digest &expected, bool plainHttp,
+                         ProgramFileWriter &writer);
     Outcome finishProgram(int curlCode, const Sha256Digest &expected);
     bool bodyComplete() const;
     bool configure(void *curl, const QString &url, const DownloadRequest &request, bool plainHttp);

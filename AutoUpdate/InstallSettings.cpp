@@ -1,5 +1,7 @@
 #include "InstallSettings.h"
 
+#include "FileTrust.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -41,48 +43,64 @@ qint64 limitOf(const QString &text, qint64 unit, qint64 fallback)
 
 struct Lookup
 {
-    QStringList files;
+    QString systemFile; // empty when there is none
+    QString localFile;  // empty when there is none or it is not to be trusted
 
-    // Value of the key from the first file that has it, and that file's folder.
+    // The key's value from the first file that gives it one, and that file's folder.
     QString value(const QString &key, QString *folder = nullptr) const
     {
-        for (const QString &file : files) {
-            if (!QFileInfo::exists(file))
-                continue;
-            QSettings settings(file, QSettings::IniFormat);
-            settings.beginGroup(kGroup);
-            if (settings.contains(key)) {
+        for (const QString &file : {systemFile, localFile}) {
+            const QString text = valueIn(file, key);
+            if (!text.isEmpty()) {
                 if (folder)
                     *folder = QFileInfo(file).absolutePath();
-                return textOf(settings.value(key));
+                return text;
             }
         }
         return {};
     }
+
+    static QString valueIn(const QString &file, const QString &key)
+    {
+        if (file.isEmpty())
+            return {};
+        QSettings settings(file, QSettings::IniFormat);
+        settings.beginGroup(kGroup);
+        return textOf(settings.value(key));
+    }
 };
+
+// A file only root or the running user can have written; anything else is as if absent.
+QString trustedOrNothing(const QString &file)
+{
+    return !file.isEmpty() && FileTrust::isTrustedFile(file) ? file : QString();
+}
 
 } // namespace
 
 InstallSettings InstallSettings::load()
 {
-    return fromFiles({localFilePath(), systemFilePath()});
+    return fromFiles(systemFilePath(), localFilePath());
 }
 
-InstallSettings InstallSettings::fromFiles(const QStringList &files)
+InstallSettings InstallSettings::fromFiles(const QString &systemFile, const QString &localFile)
 {
-    const Lookup lookup{files};
+    const Lookup lookup{trustedOrNothing(systemFile), trustedOrNothing(localFile)};
     InstallSettings result;
     result.downloadUrl = lookup.value("DownloadUrl");
     result.sha256 = lookup.value("Sha256");
     result.sha256Url = lookup.value("Sha256Url");
-    result.allowInsecureHttp = isYes(lookup.value("AllowInsecureHttp"));
+    // Opens the door to unchecked downloads: only the administrator may.
+    result.allowInsecureHttp = isYes(Lookup::valueIn(lookup.systemFile, "AllowInsecureHttp"));
     result.maxProgramBytes = limitOf(lookup.value("MaxProgramMB"), 1024 * 1024, result.maxProgramBytes);
     result.timeLimitMs = limitOf(lookup.value("TimeLimitMinutes"), 60 * 1000, result.timeLimitMs);
 
     QString folder;
     const QString caBundle = lookup.value("CaBundle", &folder);
-    if (!caBundle.isEmpty())
-        result.caBundle = QDir(folder).absoluteFilePath(caBundle);
+    if (!caBundle.isEmpty()) {
+        // Authorities someone else put there would let them answer for any server.
+        result.caBundle = trustedOrNothing(QDir(folder).absoluteFilePath(caBundle));
+    }
     return result;
 }
 

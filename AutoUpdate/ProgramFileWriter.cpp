@@ -1,5 +1,7 @@
 #include "ProgramFileWriter.h"
 
+#include "FileTrust.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -9,8 +11,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,51 +23,6 @@ std::string randomSuffix()
 {
     static thread_local std::mt19937 generator{std::random_device{}()};
     return std::to_string(generator() % 1000000000u);
-}
-
-std::string userName(uid_t uid)
-{
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd *found = nullptr;
-    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return {};
-    return found->pw_name;
-}
-
-// Whether the folder's group may hold users other than the running one. Only the running
-// user's own primary group, listing no one else, counts as private (the usual group of
-// one user); any other group, or one that cannot be looked up, is taken to have others.
-bool groupHasOthers(gid_t gid)
-{
-    if (gid != ::getegid())
-        return true;
-    std::vector<char> buffer(65536);
-    group entry {};
-    group *found = nullptr;
-    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return true;
-    const std::string me = userName(::geteuid());
-    for (char **member = found->gr_mem; *member; ++member) {
-        if (me.empty() || me != *member)
-            return true;
-    }
-    return false;
-}
-
-// Whether users other than the running one (and root) may rename or remove files in the
-// folder, and could so swap the new program for something of theirs.
-bool othersMayWrite(const struct stat &folder)
-{
-    // Its owner may always give itself write permission.
-    if (folder.st_uid != ::geteuid() && folder.st_uid != 0)
-        return true;
-    // The sticky bit lets others add files but not touch those of someone else.
-    if (folder.st_mode & S_ISVTX)
-        return false;
-    if (folder.st_mode & S_IWOTH)
-        return true;
-    return (folder.st_mode & S_IWGRP) && groupHasOthers(folder.st_gid);
 }
 
 } // namespace
@@ -87,28 +42,36 @@ ProgramFileWriter::~ProgramFileWriter()
 bool ProgramFileWriter::folderOpenToOthers(const QString &targetPath)
 {
     const ProgramFileWriter writer(targetPath);
-    struct stat folder {};
-    return ::stat(writer.m_folder.c_str(), &folder) == 0 && othersMayWrite(folder);
+    const int fd = ::open(writer.m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool open = !FileTrust::folderAndParentsSafe(fd);
+    ::close(fd);
+    return open;
 }
 
-bool ProgramFileWriter::open()
+bool ProgramFileWriter::openFolder()
 {
-    discard();
+    if (m_folderFd >= 0)
+        return true;
     m_cause = None;
     if (m_name.empty() || m_name == "." || m_name == "..")
         return fail(ENOENT);
-
     // The folder is examined and used through one descriptor: renaming the folder or one
     // above it cannot redirect what follows.
     m_folderFd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_folderFd < 0)
         return fail(errno);
-    struct stat folder {};
-    if (::fstat(m_folderFd, &folder) != 0)
-        return fail(errno);
-    if (othersMayWrite(folder))
+    if (!FileTrust::folderAndParentsSafe(m_folderFd))
         return failWith(UnsafeFolder);
-    return createTemporary();
+    return true;
+}
+
+bool ProgramFileWriter::open()
+{
+    if (m_file >= 0 || !m_tempName.empty())
+        discard();
+    return openFolder() && createTemporary();
 }
 
 // O_EXCL refuses a name someone else already took and O_NOFOLLOW a symlink planted under

@@ -11,9 +11,9 @@
 //
 // Other users must not be able to slip something else in under the program's name, so
 // the folder is opened once and every step works on that folder's descriptor and on the
-// temporary file's descriptor; a folder in which other users may rename or remove files
-// is refused, and the name is checked to still hold the file written before it is put in
-// place.
+// temporary file's descriptor; a folder in which other users may rename or remove files,
+// or one below such a folder, is refused, and the name is checked to still hold the file
+// written before it is put in place.
 class ProgramFileWriter
 {
 public:
@@ -39,6 +39,9 @@ public:
     ProgramFileWriter(const ProgramFileWriter &) = delete;
     ProgramFileWriter &operator=(const ProgramFileWriter &) = delete;
 
+    // Opens and checks the target's folder; open() does it when it has not been done.
+    // Done before anything is fetched, it holds the very folder checked for the writing.
+    bool openFolder();
     bool open();
     bool isOpen() const { return m_file >= 0; }
     bool write(const char *data, size_t size);
@@ -51,7 +54,8 @@ public:
     static int causeFromErrno(int err);
 
     // True when users other than the running one (and root) may rename or remove files in
-    // the target's folder. False also when the folder cannot be examined; open() reports that.
+    // the target's folder or a folder above it. False also when the folder cannot be
+    // examined; open() reports that.
     static bool folderOpenToOthers(const QString &targetPath);
 
     // For tests: called with the temporary file's path once its bytes are written and

@@ -4,10 +4,13 @@
 #include "TestHttpServer.h"
 #include "UpdateWorker.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -115,7 +118,7 @@ TEST_F(CPelmoraUpdateDlgTest, ShowsPercentagesWhileDisabledAndEndsIdle)
 
 TEST_F(CPelmoraUpdateDlgTest, WithoutContentLengthShowsBytesReceived)
 {
-    server.route("/Pelmora4", Reply{.body = kBody, .sendLength = false});
+    server.route("/Pelmora4", Reply{.body = kBody, .chunked = true});
     auto dialog = showDialog();
 
     ASSERT_TRUE(updateAndWait(*dialog));
@@ -191,6 +194,37 @@ TEST_F(CPelmoraUpdateDlgTest, TerminationDuringDownloadKeepsTheOldProgramAndLeav
     EXPECT_EQ(TestFiles::entries(folder.path()), QStringList{"Pelmora4"});
 }
 
+// Told to end while the outcome's message box is open: the worker waits for that report
+// to return, so the box has to go before the dialog can wait for the worker.
+TEST_F(CPelmoraUpdateDlgTest, TerminationWhileAMessageBoxIsOpenClosesBoth)
+{
+    QFile::remove(target);
+    ASSERT_TRUE(QDir().mkpath(target)); // the program file cannot be written: a message box
+    auto dialog = std::make_unique<CPelmoraUpdateDlg>(settings); // with the program's own box
+    dialog->show();
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, dialog.get(), &QDialog::reject);
+
+    // Once the box is up, the signal comes. (A dialog that waits for the worker while the
+    // worker waits for the box hangs here; the test's time-out in CTest ends it.)
+    bool boxSeen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!boxSeen && qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            boxSeen = true;
+            std::raise(SIGTERM);
+        }
+    });
+    poll.start(10);
+
+    QTest::mouseClick(updateButton(*dialog), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->isVisible(); }, kGenerousMs));
+
+    EXPECT_TRUE(boxSeen);
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // ---------------------------------------------------------------------------------------
 // Every failure ends with a caption that says what went wrong and both buttons enabled.
 
@@ -237,6 +271,11 @@ const FailureCase kFailureCases[] = {
      "网络故障", ""},
     {"ConnectionDroppedMidBody",
      [](TestHttpServer &s, InstallSettings &, const QString &) { s.route("/Pelmora4", Reply{.body = kBody, .cutAfter = 15000}); },
+     "下载中断", ""},
+    {"PlainBodyWithoutLengthCut",
+     [](TestHttpServer &s, InstallSettings &, const QString &) {
+         s.route("/Pelmora4", Reply{.body = kBody, .sendLength = false, .cutAfter = 15000});
+     },
      "下载中断", ""},
     {"EmptyAddress",
      [](TestHttpServer &, InstallSettings &i, const QString &) { i.downloadUrl.clear(); },

@@ -132,7 +132,7 @@ TEST_F(DownloaderTest, ReportsEveryBlockAndTheFinalEmptyRead)
 
 TEST_F(DownloaderTest, WithoutContentLengthReportsBytesWithUnknownTotal)
 {
-    server.route("/stream", Reply{.body = kBody, .sendLength = false});
+    server.route("/stream", Reply{.body = kBody, .chunked = true});
 
     const Result result = runDownload(requestFor("/stream"));
 
@@ -163,6 +163,23 @@ TEST_F(DownloaderTest, AFolderOthersMayWriteToIsRefusedBeforeDownloading)
     EXPECT_EQ(result.fileErrorCause, 0);
     EXPECT_EQ(server.requests("/Pelmora4"), 0);
     expectOldProgramUntouched();
+}
+
+TEST_F(DownloaderTest, AFolderBelowOneOthersMayWriteToIsRefusedBeforeDownloading)
+{
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_TRUE(QDir(shared.path()).mkdir("program"));
+    ASSERT_TRUE(QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777)));
+    DownloadRequest request = requestFor("/Pelmora4");
+    request.targetPath = shared.filePath("program/Pelmora4");
+
+    const Result result = runDownload(request);
+    QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7700));
+
+    EXPECT_EQ(result.outcome, Outcome::UnsafeFolder);
+    EXPECT_EQ(server.requests("/Pelmora4"), 0);
+    EXPECT_FALSE(QFile::exists(request.targetPath));
 }
 
 TEST_F(DownloaderTest, CancelStopsTheDownloadAndKeepsTheOldProgram)
@@ -227,7 +244,7 @@ const SuccessCase kSuccessCases[] = {
     {"AsLargeAsAllowed", [](TestHttpServer &, DownloadRequest &r) { r.maxProgramBytes = kBody.size(); }},
     {"AsLargeAsAllowedWithoutLength",
      [](TestHttpServer &s, DownloadRequest &r) {
-         s.route("/Pelmora4", Reply{.body = kBody, .sendLength = false});
+         s.route("/Pelmora4", Reply{.body = kBody, .chunked = true});
          r.maxProgramBytes = kBody.size();
      }},
 };
@@ -526,6 +543,50 @@ const TlsEndCase kTlsEndCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloaderTlsEndTest, testing::ValuesIn(kTlsEndCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// Over plain http (allowed without a digest) only a length or chunks tell where the body
+// ends: a connection that closes may have been cut anywhere.
+
+struct PlainEndCase
+{
+    const char *name;
+    Reply reply;
+    Outcome expected;
+};
+
+void PrintTo(const PlainEndCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DownloaderPlainEndTest : public DownloaderTest, public testing::WithParamInterface<PlainEndCase>
+{
+};
+
+TEST_P(DownloaderPlainEndTest, InstallsOnlyABodyWhoseEndIsMarked)
+{
+    server.route("/Pelmora4", GetParam().reply);
+
+    EXPECT_EQ(runDownload(requestFor("/Pelmora4")).outcome, GetParam().expected);
+
+    if (GetParam().expected == Outcome::Complete)
+        expectNewProgram(kBody);
+    else
+        expectOldProgramUntouched();
+}
+
+const PlainEndCase kPlainEndCases[] = {
+    {"Length", Reply{.body = kBody}, Outcome::Complete},
+    {"LengthCut", Reply{.body = kBody, .cutAfter = 15000}, Outcome::BodyInterrupted},
+    {"Chunks", Reply{.body = kBody, .chunked = true}, Outcome::Complete},
+    {"ChunksCut", Reply{.body = kBody, .cutAfter = 15000, .chunked = true}, Outcome::BodyInterrupted},
+    {"NoLengthCut", Reply{.body = kBody, .sendLength = false, .cutAfter = 15000}, Outcome::BodyInterrupted},
+    {"NoLengthWhole", Reply{.body = kBody, .sendLength = false}, Outcome::BodyInterrupted},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloaderPlainEndTest, testing::ValuesIn(kPlainEndCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "ProgramFileWriter.h"
 #include "TestFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -248,5 +250,76 @@ const FolderCase kFolderCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramFileWriterFolderTest, testing::ValuesIn(kFolderCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The folders above count as the program's folder does: whoever may rename entries in one
+// of them can put another folder (or a symlink to one) in place of the program's.
+
+struct ParentCase
+{
+    const char *name;
+    std::function<bool(const QString &parent)> prepare; // false: cannot be prepared here
+    bool refused;
+};
+
+void PrintTo(const ParentCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ProgramFileWriterParentTest : public ProgramFileWriterTest, public testing::WithParamInterface<ParentCase>
+{
+};
+
+TEST_P(ProgramFileWriterParentTest, RefusesAFolderBelowOneOthersMayChange)
+{
+    const QString parent = folder.filePath("shared");
+    const QString program = parent + "/program";
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(setMode(program, 0755));
+    const QString nestedTarget = program + "/Pelmora4";
+    ASSERT_TRUE(TestFiles::write(nestedTarget, kOldProgram));
+    if (!GetParam().prepare(parent))
+        GTEST_SKIP() << "needs root to hand a folder to another user";
+
+    EXPECT_EQ(ProgramFileWriter::folderOpenToOthers(nestedTarget), GetParam().refused);
+    ProgramFileWriter writer(nestedTarget);
+    const bool written = writeProgram(writer, kNewProgram);
+    setMode(parent, 0700);
+
+    EXPECT_EQ(written, !GetParam().refused);
+    EXPECT_EQ(writer.errorCause(), GetParam().refused ? int(ProgramFileWriter::UnsafeFolder) : int(ProgramFileWriter::None));
+    EXPECT_EQ(TestFiles::read(nestedTarget), GetParam().refused ? kOldProgram : kNewProgram);
+}
+
+const ParentCase kParentCases[] = {
+    {"Private", [](const QString &p) { return setMode(p, 0700); }, false},
+    {"WritableByAllWithStickyBit", [](const QString &p) { return setMode(p, 01777); }, false},
+    {"WritableByAll", [](const QString &p) { return setMode(p, 0777); }, true},
+    {"OwnedByAnotherUser", [](const QString &p) { return setMode(p, 0755) && giveToNobody(p); }, true},
+    {"TwoAboveWritableByAll", [](const QString &p) { return setMode(QFileInfo(p).path(), 0777); }, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramFileWriterParentTest, testing::ValuesIn(kParentCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The folder opened (and checked) is the one written to, even when its path leads
+// somewhere else by the time the bytes come.
+TEST_F(ProgramFileWriterTest, WritesIntoTheFolderItOpenedAndChecked)
+{
+    const QString program = folder.filePath("program");
+    ASSERT_TRUE(QDir().mkpath(program));
+    const QString nestedTarget = program + "/Pelmora4";
+    ASSERT_TRUE(TestFiles::write(nestedTarget, kOldProgram));
+    ProgramFileWriter writer(nestedTarget);
+    ASSERT_TRUE(writer.openFolder());
+
+    ASSERT_TRUE(QFile::rename(program, folder.filePath("moved")));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), program));
+    ASSERT_TRUE(writeProgram(writer, kNewProgram));
+
+    EXPECT_EQ(TestFiles::read(folder.filePath("moved/Pelmora4")), kNewProgram);
+    EXPECT_EQ(TestFiles::entries(elsewhere.path()), QStringList{"victim"});
+}
 
 } // namespace

@@ -242,6 +242,16 @@ void CMainFrame::CreateStatusBar()
     bar->addPermanentWidget(m_floatingNotice);
     m_readingNotes = new ReadingNotesNotice(bar);
     bar->addPermanentWidget(m_readingNotes);
+    m_updateNotice = new QLabel(bar);
+    m_updateNotice->setObjectName(QStringLiteral("UpdateNotice"));
+    m_updateNotice->hide();
+    bar->addPermanentWidget(m_updateNotice);
+    m_updateButton = new QPushButton(QStringLiteral("更新"), bar);
+    m_updateButton->setObjectName(QStringLiteral("UpdateButton"));
+    m_updateButton->setToolTip(QStringLiteral("关闭 Pelmora4 并启动更新程序 (先询问是否保存文档)"));
+    m_updateButton->hide();
+    connect(m_updateButton, &QPushButton::clicked, this, [this] { m_app.StartOfferedUpdate(); });
+    bar->addPermanentWidget(m_updateButton);
     m_checkNotice = new QLabel(bar);
     m_checkNotice->setObjectName(QStringLiteral("CheckNotice"));
     m_checkNotice->hide();
@@ -613,6 +623,13 @@ void CMainFrame::SelectInDiagram(CDBCElement* element)
     drawn->SetState(DISPLAY_SELECTED);
     m_view->ScrollElementIntoView(drawn);
     m_view->viewport()->update();
+}
+
+void CMainFrame::ShowUpdateNotice(const QString& version)
+{
+    m_updateNotice->setText(QStringLiteral("有可用的版本 %1").arg(version));
+    m_updateNotice->show();
+    m_updateButton->show();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -58,6 +58,11 @@ public:
     // The document's encoding; its menu reads the file again in another one.
     QToolButton* EncodingButton() const { return m_encodingButton; }
     ReadingNotesNotice* ReadingNotes() const { return m_readingNotes; }
+    // Shown once the update service named another version after the window appeared:
+    // a notice and a button that starts the update (after the save prompt).
+    void ShowUpdateNotice(const QString& version);
+    QLabel* UpdateNotice() const { return m_updateNotice; }
+    QPushButton* UpdateButton() const { return m_updateButton; }
     QString SearchText() const { return m_searchText; }
     int ApplicationLook() const { return m_look; }
 
@@ -127,6 +132,8 @@ private:
     CQuorrelToolbar* m_toolbar = nullptr;
     QLabel* m_idleText = nullptr;
     QPushButton* m_floatingNotice = nullptr;
+    QLabel* m_updateNotice = nullptr;
+    QPushButton* m_updateButton = nullptr;
     QToolButton* m_encodingButton = nullptr;
     ReadingNotesNotice* m_readingNotes = nullptr;
     QLabel* m_checkNotice = nullptr;

@@ -4,6 +4,7 @@
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
 #include "CPelmora4Doc.h"
+#include "StartupUpdateCheck.h"
 #include "common/CommandIds.h"
 #include "common/MessageBoxes.h"
 #include "common/TextCodec.h"
@@ -24,6 +25,7 @@ AppEnvironment AppEnvironment::ForProgram()
     environment.programDir = QCoreApplication::applicationDirPath();
     environment.settings = std::make_unique<AppSettings>();
     environment.install = InstallSettings::Load(environment.programDir);
+    environment.updateWaitMs = environment.install.updateCheckSeconds * 1000;
     environment.fileDialogs = std::make_unique<QtFileDialogs>();
     environment.recoveryFolder =
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("recovery"));
@@ -42,6 +44,7 @@ CPelmora4App::CPelmora4App(AppEnvironment environment, QObject* parent)
 
 CPelmora4App::~CPelmora4App()
 {
+    m_updateCheck.reset();
     m_recovery.reset();
     m_frame.reset();
     m_document.reset();
@@ -50,11 +53,14 @@ CPelmora4App::~CPelmora4App()
 bool CPelmora4App::InitInstance(const QStringList& arguments)
 {
     // The update check comes first: when the updater takes over, nothing else happens.
+    // A service slow to answer holds the window back only for a moment; its answer can
+    // still offer the update later.
     UpdateCheck::Options options;
     options.url = m_env.install.updateCheckUrl;
     options.connectTimeoutMs = m_env.updateConnectTimeoutMs;
     options.totalTimeoutMs = m_env.updateTotalTimeoutMs;
-    m_updateOutcome = UpdateCheck::Run(options, m_env.programDir);
+    m_updateCheck = std::make_unique<StartupUpdateCheck>(options, m_env.programDir);
+    m_updateOutcome = m_updateCheck->WaitForAnswer(m_env.updateWaitMs);
     if (m_updateOutcome == UpdateCheck::Outcome::UpdaterStarted)
         return false;
 
@@ -77,6 +83,8 @@ bool CPelmora4App::InitInstance(const QStringList& arguments)
         const int minutes = m_env.settings->AutoSaveMinutes();
         const int interval = m_env.autoSaveIntervalMs > 0 ? m_env.autoSaveIntervalMs : minutes * 60 * 1000;
         m_recovery = std::make_unique<AutoRecovery>(*m_document, m_env.recoveryFolder, interval);
+        if (!m_recovery->FolderNotice().isEmpty())
+            MessageBoxes::Show(m_recovery->FolderNotice(), m_frame.get());
     }
 
     if (!OfferRecovery()) {
@@ -87,8 +95,28 @@ bool CPelmora4App::InitInstance(const QStringList& arguments)
         if (!opened && m_document->LastOpenOutcome() != CPelmora4Doc::OpenOutcome::ReadFailed)
             OnFileNew();
     }
+    if (m_updateOutcome == UpdateCheck::Outcome::Pending) {
+        connect(m_updateCheck.get(), &StartupUpdateCheck::otherVersionFound, this, [this](const QString& version) {
+            if (UpdateCheck::UpdaterUsable(m_env.programDir))
+                m_frame->ShowUpdateNotice(version);
+        });
+    }
     m_frame->show();
     return true;
+}
+
+void CPelmora4App::StartOfferedUpdate()
+{
+    if (!m_document->SaveModified())
+        return;
+    if (!UpdateCheck::StartUpdater(m_env.programDir)) {
+        MessageBoxes::Show(QStringLiteral("无法启动更新程序。"), m_frame.get());
+        return;
+    }
+    m_updateOutcome = UpdateCheck::Outcome::UpdaterStarted;
+    // The user has answered the save prompt; the window closes without asking again.
+    m_document->SetModifiedFlag(false);
+    m_frame->close();
 }
 
 bool CPelmora4App::OfferRecovery()

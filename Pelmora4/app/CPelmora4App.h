@@ -14,6 +14,7 @@
 #include <memory>
 
 class AutoRecovery;
+class StartupUpdateCheck;
 class CMainFrame;
 class CPelmora4Doc;
 class TextCodec;
@@ -28,6 +29,7 @@ struct AppEnvironment {
     int autoSaveIntervalMs = 0;               // 0: the settings' minutes
     long updateConnectTimeoutMs = 3000;
     long updateTotalTimeoutMs = 100000;
+    int updateWaitMs = 3000; // longest the start waits for the answer (the installation's UpdateCheckSeconds)
 
     // The environment of the real program.
     static AppEnvironment ForProgram();
@@ -47,6 +49,9 @@ public:
     // has taken over).
     bool InitInstance(const QStringList& arguments);
     UpdateCheck::Outcome UpdateOutcome() const { return m_updateOutcome; }
+    // The update the notice offers (after a late answer): the save prompt, then the
+    // updater starts and the program ends.
+    void StartOfferedUpdate();
 
     CPelmora4Doc* Document() const { return m_document.get(); }
     CMainFrame* MainFrame() const { return m_frame.get(); }
@@ -100,6 +105,7 @@ private:
     std::unique_ptr<CPelmora4Doc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
     std::unique_ptr<AutoRecovery> m_recovery;
+    std::unique_ptr<StartupUpdateCheck> m_updateCheck;
     RecentFileList m_recent{AppSettings::kRecentFileCount};
     QPrinter m_printer{QPrinter::HighResolution}; // shared by page set-up and printing
     UpdateCheck::Outcome m_updateOutcome = UpdateCheck::Outcome::NotAsked;

@@ -1,7 +1,8 @@
 #include "InstallSettings.h"
 
+#include "FileTrust.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -21,25 +22,34 @@ QString TextOf(const QVariant& value)
 
 InstallSettings InstallSettings::Load(const QString& programDir)
 {
-    return FromFiles({LocalFilePath(programDir), SystemFilePath()});
+    return FromFiles(SystemFilePath(), LocalFilePath(programDir));
 }
 
-InstallSettings InstallSettings::FromFiles(const QStringList& files)
+InstallSettings InstallSettings::FromFiles(const QString& systemFile, const QString& localFile)
 {
+    QStringList files;
+    for (const QString& file : {systemFile, localFile}) {
+        if (!file.isEmpty() && FileTrust::IsTrustedFile(file))
+            files.append(file);
+    }
     auto value = [&files](const QString& key) {
         for (const QString& file : files) {
-            if (!QFileInfo::exists(file))
-                continue;
             QSettings settings(file, QSettings::IniFormat);
             settings.beginGroup(kGroup);
-            if (settings.contains(key))
-                return TextOf(settings.value(key));
+            const QString text = TextOf(settings.value(key));
+            if (!text.isEmpty())
+                return text;
         }
         return QString();
     };
     InstallSettings result;
     result.updateCheckUrl = value(QStringLiteral("UpdateCheckUrl"));
     result.helpUrl = value(QStringLiteral("HelpUrl"));
+    // A whole number of seconds, 0 to a minute; anything else keeps the default.
+    bool ok = false;
+    const int seconds = value(QStringLiteral("UpdateCheckSeconds")).toInt(&ok);
+    if (ok && seconds >= 0 && seconds <= 60)
+        result.updateCheckSeconds = seconds;
     return result;
 }
 

@@ -18,14 +18,24 @@ QString PluginHandOff::FileFilter()
 #endif
 }
 
+namespace {
+
+QString& LastLoaded()
+{
+    static QString path;
+    return path;
+}
+
+} // namespace
+
 QString PluginHandOff::ProposedPath()
 {
-#if defined(Q_OS_WIN)
-    const QString fileName = QStringLiteral("DBCExportDLLApp.dll");
-#else
-    const QString fileName = QStringLiteral("DBCExportDLLApp.so");
-#endif
-    return QDir::current().absoluteFilePath(fileName);
+    return LastLoaded();
+}
+
+void PluginHandOff::ForgetLastLoaded()
+{
+    LastLoaded().clear();
 }
 
 PluginHandOff::Result PluginHandOff::Run(CDBCDataElementManager& manager, FileDialogs& dialogs, QWidget* parent)
@@ -38,11 +48,13 @@ PluginHandOff::Result PluginHandOff::Run(CDBCDataElementManager& manager, FileDi
 
 PluginHandOff::Result PluginHandOff::RunLibrary(const QString& libraryPath, CDBCDataElementManager& manager)
 {
-    QLibrary library(QDir::cleanPath(QDir::current().absoluteFilePath(libraryPath)));
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(libraryPath));
+    QLibrary library(path);
     if (!library.load()) {
         MessageBoxes::Show(QStringLiteral("加载DLL 失败！"));
         return Result::LoadFailed;
     }
+    LastLoaded() = path;
     Result result = Result::Done;
     auto init = reinterpret_cast<InitPelmoraDLLFunction>(library.resolve("InitPelmoraDLL"));
     if (!init) {

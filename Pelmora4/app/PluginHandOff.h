@@ -13,8 +13,11 @@ public:
 
     // Filter of the library dialog, for this platform.
     static QString FileFilter();
-    // Proposed file: the sample plug-in's name in the current directory.
+    // Proposed file: the library loaded last in this run, nothing before. (A library
+    // someone left in the working folder must not be one Enter away.)
     static QString ProposedPath();
+    // Forgets the library loaded last (tests start afresh).
+    static void ForgetLastLoaded();
 
     // Asks for the library, loads it, calls its two exports and unloads it; the
     // failures are shown in message boxes.

@@ -1,15 +1,25 @@
 #include "UpdateCheck.h"
 
+#include "FileTrust.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <curl/curl.h>
 
+#include <vector>
+
 namespace {
 
 // An answer is a version text, not a download: anything longer is not one.
 constexpr size_t kMaxAnswerBytes = 4096;
+
+// Called by curl now and then, also while it waits; non-zero ends the transfer.
+int StopWhenAsked(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
 
 size_t Collect(char* data, size_t size, size_t count, void* userData)
 {
@@ -25,10 +35,13 @@ size_t Collect(char* data, size_t size, size_t count, void* userData)
 
 std::string UpdateCheck::VersionText(const std::string& body)
 {
-    std::string line = body.substr(0, body.find('\n'));
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    std::string text = body;
+    if (!text.empty() && text.back() == '\n') {
+        text.pop_back();
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+    }
+    return text;
 }
 
 bool UpdateCheck::IsVersionNumber(const std::string& text)
@@ -44,6 +57,30 @@ bool UpdateCheck::IsVersionNumber(const std::string& text)
         }
     }
     return digitBefore; // neither empty nor ending with a dot
+}
+
+bool UpdateCheck::IsSameVersion(const std::string& a, const std::string& b)
+{
+    // The groups of a version number, without leading zeros ("" for 0): compared as
+    // texts, numbers of any length compare right.
+    auto groups = [](const std::string& version) {
+        std::vector<std::string> result;
+        size_t start = 0;
+        while (start <= version.size()) {
+            size_t end = version.find('.', start);
+            if (end == std::string::npos)
+                end = version.size();
+            std::string group = version.substr(start, end - start);
+            const size_t significant = group.find_first_not_of('0');
+            group.erase(0, significant == std::string::npos ? group.size() : significant);
+            result.push_back(group);
+            start = end + 1;
+        }
+        while (!result.empty() && result.back().empty())
+            result.pop_back();
+        return result;
+    };
+    return groups(a) == groups(b);
 }
 
 std::optional<std::string> UpdateCheck::QueryBody(const Options& options)
@@ -70,6 +107,11 @@ std::optional<std::string> UpdateCheck::QueryBody(const Options& options)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Pelmora4/3.1");
+    if (options.stop) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &StopWhenAsked);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(options.stop));
+    }
 
     const CURLcode result = curl_easy_perform(curl);
     long status = 0;
@@ -90,25 +132,43 @@ QString UpdateCheck::UpdaterPath(const QString& programDir)
     return QDir(programDir).absoluteFilePath(fileName);
 }
 
-UpdateCheck::Outcome UpdateCheck::Run(const Options& options, const QString& programDir)
+std::optional<std::string> UpdateCheck::OtherVersionIn(const std::optional<std::string>& body, Outcome& outcome)
 {
-    if (options.url.isEmpty())
-        return Outcome::NotAsked;
-    const std::optional<std::string> body = QueryBody(options);
+    outcome = Outcome::NoAnswer;
     if (!body)
-        return Outcome::NoAnswer;
+        return std::nullopt;
     // A captive portal's page, an empty answer or anything else that is no version number
     // says nothing about a release: the program starts as usual.
     const std::string version = VersionText(*body);
     if (!IsVersionNumber(version))
-        return Outcome::NoAnswer;
-    if (version == kOwnVersion)
-        return Outcome::SameVersion;
+        return std::nullopt;
+    if (IsSameVersion(version, kOwnVersion)) {
+        outcome = Outcome::SameVersion;
+        return std::nullopt;
+    }
+    return version;
+}
 
+bool UpdateCheck::UpdaterUsable(const QString& programDir)
+{
     const QString updater = UpdaterPath(programDir);
-    const QFileInfo info(updater);
-    if (programDir.isEmpty() || !info.isFile() || !info.isExecutable())
-        return Outcome::UpdaterFailed;
-    return QProcess::startDetached(updater, {}, QDir(programDir).absolutePath()) ? Outcome::UpdaterStarted
-                                                                                  : Outcome::UpdaterFailed;
+    // The updater runs with this user's rights: one that someone else could have put
+    // or changed there is not started.
+    return !programDir.isEmpty() && FileTrust::IsTrustedFile(updater) && QFileInfo(updater).isExecutable();
+}
+
+bool UpdateCheck::StartUpdater(const QString& programDir)
+{
+    return UpdaterUsable(programDir)
+        && QProcess::startDetached(UpdaterPath(programDir), {}, QDir(programDir).absolutePath());
+}
+
+UpdateCheck::Outcome UpdateCheck::Run(const Options& options, const QString& programDir)
+{
+    if (options.url.isEmpty())
+        return Outcome::NotAsked;
+    Outcome outcome = Outcome::NoAnswer;
+    if (!OtherVersionIn(QueryBody(options), outcome))
+        return outcome;
+    return StartUpdater(programDir) ? Outcome::UpdaterStarted : Outcome::UpdaterFailed;
 }

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +125,121 @@ TEST_P(RecoveryPermissions, TheFolderAndTheCopiesAreTheUsersAlone)
 
 INSTANTIATE_TEST_SUITE_P(Folder, RecoveryPermissions, testing::Values(false, true),
     [](const auto& info) { return std::string(info.param ? "LeftOpenBefore" : "New"); });
+
+// A data folder shared with others: their "recovery" folder (or one they may write to)
+// could hold copies they planted, offered as the user's own document, and would show them
+// the user's unsaved work. The copies go to a private folder beside it instead.
+struct ForeignFolderCase {
+    const char* name;
+    // Makes the folder at `folder` unusable; false when that cannot be set up here.
+    std::function<bool(const QString& folder)> spoil;
+};
+
+void PrintTo(const ForeignFolderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RecoveryForeignFolder : public Recovery, public testing::WithParamInterface<ForeignFolderCase> { };
+
+TEST_P(RecoveryForeignFolder, IsNotUsed)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    LeaveCopy(QStringLiteral("recovery-424242"), SmallDbc(), "/home/victim/work.dbc");
+    if (!GetParam().spoil(Folder()))
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const QStringList planted = Files();
+    const QString path = workspace.WriteFile(QStringLiteral("secret.dbc"), SmallDbc());
+    CPelmora4Doc document(codec, dialogs);
+    ASSERT_TRUE(document.OnOpenDocument(path));
+    document.AddElement(CREATE_NODE, nullptr)->m_name = "Unsaved";
+
+    const mode_t previousMask = ::umask(0);
+    AutoRecovery recovery(document, Folder(), 60000);
+    recovery.SaveNow();
+    ::umask(previousMask);
+
+    EXPECT_FALSE(recovery.FindLeftover().has_value());
+    EXPECT_EQ(Files(), planted) << "nothing written to the folder refused";
+    EXPECT_NE(recovery.Folder(), Folder());
+    EXPECT_TRUE(recovery.FolderNotice().contains(QDir::toNativeSeparators(Folder())));
+    EXPECT_TRUE(recovery.FolderNotice().contains(QDir::toNativeSeparators(recovery.Folder())));
+    EXPECT_EQ(ModeOf(recovery.Folder()), mode_t(0700));
+    ASSERT_TRUE(recovery.OwnCopyFile().startsWith(recovery.Folder() + QLatin1Char('/')));
+    EXPECT_EQ(ModeOf(recovery.OwnCopyFile()), mode_t(0600));
+
+    // The next start finds the same private folder, and a copy an ended program left in it.
+    const QString ended = QDir(recovery.Folder()).filePath(QStringLiteral("recovery-555"));
+    for (const auto& [suffix, text] : {std::pair{".dbc", SmallDbc()}, std::pair{".path", path.toUtf8()}}) {
+        QFile file(ended + QLatin1String(suffix));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    CPelmora4Doc next(codec, dialogs);
+    AutoRecovery later(next, Folder(), 60000);
+    EXPECT_EQ(later.Folder(), recovery.Folder());
+    const std::optional<AutoRecovery::Leftover> leftover = later.FindLeftover();
+    ASSERT_TRUE(leftover.has_value());
+    EXPECT_EQ(leftover->originalPath, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RecoveryForeignFolder,
+    testing::Values(
+        // The attack this guards against: another user's folder open to all.
+        ForeignFolderCase{"OfAnotherUser",
+            [](const QString& folder) {
+                const QByteArray name = QFile::encodeName(folder);
+                for (const QString& file : QDir(folder).entryList(QDir::Files))
+                    (void)!::chown(QFile::encodeName(folder + QLatin1Char('/') + file).constData(), 12345, 12345);
+                return ::chown(name.constData(), 12345, 12345) == 0 && ::chmod(name.constData(), 0777) == 0;
+            }},
+        ForeignFolderCase{"ASymlinkToAnotherFolder", [](const QString& folder) {
+            const QString real = folder + QStringLiteral(".real");
+            return QFile::rename(folder, real) && QFile::link(real, folder);
+        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// In the user's own folder, only the user's own copies are offered: not a symlink, not
+// another user's file put there while the folder was open.
+TEST_F(Recovery, CopiesThatAreNotTheUsersOwnAreNotOffered)
+{
+    const QString elsewhere = workspace.WriteFile(QStringLiteral("other.dbc"), SmallDbc());
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    workspace.WriteFile(QStringLiteral("recovery/recovery-1.path"), "/home/victim/a.dbc");
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(Folder()).filePath(QStringLiteral("recovery-1.dbc"))));
+    workspace.WriteFile(QStringLiteral("recovery/recovery-2.dbc"), SmallDbc());
+    ASSERT_TRUE(QFile::link(elsewhere, QDir(Folder()).filePath(QStringLiteral("recovery-2.path"))));
+
+    CPelmora4Doc document(codec, dialogs);
+    {
+        AutoRecovery recovery(document, Folder(), 60000);
+        EXPECT_TRUE(recovery.FolderNotice().isEmpty());
+        EXPECT_FALSE(recovery.FindLeftover().has_value()) << "symlinks";
+    }
+
+    LeaveCopy(QStringLiteral("recovery-3"), SmallDbc(), "/home/victim/c.dbc");
+    const QByteArray copy = QFile::encodeName(QDir(Folder()).filePath(QStringLiteral("recovery-3.dbc")));
+    if (::chown(copy.constData(), 12345, 12345) != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    AutoRecovery recovery(document, Folder(), 60000);
+    EXPECT_FALSE(recovery.FindLeftover().has_value()) << "another user's copy";
+}
+
+TEST(RecoveryApp, TheStartSaysWhenTheRecoveryFolderIsNotUsed)
+{
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    AppEnvironment environment = workspace.Environment();
+    ASSERT_TRUE(QDir().mkpath(environment.recoveryFolder));
+    const QString real = environment.recoveryFolder + QStringLiteral(".real");
+    ASSERT_TRUE(QFile::rename(environment.recoveryFolder, real));
+    ASSERT_TRUE(QFile::link(real, environment.recoveryFolder));
+    CPelmora4App app(std::move(environment));
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("Pelmora4")}));
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0], app.Recovery()->FolderNotice());
+    app.MainFrame()->close();
+}
 
 class RecoveryAtStart : public Recovery, public testing::WithParamInterface<bool> { };
 

@@ -46,7 +46,21 @@ void LocalHttpServer::Serve()
     }
     m_port = server.serverPort();
     std::vector<std::unique_ptr<QTcpSocket>> silent; // kept open, never answered
+    std::vector<std::pair<std::unique_ptr<QTcpSocket>, Reply>> held; // answered on Release()
+    auto answer = [](QTcpSocket& socket, const Reply& reply) {
+        socket.write("HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Length: "
+            + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body);
+        socket.waitForBytesWritten(2000);
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(2000);
+    };
     while (!m_stop) {
+        if (m_release) {
+            for (auto& [socket, reply] : held)
+                answer(*socket, reply);
+            held.clear();
+        }
         if (!server.waitForNewConnection(50))
             continue;
         std::unique_ptr<QTcpSocket> socket(server.nextPendingConnection());
@@ -64,12 +78,10 @@ void LocalHttpServer::Serve()
             silent.push_back(std::move(socket));
             continue;
         }
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nContent-Length: "
-            + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
-        socket->write(answer);
-        socket->waitForBytesWritten(2000);
-        socket->disconnectFromHost();
-        if (socket->state() != QAbstractSocket::UnconnectedState)
-            socket->waitForDisconnected(2000);
+        if (reply.held && !m_release) {
+            held.emplace_back(std::move(socket), reply);
+            continue;
+        }
+        answer(*socket, reply);
     }
 }

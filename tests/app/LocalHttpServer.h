@@ -16,6 +16,7 @@ public:
         int status = 200;
         QByteArray body;
         bool silent = false; // accept the request and never answer
+        bool held = false;   // accept the request and answer once Release() is called
     };
 
     LocalHttpServer();
@@ -24,11 +25,14 @@ public:
     void Route(const QByteArray& path, const Reply& reply);
     QString Url(const QByteArray& path) const;
     int Requests(const QByteArray& path) const;
+    // The held requests are answered.
+    void Release() { m_release = true; }
 
 private:
     void Serve();
 
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_release{false};
     std::atomic<int> m_port{0};
     std::thread m_thread;
     mutable QMutex m_mutex;

@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ class Plugin : public testing::Test {
 protected:
     void SetUp() override
     {
+        PluginHandOff::ForgetLastLoaded();
         AppEnvironment environment = workspace.Environment();
         app = std::make_unique<CPelmora4App>(std::move(environment));
         ASSERT_TRUE(app->InitInstance({QStringLiteral("Pelmora4"), workspace.WriteFile("demo.dbc", DemoDbc())}));
@@ -48,13 +50,25 @@ protected:
     CMainFrame* frame = nullptr;
 };
 
-TEST_F(Plugin, TheDialogOffersSharedLibrariesInTheWorkingDirectory)
+// A library someone left in the working folder (a shared download folder, say) must not
+// be selected in the dialog, one Enter away from running: the dialog proposes nothing
+// until the user has loaded a library, then that one.
+TEST_F(Plugin, TheDialogProposesOnlyALibraryTheUserLoadedBefore)
 {
+    QTemporaryDir downloads;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TEST_PLUGIN_FULL_PATH), downloads.filePath(QStringLiteral("DBCExportDLLApp.so"))));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(downloads.path());
     frame->Action(Cmd::LoadPlugin)->trigger(); // cancelled
+    QDir::setCurrent(previous);
     EXPECT_EQ(workspace.Dialogs()->offeredFilters, QStringList{QStringLiteral("动态库(*.so)")});
-    EXPECT_EQ(workspace.Dialogs()->proposedPaths, QStringList{QDir::current().absoluteFilePath("DBCExportDLLApp.so")});
+    EXPECT_EQ(workspace.Dialogs()->proposedPaths, QStringList{QString()});
     EXPECT_TRUE(recorder.messages.isEmpty());
     EXPECT_FALSE(app->Document()->IsModified());
+
+    Load(QStringLiteral(TEST_PLUGIN_INIT_ONLY_PATH)); // loads, then reports the missing export
+    frame->Action(Cmd::LoadPlugin)->trigger();
+    EXPECT_EQ(workspace.Dialogs()->proposedPaths.last(), QStringLiteral(TEST_PLUGIN_INIT_ONLY_PATH));
 }
 
 TEST_F(Plugin, TheSamplePluginShowsTheMessagesAndSignalsAndExportsCsv)

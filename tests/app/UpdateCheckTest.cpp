@@ -2,15 +2,23 @@
 #include "TestSupport.h"
 
 #include "app/CMainFrame.h"
+#include "app/CPelmora4Doc.h"
 #include "app/UpdateCheck.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,15 +95,24 @@ TEST_P(UpdateCheckVersions, OnlyTheOwnVersionExactlyStartsNoUpdater)
 }
 
 // Only a version number (digits and dots) that differs from ours starts the updater; any
-// other answer (a captive portal's page, an empty answer, a version with words) is
-// ignored and the program starts normally.
+// other answer (a captive portal's page, an empty answer, a version with words, a number
+// followed by anything but one line break) is ignored and the program starts normally.
+// Versions compare group by group as numbers.
 INSTANTIATE_TEST_SUITE_P(Answers, UpdateCheckVersions,
     testing::Values(VersionCase{"Same", "3.1", Outcome::SameVersion},
-        VersionCase{"SameWithLineBreak", "3.1\r\nnotes", Outcome::SameVersion},
+        VersionCase{"SameWithLineBreak", "3.1\n", Outcome::SameVersion},
+        VersionCase{"SameWithCrLf", "3.1\r\n", Outcome::SameVersion},
+        VersionCase{"SameWithZeroGroup", "3.1.0", Outcome::SameVersion},
+        VersionCase{"SameWithZeroGroups", "3.1.0.0\n", Outcome::SameVersion},
+        VersionCase{"SameWithLeadingZero", "03.01", Outcome::SameVersion},
         VersionCase{"Longer", "3.10", Outcome::UpdaterStarted}, VersionCase{"Newer", "4.0", Outcome::UpdaterStarted},
-        VersionCase{"NewerWithNotes", "4.0\nfaster reading", Outcome::UpdaterStarted},
+        VersionCase{"Older", "3.0.9", Outcome::UpdaterStarted},
         VersionCase{"OneNumber", "4", Outcome::UpdaterStarted},
         VersionCase{"FourParts", "3.1.0.12", Outcome::UpdaterStarted},
+        VersionCase{"NumberThenPage", "1\n<html>", Outcome::NoAnswer},
+        VersionCase{"NewerWithNotes", "4.0\nfaster reading", Outcome::NoAnswer},
+        VersionCase{"TwoLineBreaks", "4.0\n\n", Outcome::NoAnswer},
+        VersionCase{"LoneCarriageReturn", "4.0\r", Outcome::NoAnswer},
         VersionCase{"TrailingBlank", "3.1 ", Outcome::NoAnswer}, VersionCase{"Empty", "", Outcome::NoAnswer},
         VersionCase{"EmptyLine", "\n4.0", Outcome::NoAnswer},
         VersionCase{"PortalPage", "<!DOCTYPE html>\n<html><body>Please log in</body></html>", Outcome::NoAnswer},
@@ -130,6 +147,76 @@ TEST_F(UpdateCheckFixture, AnUpdaterInTheWorkingDirectoryIsNeverRun)
     EXPECT_EQ(outcome, Outcome::UpdaterFailed);
     QTest::qWait(100);
     EXPECT_FALSE(QFileInfo::exists(downloads.filePath(QStringLiteral("ran.txt"))));
+}
+
+// An updater someone else could have put or changed in the program's folder would run
+// with the rights of whoever starts the program next.
+struct UntrustedUpdaterCase {
+    const char* name;
+    std::function<bool(const QString& folder, const QString& updater)> spoil; // false: cannot be set up here
+};
+
+void PrintTo(const UntrustedUpdaterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UpdateCheckUntrustedUpdater : public UpdateCheckFixture,
+                                    public testing::WithParamInterface<UntrustedUpdaterCase> { };
+
+TEST_P(UpdateCheckUntrustedUpdater, IsNotStarted)
+{
+    server.Route("/version", {200, "4.0"});
+    PlantUpdater(programDir.path(), "planted");
+    if (!GetParam().spoil(programDir.path(), UpdateCheck::UpdaterPath(programDir.path())))
+        GTEST_SKIP() << "needs root to give a file to another user";
+    EXPECT_EQ(UpdateCheck::Run(Options("/version"), programDir.path()), Outcome::UpdaterFailed);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFileInfo::exists(programDir.filePath(QStringLiteral("ran.txt"))));
+}
+
+bool SetMode(const QString& path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateCheckUntrustedUpdater,
+    testing::Values(
+        // The attack this guards against: another user's updater in a folder with the sticky bit.
+        UntrustedUpdaterCase{"OfAnotherUserInAStickyFolder",
+            [](const QString& folder, const QString& updater) {
+                return SetMode(folder, 01777) && SetMode(updater, 0777)
+                    && ::chown(QFile::encodeName(updater).constData(), 12345, 12345) == 0;
+            }},
+        UntrustedUpdaterCase{"WritableByTheGroup", [](const QString&, const QString& updater) { return SetMode(updater, 0775); }},
+        UntrustedUpdaterCase{"WritableByOthers", [](const QString&, const QString& updater) { return SetMode(updater, 0757); }},
+        UntrustedUpdaterCase{"InAFolderOthersMayChange", [](const QString& folder, const QString&) { return SetMode(folder, 0777); }},
+        UntrustedUpdaterCase{"ASymlink",
+            [](const QString& folder, const QString& updater) {
+                return QFile::rename(updater, folder + QStringLiteral("/real")) && QFile::link(folder + QStringLiteral("/real"), updater);
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateCheckFixture, AnUpdaterBelowAFolderOthersMayChangeIsNotStarted)
+{
+    server.Route("/version", {200, "4.0"});
+    QTemporaryDir shared;
+    const QString program = shared.filePath(QStringLiteral("program"));
+    ASSERT_TRUE(QDir().mkpath(program));
+    PlantUpdater(program, "planted");
+    ASSERT_TRUE(SetMode(shared.path(), 0777));
+    EXPECT_EQ(UpdateCheck::Run(Options("/version"), program), Outcome::UpdaterFailed);
+    QTest::qWait(100);
+    EXPECT_FALSE(QFileInfo::exists(QDir(program).filePath(QStringLiteral("ran.txt"))));
+}
+
+TEST_F(UpdateCheckFixture, TheUsersOwnUpdaterInAStickyFolderIsStarted)
+{
+    server.Route("/version", {200, "4.0"});
+    PlantUpdater(programDir.path(), "updater");
+    ASSERT_TRUE(SetMode(programDir.path(), 01777));
+    EXPECT_EQ(UpdateCheck::Run(Options("/version"), programDir.path()), Outcome::UpdaterStarted);
+    EXPECT_EQ(WaitForRun(programDir.path()), QStringLiteral("updater\n") + programDir.path());
 }
 
 TEST_F(UpdateCheckFixture, UnusableAnswersCountAsNoAnswer)
@@ -170,13 +257,29 @@ TEST_F(UpdateCheckFixture, WithoutAnAddressNothingIsAsked)
     EXPECT_EQ(UpdateCheck::Run(UpdateCheck::Options{}, programDir.path()), Outcome::NotAsked);
 }
 
-TEST(UpdateCheck, TheVersionTextIsTheFirstLine)
+TEST(UpdateCheck, TheVersionTextIsTheBodyLessOneLineBreak)
 {
     EXPECT_EQ(UpdateCheck::VersionText("3.1"), "3.1");
     EXPECT_EQ(UpdateCheck::VersionText("3.1\n"), "3.1");
-    EXPECT_EQ(UpdateCheck::VersionText("3.1\r\nchanges"), "3.1");
+    EXPECT_EQ(UpdateCheck::VersionText("3.1\r\n"), "3.1");
+    EXPECT_EQ(UpdateCheck::VersionText("3.1\n\n"), "3.1\n");
+    EXPECT_EQ(UpdateCheck::VersionText("3.1\r\nchanges"), "3.1\r\nchanges");
     EXPECT_EQ(UpdateCheck::VersionText(" 3.1"), " 3.1");
     EXPECT_EQ(UpdateCheck::VersionText(""), "");
+}
+
+TEST(UpdateCheck, VersionsCompareGroupByGroupAsNumbers)
+{
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("3.1", "3.1"));
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("3.1.0", "3.1"));
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("3.1", "3.1.0.0"));
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("0003.000001", "3.1"));
+    EXPECT_TRUE(UpdateCheck::IsSameVersion("0", "0.0"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("3.10", "3.1"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("3.1.1", "3.1"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("30.1", "3.1"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("3.1", "3.0.1"));
+    EXPECT_FALSE(UpdateCheck::IsSameVersion("99999999999999999999999.1", "3.1"));
 }
 
 // The program hands over to the updater before anything else happens.
@@ -238,6 +341,75 @@ TEST(UpdateCheckApp, TheSameVersionStartsTheProgramNormally)
     ASSERT_NE(app.MainFrame(), nullptr);
     EXPECT_TRUE(app.MainFrame()->isVisible());
     app.MainFrame()->close();
+}
+
+// A service that takes its time holds the window back only for the set wait; its answer
+// then offers the update in the status bar, and the update asks about the document first.
+TEST(UpdateCheckApp, ALateAnswerOffersTheUpdateInTheStatusBar)
+{
+    LocalHttpServer server;
+    server.Route("/version", {200, "4.0\n", false, true});
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    AppEnvironment environment = workspace.Environment();
+    PlantUpdater(environment.programDir, "updater");
+    const QString programDir = environment.programDir;
+    environment.install.updateCheckUrl = server.Url("/version");
+    environment.updateWaitMs = 100;
+    environment.updateTotalTimeoutMs = 5000;
+    CPelmora4App app(std::move(environment));
+
+    ASSERT_TRUE(app.InitInstance({QStringLiteral("Pelmora4"), DemoDbcPath()}));
+    EXPECT_EQ(app.UpdateOutcome(), Outcome::Pending);
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    QLabel* notice = app.MainFrame()->UpdateNotice();
+    QPushButton* button = app.MainFrame()->UpdateButton();
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_FALSE(button->isVisible());
+
+    server.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 20000));
+    EXPECT_TRUE(notice->text().contains(QStringLiteral("4.0")));
+    EXPECT_TRUE(button->isVisible());
+
+    // Cancelled at the save prompt: nothing happens.
+    app.Document()->SetModifiedFlag(true);
+    recorder.answers = {MessageBoxes::Answer::Cancel};
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(recorder.questions.size(), 1);
+    EXPECT_TRUE(app.MainFrame()->isVisible());
+    EXPECT_FALSE(QFileInfo::exists(QDir(programDir).filePath(QStringLiteral("ran.txt"))));
+
+    // Not saved: the updater starts and the window closes without asking again.
+    recorder.answers = {MessageBoxes::Answer::No};
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(recorder.questions.size(), 2);
+    EXPECT_EQ(app.UpdateOutcome(), Outcome::UpdaterStarted);
+    EXPECT_FALSE(app.MainFrame()->isVisible());
+    EXPECT_EQ(WaitForRun(programDir), QStringLiteral("updater\n") + programDir);
+}
+
+// A service that never answers: the window shows after the wait, and the program still
+// ends at once when it is closed (the query is stopped, not waited for).
+TEST(UpdateCheckApp, AServiceThatNeverAnswersDoesNotHoldTheProgram)
+{
+    LocalHttpServer server;
+    server.Route("/version", {200, "", true});
+    TestWorkspace workspace;
+    MessageRecorder recorder;
+    AppEnvironment environment = workspace.Environment();
+    environment.install.updateCheckUrl = server.Url("/version");
+    environment.updateWaitMs = 100;
+    {
+        CPelmora4App app(std::move(environment));
+        ASSERT_TRUE(app.InitInstance({QStringLiteral("Pelmora4")}));
+        EXPECT_EQ(app.UpdateOutcome(), Outcome::Pending);
+        EXPECT_TRUE(app.MainFrame()->isVisible());
+        EXPECT_FALSE(app.MainFrame()->UpdateNotice()->isVisible());
+        app.MainFrame()->close();
+    }
+    EXPECT_EQ(server.Requests("/version"), 1);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include <grp.h>
 #include <pwd.h>
@@ -116,6 +118,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileReplaced,
         ReplacedCase{"SetIdBitsDropped", 06755, 022, 0755}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Whatever mode the saved file ends with, its temporary copy is the writer's alone until
+// the content is written and flushed: a private file is never readable by others for a
+// moment, and no one else can open a half-written one.
+struct PrivateUntilWrittenCase {
+    const char* name;
+    int existing; // mode of the file replaced, -1: a new file
+    mode_t umask;
+    mode_t expected;
+};
+
+void PrintTo(const PrivateUntilWrittenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AtomicFilePrivateUntilWritten : public AtomicFileModes,
+                                      public testing::WithParamInterface<PrivateUntilWrittenCase> { };
+
+TEST_P(AtomicFilePrivateUntilWritten, TheTemporaryFileIsTheWritersAlone)
+{
+    if (GetParam().existing >= 0) {
+        { std::ofstream(target) << "old"; }
+        ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(GetParam().existing)), 0);
+    }
+    std::vector<std::pair<AtomicFile::WriteStep, mode_t>> seen;
+    {
+        UmaskScope scope(GetParam().umask);
+        ASSERT_TRUE(AtomicFile::WriteAllObserved(target.string(), "new", nullptr, 0666,
+            [&seen](AtomicFile::WriteStep step, const std::string& temporary) {
+                seen.emplace_back(step, ModeOf(temporary));
+            }));
+    }
+    using Step = AtomicFile::WriteStep;
+    const std::vector<std::pair<Step, mode_t>> expected { { Step::Created, 0600 }, { Step::Flushed, 0600 } };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(ModeOf(target), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AtomicFilePrivateUntilWritten,
+    testing::Values(PrivateUntilWrittenCase { "ConfidentialUnderUmask022", 0600, 022, 0600 },
+        PrivateUntilWrittenCase { "SharedUnderUmask077", 0664, 077, 0664 },
+        PrivateUntilWrittenCase { "NewUnderUmask000", -1, 0, 0666 },
+        PrivateUntilWrittenCase { "NewUnderUmask022", -1, 022, 0644 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AtomicFileModes, AReplacedFileKeepsItsOwnerWherePossible)
 {
     const passwd* nobody = ::getpwnam("nobody");
@@ -132,5 +179,55 @@ TEST_F(AtomicFileModes, AReplacedFileKeepsItsOwnerWherePossible)
     EXPECT_EQ(info.st_gid, nogroup->gr_gid);
     EXPECT_EQ(info.st_mode & 07777, mode_t(0640));
 }
+
+// In a folder everyone may add files to, another user's file under the name (planted
+// there, maybe, 0666) does not decide who owns what root saves, nor that others may
+// change it. Elsewhere owner and group are kept.
+TEST_F(AtomicFileModes, InAFolderOpenToAllTheSavedFileIsTheWriters)
+{
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    { std::ofstream(target) << "old"; }
+    if (::geteuid() != 0 || ::chown(target.c_str(), 12345, 12345) != 0)
+        GTEST_SKIP() << "needs root to hand a file to another user";
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+
+    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), "new", nullptr));
+
+    const struct stat info = StatOf(target);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+    EXPECT_EQ(info.st_gid, ::getegid());
+    EXPECT_EQ(info.st_mode & 07777, mode_t(0644));
+}
+
+TEST_F(AtomicFileModes, TheWritersOwnFileInAFolderOpenToAllKeepsItsMode)
+{
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    { std::ofstream(target) << "old"; }
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    ASSERT_TRUE(AtomicFile::WriteAll(target.string(), "new", nullptr));
+    EXPECT_EQ(ModeOf(target), mode_t(0666));
+}
+
+// The temporary file has a short name of its own in the target's folder, so a target
+// whose name is as long as the system allows is saved like any other.
+class AtomicFileLongName : public AtomicFileModes, public testing::WithParamInterface<size_t> { };
+
+TEST_P(AtomicFileLongName, IsSaved)
+{
+    const fs::path longTarget = folder / (std::string(GetParam() - 4, 'n') + ".dbc");
+    { std::ofstream(longTarget) << "old"; }
+    ASSERT_TRUE(fs::exists(longTarget)) << "the file system takes no such name";
+
+    std::string error;
+    EXPECT_TRUE(AtomicFile::WriteAll(longTarget.string(), "new", &error)) << error;
+
+    std::string contents;
+    ASSERT_TRUE(AtomicFile::ReadAll(longTarget.string(), contents, nullptr));
+    EXPECT_EQ(contents, "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+INSTANTIATE_TEST_SUITE_P(NameLengths, AtomicFileLongName, testing::Values(size_t(200), size_t(247), size_t(254), size_t(255)),
+    [](const auto& info) { return std::to_string(info.param); });
 
 } // namespace
