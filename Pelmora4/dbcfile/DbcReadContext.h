@@ -50,7 +50,7 @@ public:
         statementKey.kind = kind;
         statementKey.object = object;
         statementKey.owner = owner;
-        statementKey.name.assign(name);
+        statementKey.name = name.empty() ? 0 : DbcStatementKey::NameHash(name);
         statementKeyed = true;
     }
 

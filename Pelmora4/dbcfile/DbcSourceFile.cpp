@@ -6,27 +6,62 @@
 
 namespace {
 
-using Groups = std::unordered_map<DbcStatementKey, std::vector<size_t>, DbcStatementKeyHash>;
+constexpr size_t kNone = static_cast<size_t>(-1);
 
-// The statements of each key, in writing order (a key has one, but for repeated entries).
-Groups GroupByKey(const std::vector<DbcWrittenStatement>& statements)
+// The entries of a list by key, each key's in list order (a key has one entry, but for
+// repeated ones), without a list of its own per key: a save looks up every statement.
+class KeyGroups {
+public:
+    template <typename KeyOf>
+    KeyGroups(size_t count, KeyOf keyOf)
+        : m_next(count, kNone)
+    {
+        m_ends.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            auto [entry, added] = m_ends.try_emplace(keyOf(i), Ends{i, i});
+            if (!added) {
+                m_next[entry->second.last] = i;
+                entry->second.last = i;
+            }
+        }
+    }
+    // The key's first entry, or kNone.
+    size_t First(const DbcStatementKey& key) const
+    {
+        auto found = m_ends.find(key);
+        return found == m_ends.end() ? kNone : found->second.first;
+    }
+    size_t Next(size_t index) const { return m_next[index]; }
+    template <typename Visit>
+    void ForEachKey(Visit visit) const
+    {
+        for (const auto& [key, ends] : m_ends)
+            visit(key, ends.first);
+    }
+
+private:
+    struct Ends {
+        size_t first;
+        size_t last;
+    };
+    std::unordered_map<DbcStatementKey, Ends, DbcStatementKeyHash> m_ends;
+    std::vector<size_t> m_next;
+};
+
+KeyGroups GroupByKey(const DbcWrittenStatements& statements)
 {
-    Groups groups;
-    groups.reserve(statements.size());
-    for (size_t i = 0; i < statements.size(); ++i)
-        groups[statements[i].key].push_back(i);
-    return groups;
+    return KeyGroups(statements.size(), [&](size_t i) { return statements[i].key; });
 }
 
-// FNV-1a of the texts of a key's statements, one line each.
-uint64_t GroupHash(const std::vector<size_t>& indices, const std::vector<DbcWrittenStatement>& statements)
+// FNV-1a of the texts of a key's statements (from `first` on), one line each.
+uint64_t GroupHash(const KeyGroups& groups, size_t first, const DbcWrittenStatements& statements)
 {
     uint64_t hash = 14695981039346656037ull;
     auto add = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
-    for (size_t i = 0; i < indices.size(); ++i) {
-        if (i > 0)
+    for (size_t i = first; i != kNone; i = groups.Next(i)) {
+        if (i != first)
             add('\n');
-        for (char c : statements[indices[i]].text)
+        for (char c : statements[i].text)
             add(c);
     }
     return hash;
@@ -71,8 +106,13 @@ class Merger {
 public:
     Merger(std::string_view text, const std::vector<DbcStatementSpan>& spans,
         const std::unordered_map<DbcStatementKey, uint64_t, DbcStatementKeyHash>& readTexts,
-        const std::vector<DbcWrittenStatement>& now)
-        : m_text(text), m_spans(spans), m_readTexts(readTexts), m_now(now), m_nowGroups(GroupByKey(now))
+        const DbcWrittenStatements& now)
+        : m_text(text)
+        , m_spans(spans)
+        , m_readTexts(readTexts)
+        , m_now(now)
+        , m_nowGroups(GroupByKey(now))
+        , m_spanGroups(spans.size(), [&spans](size_t i) { return spans[i].key; })
     {
     }
 
@@ -88,11 +128,11 @@ private:
 
     bool Unchanged(const DbcStatementKey& key) const
     {
-        auto now = m_nowGroups.find(key);
+        size_t now = m_nowGroups.First(key);
         auto read = m_readTexts.find(key);
-        if (now == m_nowGroups.end() || read == m_readTexts.end())
-            return now == m_nowGroups.end() && read == m_readTexts.end();
-        return read->second == GroupHash(now->second, m_now);
+        if (now == kNone || read == m_readTexts.end())
+            return now == kNone && read == m_readTexts.end();
+        return read->second == GroupHash(m_nowGroups, now, m_now);
     }
 
     // A statement the writer does not write (it holds nothing the model keeps: an empty
@@ -110,42 +150,39 @@ private:
     {
         m_present.assign(m_spans.size(), false);
         m_lastPresentOfKind.assign(kKindGroups, kAtStart);
-        Groups spanGroups;
-        for (size_t i = 0; i < m_spans.size(); ++i)
-            spanGroups[m_spans[i].key].push_back(i);
-        for (const auto& [key, spanIndices] : spanGroups) {
-            auto now = m_nowGroups.find(key);
+        m_spanGroups.ForEachKey([this](const DbcStatementKey& key, size_t firstSpan) {
+            const size_t now = m_nowGroups.First(key);
             auto read = m_readTexts.find(key);
-            if (now == m_nowGroups.end()) {
+            if (now == kNone) {
                 // Gone from the model, or never written by the writer (kept as it stands).
                 bool keep = read == m_readTexts.end() && StillAddressed(key);
-                for (size_t index : spanIndices) {
+                for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index)) {
                     if (keep)
                         m_present[index] = true;
                     else
                         Remove(index);
                 }
-                continue;
+                return;
             }
-            if (read != m_readTexts.end() && read->second == GroupHash(now->second, m_now)) {
-                for (size_t index : spanIndices)
+            if (read != m_readTexts.end() && read->second == GroupHash(m_nowGroups, now, m_now)) {
+                for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index))
                     m_present[index] = true;
-                continue;
+                return;
             }
             // Changed: rewritten where its first statement stood.
-            const DbcStatementSpan& first = m_spans[spanIndices.front()];
-            std::string text = JoinedText(now->second, LineEndAfter(first.end), IndentOf(first.begin));
-            if (key.kind == DbcStatementKind::NodeList)
+            const DbcStatementSpan& first = m_spans[firstSpan];
+            std::string text = JoinedText(now, LineEndAfter(first.end), IndentOf(first.begin));
+            // (Of several node lists, the others may have named it.)
+            if (key.kind == DbcStatementKind::NodeList && m_spanGroups.Next(firstSpan) == kNone)
                 LeaveOutAddedPlaceholder(first, text);
             m_edits.push_back(TextEdit{first.begin, first.end, std::move(text)});
-            m_present[spanIndices.front()] = true;
-            for (size_t i = 1; i < spanIndices.size(); ++i)
-                Remove(spanIndices[i]);
-        }
+            m_present[firstSpan] = true;
+            for (size_t index = m_spanGroups.Next(firstSpan); index != kNone; index = m_spanGroups.Next(index))
+                Remove(index);
+        });
         for (size_t i = 0; i < m_spans.size(); ++i) {
             if (!m_present[i])
                 continue;
-            m_anchorOfKey[m_spans[i].key] = i; // the last one stands last
             if (m_spans[i].key.kind == DbcStatementKind::NodeList)
                 m_nodeList = i;
             // A new message goes after the last message's last line.
@@ -180,11 +217,10 @@ private:
     {
         for (size_t i = 0; i < m_now.size(); ++i) {
             const DbcStatementKey& key = m_now[i].key;
-            const std::vector<size_t>& group = m_nowGroups.at(key);
-            if (m_anchorOfKey.count(key) || group.front() != i || key.kind == DbcStatementKind::Address)
+            if (key.kind == DbcStatementKind::Address || m_spanGroups.First(key) != kNone || m_nowGroups.First(key) != i)
                 continue;
             auto read = m_readTexts.find(key);
-            if (read != m_readTexts.end() && read->second == GroupHash(group, m_now))
+            if (read != m_readTexts.end() && read->second == GroupHash(m_nowGroups, i, m_now))
                 continue; // the file never said it, and it means what it meant
             size_t anchor = AnchorFor(i);
             m_newAnchor[key] = anchor;
@@ -211,8 +247,8 @@ private:
         }
         for (size_t j = statement; j-- > 0;) {
             const DbcStatementKey& before = m_now[j].key;
-            if (auto present = m_anchorOfKey.find(before); present != m_anchorOfKey.end())
-                return present->second;
+            if (size_t present = PresentAnchor(before); present != kNone)
+                return present;
             if (auto added = m_newAnchor.find(before); added != m_newAnchor.end())
                 return added->second;
         }
@@ -252,7 +288,7 @@ private:
             std::string piece;
             if (statement.key.kind == DbcStatementKind::Message && anchor != kAtStart)
                 piece += lineEnd; // an empty line before a message, as between messages
-            piece += JoinedText(m_nowGroups.at(statement.key), lineEnd, indent, indent);
+            piece += JoinedText(index, lineEnd, indent, indent);
             if (lineEndFirst)
                 text += lineEnd + piece;
             else
@@ -263,17 +299,30 @@ private:
         return TextEdit{at, at, std::move(text)};
     }
 
-    // A key's statements as text: the first after `firstIndent`, the others on lines of their own.
-    std::string JoinedText(const std::vector<size_t>& indices, const std::string& lineEnd, const std::string& indent,
+    // The statements of a key (from `first` on) as text: the first after `firstIndent`,
+    // the others on lines of their own.
+    std::string JoinedText(size_t first, const std::string& lineEnd, const std::string& indent,
         const std::string& firstIndent = std::string()) const
     {
         std::string text = firstIndent;
-        for (size_t i = 0; i < indices.size(); ++i) {
-            if (i > 0)
+        for (size_t i = first; i != kNone; i = m_nowGroups.Next(i)) {
+            if (i != first)
                 text += lineEnd + indent;
-            text += m_now[indices[i]].text;
+            text += m_now[i].text;
         }
         return text;
+    }
+
+    // Where a statement read from the file stands in the text saved (its last span kept,
+    // or the one rewritten), or kNone when it went.
+    size_t PresentAnchor(const DbcStatementKey& key) const
+    {
+        size_t anchor = kNone;
+        for (size_t i = m_spanGroups.First(key); i != kNone; i = m_spanGroups.Next(i)) {
+            if (m_present[i])
+                anchor = i;
+        }
+        return anchor;
     }
 
     // Removes a statement: its whole lines when it stands alone on them.
@@ -338,12 +387,12 @@ private:
     std::string_view m_text;
     const std::vector<DbcStatementSpan>& m_spans;
     const std::unordered_map<DbcStatementKey, uint64_t, DbcStatementKeyHash>& m_readTexts;
-    const std::vector<DbcWrittenStatement>& m_now;
-    Groups m_nowGroups;
+    const DbcWrittenStatements& m_now;
+    KeyGroups m_nowGroups;
+    KeyGroups m_spanGroups;
     std::vector<bool> m_present;
     std::vector<size_t> m_lastPresentOfKind;
     size_t m_nodeList = kAtStart; // the last node list statement
-    std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_anchorOfKey; // present keys
     std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_newAnchor;
     std::unordered_map<size_t, std::vector<size_t>> m_insertions; // anchor -> statements in writing order
     std::vector<TextEdit> m_edits;
@@ -359,19 +408,18 @@ void DbcSourceFile::Reset()
     m_isSet = false;
 }
 
-void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, const std::vector<DbcWrittenStatement>& read)
+void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, const DbcWrittenStatements& read)
 {
     m_text = std::move(text);
     m_spans = std::move(spans);
     m_readTexts.clear();
-    Groups groups = GroupByKey(read);
-    m_readTexts.reserve(groups.size());
-    for (const auto& [key, indices] : groups)
-        m_readTexts.emplace(key, GroupHash(indices, read));
+    KeyGroups groups = GroupByKey(read);
+    m_readTexts.reserve(read.size());
+    groups.ForEachKey([&](const DbcStatementKey& key, size_t first) { m_readTexts.emplace(key, GroupHash(groups, first, read)); });
     m_isSet = true;
 }
 
-std::string DbcSourceFile::Merge(const std::vector<DbcWrittenStatement>& now) const
+std::string DbcSourceFile::Merge(const DbcWrittenStatements& now) const
 {
     return Merger(m_text, m_spans, m_readTexts, now).Run();
 }

@@ -27,11 +27,11 @@ public:
     void Reset();
     // The text, the spans the reader recorded, and the statements the writer writes
     // for the model just read from it.
-    void Set(std::string text, std::vector<DbcStatementSpan> spans, const std::vector<DbcWrittenStatement>& read);
+    void Set(std::string text, std::vector<DbcStatementSpan> spans, const DbcWrittenStatements& read);
     const std::string& Text() const { return m_text; }
 
     // The text to save for the model whose statements the writer gives as `now`.
-    std::string Merge(const std::vector<DbcWrittenStatement>& now) const;
+    std::string Merge(const DbcWrittenStatements& now) const;
 
 private:
     std::string m_text;

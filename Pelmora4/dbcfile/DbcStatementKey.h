@@ -2,8 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <string>
+#include <string_view>
 
 // What a statement of a DBC file says something about: the reader records it for each
 // statement it reads, the writer for each statement it writes. Equal keys mean the
@@ -36,18 +35,32 @@ struct DbcStatementKey {
     DbcStatementKind kind = DbcStatementKind::Kept;
     uint64_t object = 0; // origin number of the element or entry; 0 for the database's own statements
     uint64_t owner = 0;  // a signal's message (a moved signal's line belongs elsewhere)
-    std::string name;    // an attribute's name
+    uint64_t name = 0;   // an attribute's name, as NameHash gives it
 
     bool operator==(const DbcStatementKey&) const = default;
+
+    // FNV-1a of a name: keys stay small, and a save compares many of them.
+    static uint64_t NameHash(std::string_view text)
+    {
+        uint64_t hash = 14695981039346656037ull;
+        for (char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return hash;
+    }
 };
 
 struct DbcStatementKeyHash {
+    static uint64_t Mix(uint64_t x)
+    {
+        x += 0x9E3779B97F4A7C15ull;
+        x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+        x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+        return x ^ (x >> 31);
+    }
     size_t operator()(const DbcStatementKey& key) const
     {
-        size_t hash = std::hash<std::string>()(key.name);
-        for (uint64_t part : {uint64_t(key.kind), key.object, key.owner})
-            hash = (hash ^ std::hash<uint64_t>()(part)) * 1099511628211ull;
-        return hash;
+        return static_cast<size_t>(
+            Mix(Mix(Mix(key.object ^ (uint64_t(key.kind) << 56)) ^ key.owner) ^ key.name));
     }
 };
 

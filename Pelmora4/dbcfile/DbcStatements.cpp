@@ -431,8 +431,18 @@ bool ReadValueTable(DbcReadContext& context)
         return true;
     }
     // The table ends at the line end after its ';' (or after the name without one);
-    // a ';' inside a description does not count.
+    // a ';' inside a description does not count, nor one after a line that starts
+    // another statement: a table left open must not take in what follows it (a save
+    // that adds a statement with a ';' would change how the table reads).
     size_t semicolon = DbcCursor::FindSemicolonOutsideQuotes(cursor.Text(), cursor.Position());
+    for (size_t lineEnd = cursor.LineEnd(); semicolon != std::string_view::npos && lineEnd < semicolon;
+         lineEnd = cursor.LineEnd(lineEnd + 1)) {
+        DbcCursor next(cursor.Text());
+        next.SetPosition(lineEnd + 1);
+        next.SkipLineBlanks();
+        if (IsStatementKeyword(next.ReadWord()))
+            semicolon = std::string_view::npos;
+    }
     size_t end = cursor.LineEnd(semicolon == std::string_view::npos ? cursor.Position() : semicolon);
     ValueTable table;
     table.m_name = std::string(name);

@@ -125,14 +125,22 @@ std::string DbcWriter::Write()
     return std::move(m_out);
 }
 
-std::vector<DbcWrittenStatement> DbcWriter::WriteStatements()
+DbcWrittenStatements DbcWriter::WriteStatements()
 {
-    std::vector<DbcWrittenStatement> statements;
-    statements.reserve(m_manager.m_signals.size() * 2 + m_manager.m_messages.size() * 2 + 64);
+    DbcWrittenStatements statements;
+    const size_t expected = m_manager.m_signals.size() * 4 + m_manager.m_messages.size() * 4 + 64;
+    statements.list.reserve(expected);
+    statements.texts.reserve(64 * 1024 + m_manager.m_signals.size() * 160);
+    m_textSpans.clear();
+    m_textSpans.reserve(expected);
     m_statements = &statements;
     m_out.clear();
     WriteAll();
     m_statements = nullptr;
+    // The block no longer grows: the texts can point into it (it is on the heap, so
+    // moving the result keeps them valid).
+    for (size_t i = 0; i < statements.list.size(); ++i)
+        statements.list[i].text = std::string_view(statements.texts).substr(m_textSpans[i].first, m_textSpans[i].second);
     return statements;
 }
 
@@ -142,8 +150,10 @@ void DbcWriter::Put(DbcStatementKind kind, uint64_t object, std::string_view tex
     if (kind == K::Address && !m_statements)
         return;
     if (m_statements) {
-        m_statements->push_back(DbcWrittenStatement{
-            DbcStatementKey{kind, object, owner, name ? *name : std::string()}, std::string(text), indent});
+        m_textSpans.emplace_back(m_statements->texts.size(), text.size());
+        m_statements->texts += text;
+        m_statements->list.push_back(DbcWrittenStatement{
+            DbcStatementKey{kind, object, owner, name && !name->empty() ? DbcStatementKey::NameHash(*name) : 0}, {}, indent});
         return;
     }
     m_out += indent;

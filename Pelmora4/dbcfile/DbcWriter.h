@@ -17,8 +17,18 @@ class CSIGData;
 // One statement as the writer writes it, without its line end.
 struct DbcWrittenStatement {
     DbcStatementKey key;
-    std::string text;        // from the keyword to its end
+    std::string_view text;   // from the keyword to its end
     const char* indent = ""; // what the writer puts before it
+};
+
+// The statements of a model in writing order; their texts lie in one block (a save
+// collects some 100,000 of them).
+struct DbcWrittenStatements {
+    std::string texts;
+    std::vector<DbcWrittenStatement> list;
+
+    size_t size() const { return list.size(); }
+    const DbcWrittenStatement& operator[](size_t i) const { return list[i]; }
 };
 
 // Regenerates the DBC text of a whole model in a fixed statement order. Numbers use
@@ -30,7 +40,7 @@ public:
 
     std::string Write();
     // The same statements one by one, in the same order, with what each is about.
-    std::vector<DbcWrittenStatement> WriteStatements();
+    DbcWrittenStatements WriteStatements();
 
     // Messages in the order they are written: by owner in node order, then in
     // message order. Messages without an owner are not written.
@@ -72,7 +82,8 @@ private:
 
     const CDBCDataElementManager& m_manager;
     std::string m_out;
-    std::vector<DbcWrittenStatement>* m_statements = nullptr; // collecting statements instead of text
+    DbcWrittenStatements* m_statements = nullptr; // collecting statements instead of text
+    std::vector<std::pair<size_t, size_t>> m_textSpans; // where each collected text lies in the block
     std::string m_line; // reused for message and signal lines
     std::vector<const CMSGData*> m_ownedMessages; // computed once per Write()
     // Identifiers that more than one written message has, with those messages in

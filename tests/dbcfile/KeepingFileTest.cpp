@@ -208,6 +208,15 @@ TEST(KeepingFileTest, EditsNamingNodesStillReadBackAsTheModel)
         EXPECT_EQ(saved, "BU_: C B\nBO_ 6 M: 2 C\n");
     }
     {
+        SCOPED_TRACE("a value table without its ';', then a comment with one added after it");
+        auto model = ReadRaw("BU_: A\nVAL_TABLE_ T 3 \"x\"\nBO_ 2 M: 8 A\n");
+        ASSERT_EQ(model->result, 0);
+        model->Message(2)->m_comment = "c";
+        const std::string saved = Saved(*model);
+        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
+        EXPECT_EQ(saved, "BU_: A\nVAL_TABLE_ T 3 \"x\"\nBO_ 2 M: 8 A\nCM_ BO_ 2 \"c\";\n");
+    }
+    {
         SCOPED_TRACE("a value kept because no message had its identifier, then a message given it");
         auto model = ReadRaw("BU_: A\nBO_ 1 M: 8 A\nBA_DEF_ BO_ \"C\" INT 0 9;\nBA_ \"C\" BO_ 291 5;\n");
         ASSERT_EQ(model->result, 0);
