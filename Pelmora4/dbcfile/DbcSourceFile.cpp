@@ -3,6 +3,7 @@
 #include "DbcReadContext.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -16,35 +17,34 @@ public:
     KeyGroups(size_t count, KeyOf keyOf)
         : m_next(count, kNone)
     {
-        m_ends.reserve(count);
+        m_ends.Reserve(count);
         for (size_t i = 0; i < count; ++i) {
-            auto [entry, added] = m_ends.try_emplace(keyOf(i), Ends{i, i});
+            auto [ends, added] = m_ends.TryEmplace(keyOf(i), Ends{i, i});
             if (!added) {
-                m_next[entry->second.last] = i;
-                entry->second.last = i;
+                m_next[ends->last] = i;
+                ends->last = i;
             }
         }
     }
     // The key's first entry, or kNone.
     size_t First(const DbcStatementKey& key) const
     {
-        auto found = m_ends.find(key);
-        return found == m_ends.end() ? kNone : found->second.first;
+        const Ends* ends = m_ends.Find(key);
+        return ends ? ends->first : kNone;
     }
     size_t Next(size_t index) const { return m_next[index]; }
     template <typename Visit>
     void ForEachKey(Visit visit) const
     {
-        for (const auto& [key, ends] : m_ends)
-            visit(key, ends.first);
+        m_ends.ForEach([&visit](const DbcStatementKey& key, const Ends& ends) { visit(key, ends.first); });
     }
 
 private:
     struct Ends {
-        size_t first;
-        size_t last;
+        size_t first = kNone;
+        size_t last = kNone;
     };
-    std::unordered_map<DbcStatementKey, Ends, DbcStatementKeyHash> m_ends;
+    DbcStatementKeyMap<Ends> m_ends;
     std::vector<size_t> m_next;
 };
 
@@ -53,17 +53,12 @@ KeyGroups GroupByKey(const DbcWrittenStatements& statements)
     return KeyGroups(statements.size(), [&](size_t i) { return statements[i].key; });
 }
 
-// FNV-1a of the texts of a key's statements (from `first` on), one line each.
+// A hash of the texts of a key's statements (from `first` on), in order.
 uint64_t GroupHash(const KeyGroups& groups, size_t first, const DbcWrittenStatements& statements)
 {
-    uint64_t hash = 14695981039346656037ull;
-    auto add = [&hash](char c) { hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull; };
-    for (size_t i = first; i != kNone; i = groups.Next(i)) {
-        if (i != first)
-            add('\n');
-        for (char c : statements[i].text)
-            add(c);
-    }
+    uint64_t hash = 0;
+    for (size_t i = first; i != kNone; i = groups.Next(i))
+        hash = DbcStatementKeyHash::Mix(hash ^ std::hash<std::string_view>()(statements[i].text));
     return hash;
 }
 
@@ -105,7 +100,7 @@ struct TextEdit {
 class Merger {
 public:
     Merger(std::string_view text, const std::vector<DbcStatementSpan>& spans,
-        const std::unordered_map<DbcStatementKey, uint64_t, DbcStatementKeyHash>& readTexts,
+        const DbcStatementKeyMap<uint64_t>& readTexts,
         const DbcWrittenStatements& now)
         : m_text(text)
         , m_spans(spans)
@@ -129,10 +124,10 @@ private:
     bool Unchanged(const DbcStatementKey& key) const
     {
         size_t now = m_nowGroups.First(key);
-        auto read = m_readTexts.find(key);
-        if (now == kNone || read == m_readTexts.end())
-            return now == kNone && read == m_readTexts.end();
-        return read->second == GroupHash(m_nowGroups, now, m_now);
+        const uint64_t* read = m_readTexts.Find(key);
+        if (now == kNone || !read)
+            return now == kNone && !read;
+        return *read == GroupHash(m_nowGroups, now, m_now);
     }
 
     // A statement the writer does not write (it holds nothing the model keeps: an empty
@@ -152,10 +147,10 @@ private:
         m_lastPresentOfKind.assign(kKindGroups, kAtStart);
         m_spanGroups.ForEachKey([this](const DbcStatementKey& key, size_t firstSpan) {
             const size_t now = m_nowGroups.First(key);
-            auto read = m_readTexts.find(key);
+            const uint64_t* read = m_readTexts.Find(key);
             if (now == kNone) {
                 // Gone from the model, or never written by the writer (kept as it stands).
-                bool keep = read == m_readTexts.end() && StillAddressed(key);
+                bool keep = !read && StillAddressed(key);
                 for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index)) {
                     if (keep)
                         m_present[index] = true;
@@ -164,7 +159,7 @@ private:
                 }
                 return;
             }
-            if (read != m_readTexts.end() && read->second == GroupHash(m_nowGroups, now, m_now)) {
+            if (read && *read == GroupHash(m_nowGroups, now, m_now)) {
                 for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index))
                     m_present[index] = true;
                 return;
@@ -219,8 +214,8 @@ private:
             const DbcStatementKey& key = m_now[i].key;
             if (key.kind == DbcStatementKind::Address || m_spanGroups.First(key) != kNone || m_nowGroups.First(key) != i)
                 continue;
-            auto read = m_readTexts.find(key);
-            if (read != m_readTexts.end() && read->second == GroupHash(m_nowGroups, i, m_now))
+            const uint64_t* read = m_readTexts.Find(key);
+            if (read && *read == GroupHash(m_nowGroups, i, m_now))
                 continue; // the file never said it, and it means what it meant
             size_t anchor = AnchorFor(i);
             m_newAnchor[key] = anchor;
@@ -386,7 +381,7 @@ private:
 
     std::string_view m_text;
     const std::vector<DbcStatementSpan>& m_spans;
-    const std::unordered_map<DbcStatementKey, uint64_t, DbcStatementKeyHash>& m_readTexts;
+    const DbcStatementKeyMap<uint64_t>& m_readTexts;
     const DbcWrittenStatements& m_now;
     KeyGroups m_nowGroups;
     KeyGroups m_spanGroups;
@@ -404,7 +399,7 @@ void DbcSourceFile::Reset()
 {
     m_text.clear();
     m_spans.clear();
-    m_readTexts.clear();
+    m_readTexts.Clear();
     m_isSet = false;
 }
 
@@ -412,10 +407,10 @@ void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, c
 {
     m_text = std::move(text);
     m_spans = std::move(spans);
-    m_readTexts.clear();
     KeyGroups groups = GroupByKey(read);
-    m_readTexts.reserve(read.size());
-    groups.ForEachKey([&](const DbcStatementKey& key, size_t first) { m_readTexts.emplace(key, GroupHash(groups, first, read)); });
+    m_readTexts.Reserve(read.size());
+    groups.ForEachKey(
+        [&](const DbcStatementKey& key, size_t first) { m_readTexts.TryEmplace(key, GroupHash(groups, first, read)); });
     m_isSet = true;
 }
 

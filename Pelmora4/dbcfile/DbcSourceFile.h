@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The text a model was read from, with where each of its statements stands, so that
@@ -37,6 +36,6 @@ private:
     std::string m_text;
     std::vector<DbcStatementSpan> m_spans;
     // A hash of the writer's text for each key of the model read.
-    std::unordered_map<DbcStatementKey, uint64_t, DbcStatementKeyHash> m_readTexts;
+    DbcStatementKeyMap<uint64_t> m_readTexts;
     bool m_isSet = false;
 };

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // What a statement of a DBC file says something about: the reader records it for each
 // statement it reads, the writer for each statement it writes. Equal keys mean the
@@ -70,4 +72,81 @@ struct DbcStatementSpan {
     size_t begin = 0;
     size_t end = 0;
     DbcStatementKey key;
+};
+
+// A hash table from statement keys to small values: open addressing with linear
+// probing, no allocation per entry (a save looks up some 100,000 keys).
+template <typename Value>
+class DbcStatementKeyMap {
+public:
+    void Reserve(size_t count)
+    {
+        size_t capacity = 16;
+        while (capacity < count * 2)
+            capacity <<= 1;
+        m_slots.assign(capacity, Slot{});
+        m_mask = capacity - 1;
+        m_size = 0;
+    }
+    // The key's value, added as `value` when missing; and whether it was added.
+    std::pair<Value*, bool> TryEmplace(const DbcStatementKey& key, const Value& value)
+    {
+        if ((m_size + 1) * 2 > m_slots.size())
+            Grow();
+        size_t i = DbcStatementKeyHash()(key) & m_mask;
+        while (m_slots[i].used) {
+            if (m_slots[i].key == key)
+                return {&m_slots[i].value, false};
+            i = (i + 1) & m_mask;
+        }
+        m_slots[i] = Slot{key, value, true};
+        ++m_size;
+        return {&m_slots[i].value, true};
+    }
+    const Value* Find(const DbcStatementKey& key) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        size_t i = DbcStatementKeyHash()(key) & m_mask;
+        while (m_slots[i].used) {
+            if (m_slots[i].key == key)
+                return &m_slots[i].value;
+            i = (i + 1) & m_mask;
+        }
+        return nullptr;
+    }
+    template <typename Visit>
+    void ForEach(Visit visit) const
+    {
+        for (const Slot& slot : m_slots) {
+            if (slot.used)
+                visit(slot.key, slot.value);
+        }
+    }
+    void Clear()
+    {
+        m_slots.clear();
+        m_mask = 0;
+        m_size = 0;
+    }
+
+private:
+    struct Slot {
+        DbcStatementKey key;
+        Value value{};
+        bool used = false;
+    };
+    void Grow()
+    {
+        std::vector<Slot> old = std::move(m_slots);
+        Reserve(old.size() < 8 ? 8 : old.size());
+        for (const Slot& slot : old) {
+            if (slot.used)
+                TryEmplace(slot.key, slot.value);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_size = 0;
 };
