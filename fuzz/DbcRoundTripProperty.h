@@ -213,7 +213,8 @@ inline Outcome Check(std::string_view input)
     const std::string saved = first.m_fileOp->WriteKeepingFile();
     if (std::string difference = first.m_fileOp->ReadBackDifference(saved); !difference.empty()) {
         outcome.violation = "after the edit \"" + edit + "\" the saved text does not hold the model: " + difference;
-        outcome.signature = "edited save differs: " + edit;
+        // One kind for all edits: the fuzz run reports the first and goes on.
+        outcome.signature = "edited save differs";
         return outcome;
     }
     CDBCDataElementManager third;

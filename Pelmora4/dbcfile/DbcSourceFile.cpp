@@ -170,7 +170,14 @@ private:
             // (Of several node lists, the others may have named it.)
             if (key.kind == DbcStatementKind::NodeList && m_spanGroups.Next(firstSpan) == kNone)
                 LeaveOutAddedPlaceholder(first, text);
-            m_edits.push_back(TextEdit{first.begin, first.end, std::move(text)});
+            // Blanks after it to the line end go too: a statement kept as written ends
+            // with its own, and two sets would make another text.
+            size_t end = first.end;
+            while (end < m_text.size() && IsLineBlank(m_text[end]))
+                ++end;
+            if (end < m_text.size() && m_text[end] != '\r' && m_text[end] != '\n')
+                end = first.end;
+            m_edits.push_back(TextEdit{first.begin, end, std::move(text)});
             m_present[firstSpan] = true;
             for (size_t index = m_spanGroups.Next(firstSpan); index != kNone; index = m_spanGroups.Next(index))
                 Remove(index);
