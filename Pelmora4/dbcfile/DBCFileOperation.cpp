@@ -15,7 +15,8 @@ int DBCFileOperation::ReadDbc(std::string_view text)
     m_lastError = reader.Error();
     m_readNotes = reader.Notes();
     if (ok)
-        m_source.Set(std::string(text), std::move(spans), DbcWriter(*m_manager).WriteStatements());
+        m_source.Set(std::string(text), std::move(spans), DbcWriter(*m_manager).WriteStatements(),
+            reader.NodesAddedByMention());
     else
         m_source.Reset();
     return ok ? kReadSuccess : kReadFailure;
@@ -42,7 +43,14 @@ std::string DBCFileOperation::WriteKeepingFile() const
 {
     if (!m_source.IsSet())
         return WriteDbc();
-    return m_source.Merge(DbcWriter(*m_manager).WriteStatements());
+    const DbcWrittenStatements now = DbcWriter(*m_manager).WriteStatements();
+    bool nodeOrderAtRisk = false;
+    std::string text = m_source.Merge(now, false, &nodeOrderAtRisk);
+    // Only where it is needed is the node list written in full (it changes a line the
+    // user did not edit): when the text would read back with the nodes in another order.
+    if (nodeOrderAtRisk && !ReadBackDifference(text).empty())
+        text = m_source.Merge(now, true);
+    return text;
 }
 
 namespace {

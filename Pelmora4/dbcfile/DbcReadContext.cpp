@@ -206,6 +206,7 @@ CNODEData* DbcReadContext::TransmitterNode(std::string_view name)
     CNODEData* node = manager.CreateNode();
     node->m_name = std::string(name);
     RegisterNode(node);
+    nodesAddedByMention = true;
     // The placeholder "no transmitter" needs no note: every node list adds it.
     if (name == kPlaceholderNode) {
         m_addedNodes.emplace(std::string(name), kNoNote);

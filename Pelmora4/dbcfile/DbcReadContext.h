@@ -45,6 +45,9 @@ public:
     // What the current statement was about, once a handler has put it into the model.
     DbcStatementKey statementKey;
     bool statementKeyed = false;
+    // Whether a node came into the model where a statement first named it (a transmitter
+    // no node list had named yet): the order of the nodes then follows those statements.
+    bool nodesAddedByMention = false;
     void Addresses(DbcStatementKind kind, uint64_t object, uint64_t owner = 0, std::string_view name = {})
     {
         statementKey.kind = kind;

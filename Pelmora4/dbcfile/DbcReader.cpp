@@ -81,6 +81,7 @@ bool DbcReader::Read(std::string_view text, std::vector<DbcStatementSpan>* spans
             [](const DbcStatementSpan& a, const DbcStatementSpan& b) { return a.begin < b.begin; });
     }
     m_error = context.error;
+    m_nodesAddedByMention = context.nodesAddedByMention;
     m_notes = std::move(context.notes);
     std::stable_sort(m_notes.begin(), m_notes.end(),
         [](const DbcReadNote& a, const DbcReadNote& b) { return a.line < b.line; });

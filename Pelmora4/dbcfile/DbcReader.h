@@ -28,6 +28,8 @@ public:
     const DbcReadError& Error() const { return m_error; }
     // What was repaired or kept as written, in line order.
     const std::vector<DbcReadNote>& Notes() const { return m_notes; }
+    // Whether the order of the nodes follows where statements first named them.
+    bool NodesAddedByMention() const { return m_nodesAddedByMention; }
 
 private:
     bool ReadStatement(DbcReadContext& context, std::string_view keyword);
@@ -46,5 +48,6 @@ private:
     bool m_sawVersion = false;
     bool m_sawNewSymbols = false;
     bool m_sawStatement = false;
-    std::vector<DbcStatementSpan>* m_spans = nullptr; // a DBC statement, not just lines of other text
+    std::vector<DbcStatementSpan>* m_spans = nullptr;
+    bool m_nodesAddedByMention = false; // a DBC statement, not just lines of other text
 };

@@ -101,15 +101,19 @@ class Merger {
 public:
     Merger(std::string_view text, const std::vector<DbcStatementSpan>& spans,
         const DbcStatementKeyMap<uint64_t>& readTexts,
-        const DbcWrittenStatements& now)
+        const DbcWrittenStatements& now, bool nodesAddedByMention, bool pinNodes)
         : m_text(text)
         , m_spans(spans)
         , m_readTexts(readTexts)
         , m_now(now)
         , m_nowGroups(GroupByKey(now))
         , m_spanGroups(spans.size(), [&spans](size_t i) { return spans[i].key; })
+        , m_nodesAddedByMention(nodesAddedByMention)
+        , m_pinWhenAtRisk(pinNodes)
     {
     }
+
+    bool NodeOrderAtRisk() const { return m_nodeOrderAtRisk; }
 
     std::string Run()
     {
@@ -141,12 +145,48 @@ private:
         return key.object == 0 || Unchanged(DbcStatementKey{DbcStatementKind::Address, key.object, 0, {}});
     }
 
+    static bool NamesNodes(DbcStatementKind kind)
+    {
+        return kind == DbcStatementKind::Message || kind == DbcStatementKind::Transmitters;
+    }
+
+    // Where nodes came into the model as statements named them, a changed, new or
+    // removed message or transmitter list may change their order when read: asked to,
+    // the node list is then written in full, before the first of those statements, so
+    // the order is the model's.
+    void DecideWhetherToPinNodes()
+    {
+        if (!m_nodesAddedByMention)
+            return;
+        bool changed = false;
+        m_spanGroups.ForEachKey([&](const DbcStatementKey& key, size_t firstSpan) {
+            if (!NamesNodes(key.kind))
+                return;
+            for (size_t i = firstSpan; i != kNone; i = m_spanGroups.Next(i))
+                m_firstNaming = std::min(m_firstNaming, m_spans[i].begin);
+            changed = changed || !Unchanged(key);
+        });
+        for (size_t i = 0; i < m_now.size() && !changed; ++i)
+            changed = NamesNodes(m_now[i].key.kind) && m_spanGroups.First(m_now[i].key) == kNone && !Unchanged(m_now[i].key);
+        m_nodeOrderAtRisk = changed;
+        m_pinNodes = changed && m_pinWhenAtRisk;
+    }
+
     void DecideSpans()
     {
         m_present.assign(m_spans.size(), false);
         m_lastPresentOfKind.assign(kKindGroups, kAtStart);
+        DecideWhetherToPinNodes();
         m_spanGroups.ForEachKey([this](const DbcStatementKey& key, size_t firstSpan) {
             const size_t now = m_nowGroups.First(key);
+            const bool pinned = m_pinNodes && key.kind == DbcStatementKind::NodeList;
+            if (pinned && m_spans[firstSpan].begin > m_firstNaming) {
+                // Too late in the file to decide the order: written anew before them.
+                for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index))
+                    Remove(index);
+                m_nodeListGone = true;
+                return;
+            }
             const uint64_t* read = m_readTexts.Find(key);
             if (now == kNone) {
                 // Gone from the model, or never written by the writer (kept as it stands).
@@ -159,7 +199,10 @@ private:
                 }
                 return;
             }
-            if (read && *read == GroupHash(m_nowGroups, now, m_now)) {
+            // Several statements of one thing read in an order a moved node list changes
+            // (a comment of a node decided once the node exists): written as one.
+            const bool regroup = m_pinNodes && m_spanGroups.Next(firstSpan) != kNone;
+            if (!pinned && !regroup && read && *read == GroupHash(m_nowGroups, now, m_now)) {
                 for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index))
                     m_present[index] = true;
                 return;
@@ -168,7 +211,7 @@ private:
             const DbcStatementSpan& first = m_spans[firstSpan];
             std::string text = JoinedText(now, LineEndAfter(first.end), IndentOf(first.begin));
             // (Of several node lists, the others may have named it.)
-            if (key.kind == DbcStatementKind::NodeList && m_spanGroups.Next(firstSpan) == kNone)
+            if (key.kind == DbcStatementKind::NodeList && !pinned && m_spanGroups.Next(firstSpan) == kNone)
                 LeaveOutAddedPlaceholder(first, text);
             // Blanks after it to the line end go too: a statement kept as written ends
             // with its own, and two sets would make another text.
@@ -219,10 +262,13 @@ private:
     {
         for (size_t i = 0; i < m_now.size(); ++i) {
             const DbcStatementKey& key = m_now[i].key;
-            if (key.kind == DbcStatementKind::Address || m_spanGroups.First(key) != kNone || m_nowGroups.First(key) != i)
+            const bool pinned = m_pinNodes && key.kind == DbcStatementKind::NodeList;
+            if (key.kind == DbcStatementKind::Address || m_nowGroups.First(key) != i)
+                continue;
+            if (m_spanGroups.First(key) != kNone && !(pinned && m_nodeListGone))
                 continue;
             const uint64_t* read = m_readTexts.Find(key);
-            if (read && *read == GroupHash(m_nowGroups, i, m_now))
+            if (!pinned && read && *read == GroupHash(m_nowGroups, i, m_now))
                 continue; // the file never said it, and it means what it meant
             size_t anchor = AnchorFor(i);
             m_newAnchor[key] = anchor;
@@ -247,14 +293,22 @@ private:
             if (last != kAtStart)
                 return last;
         }
+        size_t anchor = kAtStart;
         for (size_t j = statement; j-- > 0;) {
             const DbcStatementKey& before = m_now[j].key;
-            if (size_t present = PresentAnchor(before); present != kNone)
-                return present;
-            if (auto added = m_newAnchor.find(before); added != m_newAnchor.end())
-                return added->second;
+            if (size_t present = PresentAnchor(before); present != kNone) {
+                anchor = present;
+                break;
+            }
+            if (auto added = m_newAnchor.find(before); added != m_newAnchor.end()) {
+                anchor = added->second;
+                break;
+            }
         }
-        return kAtStart;
+        // A node list goes before the statements that name nodes.
+        if (key.kind == DbcStatementKind::NodeList && anchor != kAtStart && m_spans[anchor].begin > m_firstNaming)
+            anchor = kAtStart;
+        return anchor;
     }
 
     TextEdit Insertion(size_t anchor, const std::vector<size_t>& statements) const
@@ -395,6 +449,12 @@ private:
     std::vector<bool> m_present;
     std::vector<size_t> m_lastPresentOfKind;
     size_t m_nodeList = kAtStart; // the last node list statement
+    const bool m_nodesAddedByMention;
+    const bool m_pinWhenAtRisk;
+    bool m_nodeOrderAtRisk = false;
+    bool m_pinNodes = false;     // the node list is written in full (see DecideWhetherToPinNodes)
+    bool m_nodeListGone = false; // and anew, before the statements that name nodes
+    size_t m_firstNaming = static_cast<size_t>(-1); // where the first statement naming nodes begins
     std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_newAnchor;
     std::unordered_map<size_t, std::vector<size_t>> m_insertions; // anchor -> statements in writing order
     std::vector<TextEdit> m_edits;
@@ -410,8 +470,10 @@ void DbcSourceFile::Reset()
     m_isSet = false;
 }
 
-void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, const DbcWrittenStatements& read)
+void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, const DbcWrittenStatements& read,
+    bool nodesAddedByMention)
 {
+    m_nodesAddedByMention = nodesAddedByMention;
     m_text = std::move(text);
     m_spans = std::move(spans);
     KeyGroups groups = GroupByKey(read);
@@ -421,7 +483,11 @@ void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, c
     m_isSet = true;
 }
 
-std::string DbcSourceFile::Merge(const DbcWrittenStatements& now) const
+std::string DbcSourceFile::Merge(const DbcWrittenStatements& now, bool pinNodes, bool* nodeOrderAtRisk) const
 {
-    return Merger(m_text, m_spans, m_readTexts, now).Run();
+    Merger merger(m_text, m_spans, m_readTexts, now, m_nodesAddedByMention, pinNodes);
+    std::string text = merger.Run();
+    if (nodeOrderAtRisk)
+        *nodeOrderAtRisk = merger.NodeOrderAtRisk();
+    return text;
 }

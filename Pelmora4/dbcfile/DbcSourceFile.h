@@ -26,11 +26,17 @@ public:
     void Reset();
     // The text, the spans the reader recorded, and the statements the writer writes
     // for the model just read from it.
-    void Set(std::string text, std::vector<DbcStatementSpan> spans, const DbcWrittenStatements& read);
+    // `nodesAddedByMention`: the order of the nodes follows where statements first named
+    // them (see DbcReader).
+    void Set(std::string text, std::vector<DbcStatementSpan> spans, const DbcWrittenStatements& read,
+        bool nodesAddedByMention = false);
     const std::string& Text() const { return m_text; }
 
-    // The text to save for the model whose statements the writer gives as `now`.
-    std::string Merge(const DbcWrittenStatements& now) const;
+    // The text to save for the model whose statements the writer gives as `now`. Where
+    // nodes came into the model as statements named them and such a statement changed,
+    // `nodeOrderAtRisk` is set: the order may read back otherwise, and `pinNodes` writes
+    // the node list in full before those statements.
+    std::string Merge(const DbcWrittenStatements& now, bool pinNodes = false, bool* nodeOrderAtRisk = nullptr) const;
 
 private:
     std::string m_text;
@@ -38,4 +44,5 @@ private:
     // A hash of the writer's text for each key of the model read.
     DbcStatementKeyMap<uint64_t> m_readTexts;
     bool m_isSet = false;
+    bool m_nodesAddedByMention = false;
 };

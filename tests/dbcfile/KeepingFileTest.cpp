@@ -208,6 +208,16 @@ TEST(KeepingFileTest, EditsNamingNodesStillReadBackAsTheModel)
         EXPECT_EQ(saved, "BU_: C B\nBO_ 6 M: 2 C\n");
     }
     {
+        SCOPED_TRACE("nodes the file names only as transmitters, then a message deleted");
+        auto model = ReadRaw("BO_ 1 M1: 8 B\nBO_ 2 M2: 8 A\n");
+        ASSERT_EQ(model->result, 0);
+        model->manager->DeleteElement(model->Message(1));
+        const std::string saved = Saved(*model);
+        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
+        // The node list keeps the nodes and their order, before the messages that name them.
+        EXPECT_EQ(saved, "BU_: B A Vector__XXX\nBO_ 2 M2: 8 A\n");
+    }
+    {
         SCOPED_TRACE("a value table without its ';', then a comment with one added after it");
         auto model = ReadRaw("BU_: A\nVAL_TABLE_ T 3 \"x\"\nBO_ 2 M: 8 A\n");
         ASSERT_EQ(model->result, 0);
