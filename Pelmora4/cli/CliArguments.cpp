@@ -61,18 +61,18 @@ std::optional<Parsed> Parse(const std::vector<std::string>& arguments, std::span
         }
         const size_t equals = word.find('=');
         const std::string_view name = word.substr(0, equals);
-        const auto spec = std::find_if(known.begin(), known.end(), [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == known.end())
+        const auto form = std::find_if(known.begin(), known.end(), [&](const OptionSpec& o) { return o.name == name; });
+        if (form == known.end())
             return fail("unknown option " + std::string(name));
         Option option{std::string(name), {}};
         if (equals != std::string_view::npos) {
-            if (spec->values == 0)
+            if (form->values == 0)
                 return fail(std::string(name) + " takes no value");
             option.values.emplace_back(word.substr(equals + 1));
         }
-        while (static_cast<int>(option.values.size()) < spec->values) {
+        while (static_cast<int>(option.values.size()) < form->values) {
             if (i + 1 >= arguments.size() || LooksLikeOption(arguments[i + 1]) || arguments[i + 1] == "--")
-                return fail(std::string(name) + " needs " + ValueCount(spec->values));
+                return fail(std::string(name) + " needs " + ValueCount(form->values));
             option.values.push_back(arguments[++i]);
         }
         parsed.options.push_back(std::move(option));

@@ -414,7 +414,7 @@ std::span<const CliArguments::OptionSpec> Options()
 bool IsOperation(std::string_view optionName)
 {
     return std::any_of(std::begin(kOperations), std::end(kOperations),
-        [&](const CliArguments::OptionSpec& spec) { return spec.name == optionName; });
+        [&](const CliArguments::OptionSpec& operation) { return operation.name == optionName; });
 }
 
 bool Apply(CDBCDataElementManager& manager, const CodePage& encoding, const CliArguments::Option& operation,
