@@ -36,6 +36,29 @@ void AppendValueDescription(std::vector<ValueDescription>& list, std::string_vie
     list.push_back(ValueDescription{ParseReal(value), std::string(text)});
 }
 
+// Whether the line starting at `from` starts another statement.
+bool LineStartsStatement(std::string_view text, size_t from)
+{
+    DbcCursor line(text);
+    line.SetPosition(from);
+    line.SkipLineBlanks();
+    return IsStatementKeyword(line.ReadWord());
+}
+
+// Skips blanks, also onto the next lines, but stays at the line end before a line
+// that starts another statement: a list left open must not take in what follows it
+// (a save that adds a statement after it would change how it reads).
+void SkipBlanksWithinStatement(DbcCursor& cursor)
+{
+    for (;;) {
+        while (!cursor.AtEnd() && cursor.Peek() != '\n' && DbcCursor::IsBlank(cursor.Peek()))
+            cursor.Advance();
+        if (cursor.Peek() != '\n' || LineStartsStatement(cursor.Text(), cursor.Position() + 1))
+            return;
+        cursor.Advance();
+    }
+}
+
 bool StartsNumber(char c)
 {
     return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
@@ -318,7 +341,7 @@ bool ReadTransmitters(DbcReadContext& context)
 
     CDBCElement* owner = message ? message->GetParent(1) : nullptr;
     for (;;) {
-        cursor.SkipBlanks();
+        SkipBlanksWithinStatement(cursor);
         std::optional<size_t> end = cursor.Find(",;\n", cursor.Text().size());
         if (!end) {
             cursor.SetPosition(cursor.Text().size());
@@ -437,10 +460,7 @@ bool ReadValueTable(DbcReadContext& context)
     size_t semicolon = DbcCursor::FindSemicolonOutsideQuotes(cursor.Text(), cursor.Position());
     for (size_t lineEnd = cursor.LineEnd(); semicolon != std::string_view::npos && lineEnd < semicolon;
          lineEnd = cursor.LineEnd(lineEnd + 1)) {
-        DbcCursor next(cursor.Text());
-        next.SetPosition(lineEnd + 1);
-        next.SkipLineBlanks();
-        if (IsStatementKeyword(next.ReadWord()))
+        if (LineStartsStatement(cursor.Text(), lineEnd + 1))
             semicolon = std::string_view::npos;
     }
     size_t end = cursor.LineEnd(semicolon == std::string_view::npos ? cursor.Position() : semicolon);
