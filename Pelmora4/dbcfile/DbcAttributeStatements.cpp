@@ -336,9 +336,11 @@ bool ReadAttributeValue(DbcReadContext& context)
     // holds comes first, as for defaults.
     std::vector<AttrRecord>& list = DefinitionList(context.manager, kind);
     int defIndex = FindDefinition(list, *name);
-    // What is not applied now is decided once the file is read, in the order of the
-    // file, so that the written text is read back the same way (see the defaults).
-    if ((defIndex < 0 || !target.values) && !context.readingLaterStatements) {
+    // Values are applied once the file is read, all in the order of the file: a value
+    // before its definition or element must not come after one that follows it (two
+    // values of one element keep their order, and a written text reads back the same
+    // way wherever its definitions stand; see the defaults).
+    if (!context.readingLaterStatements) {
         context.laterStatements.push_back(context.statementStart);
         return true;
     }

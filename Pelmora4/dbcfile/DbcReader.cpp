@@ -142,20 +142,42 @@ bool DbcReader::ReadVersion(DbcReadContext& context)
     return true;
 }
 
+namespace {
+
+// Whether the line at the cursor belongs to the new-symbol list: an indented or empty
+// line, or a lone keyword (a list written without indents), but not the bus speed or
+// the node list, which may stand alone on their lines.
+bool IsNewSymbolLine(const DbcCursor& cursor)
+{
+    if (DbcCursor::IsBlank(cursor.Peek()))
+        return true;
+    DbcCursor line(cursor.Text());
+    line.SetPosition(cursor.Position());
+    std::string_view word = line.ReadWord();
+    line.SkipLineBlanks();
+    if (line.Peek() != '\r' && line.Peek() != '\n' && !line.AtEnd())
+        return false;
+    return word != "BS_" && word != "BS_:" && word != "BU_" && word != "BU_:";
+}
+
+} // namespace
+
 // The new-symbol list names keywords; they must not be read as statements. It ends
-// at "BS_:"; without one, at the first line that is not indented.
+// at a "BS_:" on its own line, else at the first line that is not part of the list
+// (searching further for a "BS_:" would pass over whole statements).
 void DbcReader::ReadNewSymbols(DbcReadContext& context)
 {
     m_sawNewSymbols = true;
     context.Addresses(DbcStatementKind::NewSymbols, 0);
     DbcCursor& cursor = context.cursor;
-    size_t busSpeed = cursor.Text().find("BS_:", cursor.Position());
+    const std::string_view line = cursor.Text().substr(0, cursor.LineEnd());
+    size_t busSpeed = line.find("BS_:", cursor.Position());
     if (busSpeed != std::string_view::npos) {
         cursor.SetPosition(busSpeed);
         return;
     }
     cursor.SkipLine();
-    while (!cursor.AtEnd() && DbcCursor::IsBlank(cursor.Peek()))
+    while (!cursor.AtEnd() && IsNewSymbolLine(cursor))
         cursor.SkipLine();
 }
 

@@ -1,6 +1,7 @@
 #include "DbcSourceFile.h"
 
 #include "DbcReadContext.h"
+#include "DbcStatements.h"
 
 #include <algorithm>
 #include <functional>
@@ -145,6 +146,18 @@ private:
         return key.object == 0 || Unchanged(DbcStatementKey{DbcStatementKind::Address, key.object, 0, {}});
     }
 
+    // A signal's line read as the file wrote it has the value type a kept SIG_VALTYPE_
+    // gave it (an integer type for numbers with a decimal point); when that statement
+    // goes, the line must be written in the format of the model's type.
+    bool LosesKeptValueType(const DbcStatementKey& key) const
+    {
+        if (key.kind != DbcStatementKind::Signal)
+            return false;
+        const DbcStatementKey valueType{DbcStatementKind::ValueType, key.object, 0, {}};
+        return m_spanGroups.First(valueType) != kNone && m_nowGroups.First(valueType) == kNone
+            && !m_readTexts.Find(valueType) && !StillAddressed(valueType);
+    }
+
     static bool NamesNodes(DbcStatementKind kind)
     {
         return kind == DbcStatementKind::Message || kind == DbcStatementKind::Transmitters;
@@ -156,6 +169,11 @@ private:
     // the order is the model's.
     void DecideWhetherToPinNodes()
     {
+        const DbcStatementKey nodeList{DbcStatementKind::NodeList, 0, 0, {}};
+        const size_t nowNodeList = m_nowGroups.First(nodeList);
+        const uint64_t* readNodeList = m_readTexts.Find(nodeList);
+        m_nodeListComesIn = m_spanGroups.First(nodeList) == kNone && nowNodeList != kNone
+            && !(readNodeList && *readNodeList == GroupHash(m_nowGroups, nowNodeList, m_now));
         if (!m_nodesAddedByMention)
             return;
         bool changed = false;
@@ -188,9 +206,13 @@ private:
                 return;
             }
             const uint64_t* read = m_readTexts.Find(key);
+            // Several statements of one thing read in an order a node list that moves or
+            // comes in changes (a comment of a node is decided once the node exists):
+            // written as one, or not at all when the model holds nothing of it.
+            const bool regroup = (m_pinNodes || m_nodeListComesIn) && m_spanGroups.Next(firstSpan) != kNone;
             if (now == kNone) {
                 // Gone from the model, or never written by the writer (kept as it stands).
-                bool keep = !read && StillAddressed(key);
+                bool keep = !read && !regroup && StillAddressed(key);
                 for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index)) {
                     if (keep)
                         m_present[index] = true;
@@ -199,10 +221,7 @@ private:
                 }
                 return;
             }
-            // Several statements of one thing read in an order a moved node list changes
-            // (a comment of a node decided once the node exists): written as one.
-            const bool regroup = m_pinNodes && m_spanGroups.Next(firstSpan) != kNone;
-            if (!pinned && !regroup && read && *read == GroupHash(m_nowGroups, now, m_now)) {
+            if (!pinned && !regroup && read && *read == GroupHash(m_nowGroups, now, m_now) && !LosesKeptValueType(key)) {
                 for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index))
                     m_present[index] = true;
                 return;
@@ -393,10 +412,30 @@ private:
             ++end;
         bool aloneBefore = begin == 0 || m_text[begin - 1] == '\n';
         bool aloneAfter = end == m_text.size() || m_text[end] == '\n';
-        if (aloneBefore && aloneAfter)
-            m_edits.push_back(TextEdit{begin, end < m_text.size() ? end + 1 : end, {}});
-        else
+        if (aloneBefore && aloneAfter) {
+            if (end < m_text.size() && JoinsItsNeighbours(begin, end + 1))
+                m_edits.push_back(TextEdit{begin, end, {}}); // an empty line stays between them
+            else
+                m_edits.push_back(TextEdit{begin, end < m_text.size() ? end + 1 : end, {}});
+        } else
             m_edits.push_back(TextEdit{span.begin, span.end, {}});
+    }
+
+    // Whether taking out the lines [begin, next) would let the text before them run on
+    // into the line at `next`: a statement left open (no ';' at its end) reads on over
+    // lines that start no statement, up to an empty line.
+    bool JoinsItsNeighbours(size_t begin, size_t next) const
+    {
+        size_t last = begin;
+        while (last > 0 && DbcCursor::IsBlank(m_text[last - 1]))
+            --last;
+        if (last == 0 || m_text[last - 1] == ';')
+            return false;
+        DbcCursor line(m_text);
+        line.SetPosition(next);
+        line.SkipLineBlanks();
+        std::string_view word = line.ReadWord();
+        return !word.empty() && !DbcStatements::IsStatementKeyword(word);
     }
 
     // The blanks before the statement at `position` on its line.
@@ -454,6 +493,7 @@ private:
     bool m_nodeOrderAtRisk = false;
     bool m_pinNodes = false;     // the node list is written in full (see DecideWhetherToPinNodes)
     bool m_nodeListGone = false; // and anew, before the statements that name nodes
+    bool m_nodeListComesIn = false; // a file without one gets one
     size_t m_firstNaming = static_cast<size_t>(-1); // where the first statement naming nodes begins
     std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_newAnchor;
     std::unordered_map<size_t, std::vector<size_t>> m_insertions; // anchor -> statements in writing order

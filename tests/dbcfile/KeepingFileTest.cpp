@@ -179,6 +179,21 @@ TEST(KeepingFileTest, AnEditRewritesOnlyTheStatementsOfWhatItChanged)
     }
 }
 
+// "SIG_VALTYPE_ 0" makes a signal written "(0.5,0)" an integer signal. The writer
+// never writes that statement; when a new identifier drops it, the signal's line is
+// written in the integer form ("5e-1"), or it would read back with a decimal type.
+TEST(KeepingFileTest, ASignalLosingItsKeptValueTypeIsWrittenInItsOwnType)
+{
+    const std::string file = "BU_: X\n\nBO_ 1 M: 8 X\n SG_ S : 0|8@1+ (0.5,0) [0|127.5] \"\" X\n\nSIG_VALTYPE_ 1 S : 0;\n";
+    auto model = ReadRaw(file);
+    ASSERT_EQ(model->result, 0);
+    ASSERT_EQ(ModelEdits::SetMessageId(*model->Message(1), 2), ModelEdits::Refusal::None);
+    const std::string saved = Saved(*model);
+    EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "") << saved;
+    EXPECT_NE(saved.find(" SG_ S : 0|8@1+ (5e-1,0) [0|1275e-1]"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("SIG_VALTYPE_"), std::string::npos) << saved;
+}
+
 // Where the file's order would make the saved text name a node before the node list
 // defines it, or keep naming a node by its old name, the text must still hold the model.
 TEST(KeepingFileTest, EditsNamingNodesStillReadBackAsTheModel)

@@ -289,6 +289,22 @@ TEST(ReaderHeaderTest, NewSymbolListWithoutBusSpeedIsSkipped)
     EXPECT_NE(model->Message(1), nullptr);
 }
 
+TEST(ReaderHeaderTest, NewSymbolListEndsAtTheFirstLineThatIsNotPartOfIt)
+{
+    // No bus speed after the list, but a "BS_:" in a comment further on: what stands
+    // between is read, not passed over.
+    auto model = ReadModel("NS_ :\n\tCM_\nBU_: A\nBO_ 1 M: 8 A\nCM_ BO_ 1 \"see BS_: below\";\n");
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
+    ASSERT_NE(model->Message(1), nullptr);
+    EXPECT_EQ(model->Message(1)->m_comment, "see BS_: below");
+
+    // A list written without indents still ends at the bus speed.
+    auto unindented = ReadModel("NS_ :\nCM_\nBA_DEF_\nBS_:\nBU_: A\nBO_ 1 M: 8 A\n");
+    ASSERT_EQ(unindented->result, 0) << unindented->Error().Describe();
+    EXPECT_NE(unindented->Message(1), nullptr);
+    EXPECT_TRUE(unindented->manager->m_keptStatements.empty());
+}
+
 struct FailureCase {
     const char* name;
     std::string text; // complete file
