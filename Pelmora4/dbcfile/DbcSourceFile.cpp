@@ -10,58 +10,71 @@ namespace {
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
-// The entries of a list by key, each key's in list order (a key has one entry, but for
-// repeated ones), without a list of its own per key: a save looks up every statement.
-class KeyGroups {
+constexpr uint32_t kNoKey = DbcStatementIndex::kNone;
+
+// The hash of a key's texts, one text more.
+uint64_t AddTextHash(uint64_t hash, std::string_view text)
+{
+    return DbcStatementKeyHash::Mix(hash ^ std::hash<std::string_view>()(text));
+}
+
+// The statements a save writes, grouped by key: each key numbered as the file's keys
+// are (new keys after them), each statement linked to the next of its key, and each
+// key's texts hashed as they were for the model read.
+class WrittenGroups {
 public:
-    template <typename KeyOf>
-    KeyGroups(size_t count, KeyOf keyOf)
-        : m_next(count, kNone)
+    WrittenGroups(const DbcWrittenStatements& statements, const DbcStatementIndex& readKeys)
+        : m_readKeys(readKeys)
+        , m_keyOf(statements.size())
+        , m_next(statements.size(), kNoKey)
+        , m_first(readKeys.size(), kNoKey)
+        , m_last(readKeys.size(), kNoKey)
+        , m_hash(readKeys.size(), 0)
     {
-        m_ends.Reserve(count);
-        for (size_t i = 0; i < count; ++i) {
-            auto [ends, added] = m_ends.TryEmplace(keyOf(i), Ends{i, i});
-            if (!added) {
-                m_next[ends->last] = i;
-                ends->last = i;
+        for (size_t i = 0; i < statements.size(); ++i) {
+            uint32_t number = readKeys.Find(statements[i].key);
+            if (number == kNoKey) {
+                number = static_cast<uint32_t>(readKeys.size() + m_newKeys.Add(statements[i].key));
+                if (number >= m_first.size()) {
+                    m_first.push_back(kNoKey);
+                    m_last.push_back(kNoKey);
+                    m_hash.push_back(0);
+                }
             }
+            m_keyOf[i] = number;
+            if (m_first[number] == kNoKey)
+                m_first[number] = static_cast<uint32_t>(i);
+            else
+                m_next[m_last[number]] = static_cast<uint32_t>(i);
+            m_last[number] = static_cast<uint32_t>(i);
+            m_hash[number] = AddTextHash(m_hash[number], statements[i].text);
         }
     }
-    // The key's first entry, or kNone.
-    size_t First(const DbcStatementKey& key) const
+    // The number of a key, or kNoKey when no statement has it and the file did not.
+    uint32_t Number(const DbcStatementKey& key) const
     {
-        const Ends* ends = m_ends.Find(key);
-        return ends ? ends->first : kNone;
+        uint32_t number = m_readKeys.Find(key);
+        if (number != kNoKey)
+            return number;
+        number = m_newKeys.Find(key);
+        return number == kNoKey ? kNoKey : static_cast<uint32_t>(m_readKeys.size() + number);
     }
-    size_t Next(size_t index) const { return m_next[index]; }
-    template <typename Visit>
-    void ForEachKey(Visit visit) const
-    {
-        m_ends.ForEach([&visit](const DbcStatementKey& key, const Ends& ends) { visit(key, ends.first); });
-    }
+    // The key's first statement, or kNone.
+    size_t First(uint32_t number) const { return number < m_first.size() && m_first[number] != kNoKey ? m_first[number] : kNone; }
+    size_t First(const DbcStatementKey& key) const { return First(Number(key)); }
+    size_t Next(size_t index) const { return m_next[index] == kNoKey ? kNone : m_next[index]; }
+    uint64_t Hash(uint32_t number) const { return m_hash[number]; }
+    uint32_t NumberOf(size_t index) const { return m_keyOf[index]; }
 
 private:
-    struct Ends {
-        size_t first = kNone;
-        size_t last = kNone;
-    };
-    DbcStatementKeyMap<Ends> m_ends;
-    std::vector<size_t> m_next;
+    const DbcStatementIndex& m_readKeys;
+    DbcStatementIndex m_newKeys;
+    std::vector<uint32_t> m_keyOf; // per statement
+    std::vector<uint32_t> m_next;  // per statement
+    std::vector<uint32_t> m_first; // per key number
+    std::vector<uint32_t> m_last;
+    std::vector<uint64_t> m_hash;
 };
-
-KeyGroups GroupByKey(const DbcWrittenStatements& statements)
-{
-    return KeyGroups(statements.size(), [&](size_t i) { return statements[i].key; });
-}
-
-// A hash of the texts of a key's statements (from `first` on), in order.
-uint64_t GroupHash(const KeyGroups& groups, size_t first, const DbcWrittenStatements& statements)
-{
-    uint64_t hash = 0;
-    for (size_t i = first; i != kNone; i = groups.Next(i))
-        hash = DbcStatementKeyHash::Mix(hash ^ std::hash<std::string_view>()(statements[i].text));
-    return hash;
-}
 
 bool IsLineBlank(char c)
 {
@@ -100,15 +113,13 @@ struct TextEdit {
 
 class Merger {
 public:
-    Merger(std::string_view text, const std::vector<DbcStatementSpan>& spans,
-        const DbcStatementKeyMap<uint64_t>& readTexts,
+    Merger(std::string_view text, const std::vector<DbcStatementSpan>& spans, const DbcSourceFile::ReadKeys& read,
         const DbcWrittenStatements& now, bool nodesAddedByMention, bool pinNodes)
         : m_text(text)
         , m_spans(spans)
-        , m_readTexts(readTexts)
+        , m_read(read)
         , m_now(now)
-        , m_nowGroups(GroupByKey(now))
-        , m_spanGroups(spans.size(), [&spans](size_t i) { return spans[i].key; })
+        , m_nowGroups(now, read.index)
         , m_nodesAddedByMention(nodesAddedByMention)
         , m_pinWhenAtRisk(pinNodes)
     {
@@ -126,13 +137,37 @@ public:
 private:
     static constexpr size_t kAtStart = static_cast<size_t>(-1);
 
+    // The key's first span, or kNone.
+    size_t SpanFirst(const DbcStatementKey& key) const
+    {
+        const uint32_t number = m_read.index.Find(key);
+        return number == kNoKey || m_read.firstSpan[number] == kNoKey ? kNone : m_read.firstSpan[number];
+    }
+    size_t SpanNext(size_t index) const { return m_read.nextSpan[index] == kNoKey ? kNone : m_read.nextSpan[index]; }
+    template <typename Visit>
+    void ForEachSpanKey(Visit visit) const
+    {
+        for (uint32_t number = 0; number < m_read.index.size(); ++number) {
+            if (m_read.firstSpan[number] != kNoKey)
+                visit(m_read.index.Key(number), size_t{m_read.firstSpan[number]});
+        }
+    }
+    // The hash of the key's texts for the model read, or null when the writer wrote none.
+    const uint64_t* ReadHash(const DbcStatementKey& key) const
+    {
+        const uint32_t number = m_read.index.Find(key);
+        return number == kNoKey || !m_read.written[number] ? nullptr : &m_read.textHash[number];
+    }
+    // The same for the model now; only for a key it writes.
+    uint64_t NowHash(const DbcStatementKey& key) const { return m_nowGroups.Hash(m_nowGroups.Number(key)); }
+
     bool Unchanged(const DbcStatementKey& key) const
     {
         size_t now = m_nowGroups.First(key);
-        const uint64_t* read = m_readTexts.Find(key);
+        const uint64_t* read = ReadHash(key);
         if (now == kNone || !read)
             return now == kNone && !read;
-        return *read == GroupHash(m_nowGroups, now, m_now);
+        return *read == NowHash(key);
     }
 
     // A statement the writer does not write (it holds nothing the model keeps: an empty
@@ -154,8 +189,8 @@ private:
         if (key.kind != DbcStatementKind::Signal)
             return false;
         const DbcStatementKey valueType{DbcStatementKind::ValueType, key.object, 0, {}};
-        return m_spanGroups.First(valueType) != kNone && m_nowGroups.First(valueType) == kNone
-            && !m_readTexts.Find(valueType) && !StillAddressed(valueType);
+        return SpanFirst(valueType) != kNone && m_nowGroups.First(valueType) == kNone
+            && !ReadHash(valueType) && !StillAddressed(valueType);
     }
 
     static bool NamesNodes(DbcStatementKind kind)
@@ -171,21 +206,21 @@ private:
     {
         const DbcStatementKey nodeList{DbcStatementKind::NodeList, 0, 0, {}};
         const size_t nowNodeList = m_nowGroups.First(nodeList);
-        const uint64_t* readNodeList = m_readTexts.Find(nodeList);
-        m_nodeListComesIn = m_spanGroups.First(nodeList) == kNone && nowNodeList != kNone
-            && !(readNodeList && *readNodeList == GroupHash(m_nowGroups, nowNodeList, m_now));
+        const uint64_t* readNodeList = ReadHash(nodeList);
+        m_nodeListComesIn = SpanFirst(nodeList) == kNone && nowNodeList != kNone
+            && !(readNodeList && *readNodeList == NowHash(nodeList));
         if (!m_nodesAddedByMention)
             return;
         bool changed = false;
-        m_spanGroups.ForEachKey([&](const DbcStatementKey& key, size_t firstSpan) {
+        ForEachSpanKey([&](const DbcStatementKey& key, size_t firstSpan) {
             if (!NamesNodes(key.kind))
                 return;
-            for (size_t i = firstSpan; i != kNone; i = m_spanGroups.Next(i))
+            for (size_t i = firstSpan; i != kNone; i = SpanNext(i))
                 m_firstNaming = std::min(m_firstNaming, m_spans[i].begin);
             changed = changed || !Unchanged(key);
         });
         for (size_t i = 0; i < m_now.size() && !changed; ++i)
-            changed = NamesNodes(m_now[i].key.kind) && m_spanGroups.First(m_now[i].key) == kNone && !Unchanged(m_now[i].key);
+            changed = NamesNodes(m_now[i].key.kind) && SpanFirst(m_now[i].key) == kNone && !Unchanged(m_now[i].key);
         m_nodeOrderAtRisk = changed;
         m_pinNodes = changed && m_pinWhenAtRisk;
     }
@@ -195,25 +230,25 @@ private:
         m_present.assign(m_spans.size(), false);
         m_lastPresentOfKind.assign(kKindGroups, kAtStart);
         DecideWhetherToPinNodes();
-        m_spanGroups.ForEachKey([this](const DbcStatementKey& key, size_t firstSpan) {
+        ForEachSpanKey([this](const DbcStatementKey& key, size_t firstSpan) {
             const size_t now = m_nowGroups.First(key);
             const bool pinned = m_pinNodes && key.kind == DbcStatementKind::NodeList;
             if (pinned && m_spans[firstSpan].begin > m_firstNaming) {
                 // Too late in the file to decide the order: written anew before them.
-                for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index))
+                for (size_t index = firstSpan; index != kNone; index = SpanNext(index))
                     Remove(index);
                 m_nodeListGone = true;
                 return;
             }
-            const uint64_t* read = m_readTexts.Find(key);
+            const uint64_t* read = ReadHash(key);
             // Several statements of one thing read in an order a node list that moves or
             // comes in changes (a comment of a node is decided once the node exists):
             // written as one, or not at all when the model holds nothing of it.
-            const bool regroup = (m_pinNodes || m_nodeListComesIn) && m_spanGroups.Next(firstSpan) != kNone;
+            const bool regroup = (m_pinNodes || m_nodeListComesIn) && SpanNext(firstSpan) != kNone;
             if (now == kNone) {
                 // Gone from the model, or never written by the writer (kept as it stands).
                 bool keep = !read && !regroup && StillAddressed(key);
-                for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index)) {
+                for (size_t index = firstSpan; index != kNone; index = SpanNext(index)) {
                     if (keep)
                         m_present[index] = true;
                     else
@@ -221,8 +256,8 @@ private:
                 }
                 return;
             }
-            if (!pinned && !regroup && read && *read == GroupHash(m_nowGroups, now, m_now) && !LosesKeptValueType(key)) {
-                for (size_t index = firstSpan; index != kNone; index = m_spanGroups.Next(index))
+            if (!pinned && !regroup && read && *read == NowHash(key) && !LosesKeptValueType(key)) {
+                for (size_t index = firstSpan; index != kNone; index = SpanNext(index))
                     m_present[index] = true;
                 return;
             }
@@ -230,7 +265,7 @@ private:
             const DbcStatementSpan& first = m_spans[firstSpan];
             std::string text = JoinedText(now, LineEndAfter(first.end), IndentOf(first.begin));
             // (Of several node lists, the others may have named it.)
-            if (key.kind == DbcStatementKind::NodeList && !pinned && m_spanGroups.Next(firstSpan) == kNone)
+            if (key.kind == DbcStatementKind::NodeList && !pinned && SpanNext(firstSpan) == kNone)
                 LeaveOutAddedPlaceholder(first, text);
             // Blanks after it to the line end go too: a statement kept as written ends
             // with its own, and two sets would make another text.
@@ -241,7 +276,7 @@ private:
                 end = first.end;
             m_edits.push_back(TextEdit{first.begin, end, std::move(text)});
             m_present[firstSpan] = true;
-            for (size_t index = m_spanGroups.Next(firstSpan); index != kNone; index = m_spanGroups.Next(index))
+            for (size_t index = SpanNext(firstSpan); index != kNone; index = SpanNext(index))
                 Remove(index);
         });
         for (size_t i = 0; i < m_spans.size(); ++i) {
@@ -284,10 +319,10 @@ private:
             const bool pinned = m_pinNodes && key.kind == DbcStatementKind::NodeList;
             if (key.kind == DbcStatementKind::Address || m_nowGroups.First(key) != i)
                 continue;
-            if (m_spanGroups.First(key) != kNone && !(pinned && m_nodeListGone))
+            if (SpanFirst(key) != kNone && !(pinned && m_nodeListGone))
                 continue;
-            const uint64_t* read = m_readTexts.Find(key);
-            if (!pinned && read && *read == GroupHash(m_nowGroups, i, m_now))
+            const uint64_t* read = ReadHash(key);
+            if (!pinned && read && *read == NowHash(key))
                 continue; // the file never said it, and it means what it meant
             size_t anchor = AnchorFor(i);
             m_newAnchor[key] = anchor;
@@ -393,7 +428,7 @@ private:
     size_t PresentAnchor(const DbcStatementKey& key) const
     {
         size_t anchor = kNone;
-        for (size_t i = m_spanGroups.First(key); i != kNone; i = m_spanGroups.Next(i)) {
+        for (size_t i = SpanFirst(key); i != kNone; i = SpanNext(i)) {
             if (m_present[i])
                 anchor = i;
         }
@@ -481,10 +516,9 @@ private:
 
     std::string_view m_text;
     const std::vector<DbcStatementSpan>& m_spans;
-    const DbcStatementKeyMap<uint64_t>& m_readTexts;
+    const DbcSourceFile::ReadKeys& m_read;
     const DbcWrittenStatements& m_now;
-    KeyGroups m_nowGroups;
-    KeyGroups m_spanGroups;
+    WrittenGroups m_nowGroups;
     std::vector<bool> m_present;
     std::vector<size_t> m_lastPresentOfKind;
     size_t m_nodeList = kAtStart; // the last node list statement
@@ -506,7 +540,7 @@ void DbcSourceFile::Reset()
 {
     m_text.clear();
     m_spans.clear();
-    m_readTexts.Clear();
+    m_read = ReadKeys{};
     m_isSet = false;
 }
 
@@ -516,16 +550,40 @@ void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, c
     m_nodesAddedByMention = nodesAddedByMention;
     m_text = std::move(text);
     m_spans = std::move(spans);
-    KeyGroups groups = GroupByKey(read);
-    m_readTexts.Reserve(read.size());
-    groups.ForEachKey(
-        [&](const DbcStatementKey& key, size_t first) { m_readTexts.TryEmplace(key, GroupHash(groups, first, read)); });
+    // The span keys first, in the order of the text: a save goes through them so.
+    m_read = ReadKeys{};
+    m_read.index.Reserve(m_spans.size() + read.size() / 4);
+    m_read.nextSpan.assign(m_spans.size(), kNoKey);
+    std::vector<uint32_t> lastSpan;
+    for (size_t i = 0; i < m_spans.size(); ++i) {
+        bool added = false;
+        const uint32_t number = m_read.index.Add(m_spans[i].key, &added);
+        if (added) {
+            m_read.firstSpan.push_back(static_cast<uint32_t>(i));
+            lastSpan.push_back(static_cast<uint32_t>(i));
+        } else {
+            m_read.nextSpan[lastSpan[number]] = static_cast<uint32_t>(i);
+            lastSpan[number] = static_cast<uint32_t>(i);
+        }
+    }
+    m_read.textHash.assign(m_read.index.size(), 0);
+    m_read.written.assign(m_read.index.size(), 0);
+    for (size_t i = 0; i < read.size(); ++i) {
+        const uint32_t number = m_read.index.Add(read[i].key);
+        if (number >= m_read.firstSpan.size()) {
+            m_read.firstSpan.push_back(kNoKey);
+            m_read.textHash.push_back(0);
+            m_read.written.push_back(0);
+        }
+        m_read.textHash[number] = AddTextHash(m_read.textHash[number], read[i].text);
+        m_read.written[number] = 1;
+    }
     m_isSet = true;
 }
 
 std::string DbcSourceFile::Merge(const DbcWrittenStatements& now, bool pinNodes, bool* nodeOrderAtRisk) const
 {
-    Merger merger(m_text, m_spans, m_readTexts, now, m_nodesAddedByMention, pinNodes);
+    Merger merger(m_text, m_spans, m_read, now, m_nodesAddedByMention, pinNodes);
     std::string text = merger.Run();
     if (nodeOrderAtRisk)
         *nodeOrderAtRisk = merger.NodeOrderAtRisk();

@@ -38,11 +38,20 @@ public:
     // the node list in full before those statements.
     std::string Merge(const DbcWrittenStatements& now, bool pinNodes = false, bool* nodeOrderAtRisk = nullptr) const;
 
+    // What a save looks up, numbered once when the text is set: the keys of the
+    // spans and of the statements the writer wrote for the model read.
+    struct ReadKeys {
+        DbcStatementIndex index;
+        std::vector<uint64_t> textHash;   // per key: a hash of the writer's texts, in order
+        std::vector<uint8_t> written;     // per key: whether the writer wrote any
+        std::vector<uint32_t> firstSpan;  // per key: its first span, or kNone
+        std::vector<uint32_t> nextSpan;   // per span: the next span of its key, or kNone
+    };
+
 private:
     std::string m_text;
     std::vector<DbcStatementSpan> m_spans;
-    // A hash of the writer's text for each key of the model read.
-    DbcStatementKeyMap<uint64_t> m_readTexts;
+    ReadKeys m_read;
     bool m_isSet = false;
     bool m_nodesAddedByMention = false;
 };

@@ -74,79 +74,75 @@ struct DbcStatementSpan {
     DbcStatementKey key;
 };
 
-// A hash table from statement keys to small values: open addressing with linear
-// probing, no allocation per entry (a save looks up some 100,000 keys).
-template <typename Value>
-class DbcStatementKeyMap {
+// Numbers statement keys densely (0, 1, 2... in the order they are added), so that
+// what belongs to each key lives in plain arrays. Open addressing over 32-bit numbers
+// keeps the table small: a save looks up some 100,000 keys.
+class DbcStatementIndex {
 public:
+    static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
+
     void Reserve(size_t count)
     {
-        size_t capacity = 16;
-        while (capacity < count * 2)
-            capacity <<= 1;
-        m_slots.assign(capacity, Slot{});
-        m_mask = capacity - 1;
-        m_size = 0;
+        m_keys.reserve(count);
+        if (count * 2 > m_table.size())
+            Rehash(count * 2);
     }
-    // The key's value, added as `value` when missing; and whether it was added.
-    std::pair<Value*, bool> TryEmplace(const DbcStatementKey& key, const Value& value)
+    // The key's number, or kNone.
+    uint32_t Find(const DbcStatementKey& key) const
     {
-        if ((m_size + 1) * 2 > m_slots.size())
-            Grow();
+        if (m_table.empty())
+            return kNone;
+        for (size_t i = DbcStatementKeyHash()(key) & m_mask;; i = (i + 1) & m_mask) {
+            const uint32_t number = m_table[i];
+            if (number == kNone || m_keys[number] == key)
+                return number;
+        }
+    }
+    // The key's number, added when missing; `added` says which.
+    uint32_t Add(const DbcStatementKey& key, bool* added = nullptr)
+    {
+        if ((m_keys.size() + 1) * 2 > m_table.size())
+            Rehash(m_table.size() * 2);
         size_t i = DbcStatementKeyHash()(key) & m_mask;
-        while (m_slots[i].used) {
-            if (m_slots[i].key == key)
-                return {&m_slots[i].value, false};
-            i = (i + 1) & m_mask;
+        for (; m_table[i] != kNone; i = (i + 1) & m_mask) {
+            if (m_keys[m_table[i]] == key) {
+                if (added)
+                    *added = false;
+                return m_table[i];
+            }
         }
-        m_slots[i] = Slot{key, value, true};
-        ++m_size;
-        return {&m_slots[i].value, true};
+        m_table[i] = static_cast<uint32_t>(m_keys.size());
+        m_keys.push_back(key);
+        if (added)
+            *added = true;
+        return m_table[i];
     }
-    const Value* Find(const DbcStatementKey& key) const
-    {
-        if (m_slots.empty())
-            return nullptr;
-        size_t i = DbcStatementKeyHash()(key) & m_mask;
-        while (m_slots[i].used) {
-            if (m_slots[i].key == key)
-                return &m_slots[i].value;
-            i = (i + 1) & m_mask;
-        }
-        return nullptr;
-    }
-    template <typename Visit>
-    void ForEach(Visit visit) const
-    {
-        for (const Slot& slot : m_slots) {
-            if (slot.used)
-                visit(slot.key, slot.value);
-        }
-    }
+    size_t size() const { return m_keys.size(); }
+    const DbcStatementKey& Key(uint32_t number) const { return m_keys[number]; }
     void Clear()
     {
-        m_slots.clear();
+        m_keys.clear();
+        m_table.clear();
         m_mask = 0;
-        m_size = 0;
     }
 
 private:
-    struct Slot {
-        DbcStatementKey key;
-        Value value{};
-        bool used = false;
-    };
-    void Grow()
+    void Rehash(size_t atLeast)
     {
-        std::vector<Slot> old = std::move(m_slots);
-        Reserve(old.size() < 8 ? 8 : old.size());
-        for (const Slot& slot : old) {
-            if (slot.used)
-                TryEmplace(slot.key, slot.value);
+        size_t capacity = 16;
+        while (capacity < atLeast)
+            capacity <<= 1;
+        m_table.assign(capacity, kNone);
+        m_mask = capacity - 1;
+        for (uint32_t number = 0; number < m_keys.size(); ++number) {
+            size_t i = DbcStatementKeyHash()(m_keys[number]) & m_mask;
+            while (m_table[i] != kNone)
+                i = (i + 1) & m_mask;
+            m_table[i] = number;
         }
     }
 
-    std::vector<Slot> m_slots;
+    std::vector<DbcStatementKey> m_keys;
+    std::vector<uint32_t> m_table; // key numbers; kNone where empty
     size_t m_mask = 0;
-    size_t m_size = 0;
 };
