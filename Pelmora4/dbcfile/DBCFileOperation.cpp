@@ -14,9 +14,10 @@ int DBCFileOperation::ReadDbc(std::string_view text)
     bool ok = reader.Read(text, &spans);
     m_lastError = reader.Error();
     m_readNotes = reader.Notes();
-    if (ok)
-        m_source.Set(std::string(text), std::move(spans), DbcWriter(*m_manager).WriteStatements(),
-            reader.NodesAddedByMention());
+    if (ok) {
+        DbcWriter(*m_manager).WriteStatements(m_statements);
+        m_source.Set(std::string(text), std::move(spans), m_statements, reader.NodesAddedByMention());
+    }
     else
         m_source.Reset();
     return ok ? kReadSuccess : kReadFailure;
@@ -43,7 +44,8 @@ std::string DBCFileOperation::WriteKeepingFile() const
 {
     if (!m_source.IsSet())
         return WriteDbc();
-    const DbcWrittenStatements now = DbcWriter(*m_manager).WriteStatements();
+    DbcWrittenStatements& now = m_statements;
+    DbcWriter(*m_manager).WriteStatements(now);
     bool nodeOrderAtRisk = false;
     std::string text = m_source.Merge(now, false, &nodeOrderAtRisk);
     // Only where it is needed is the node list written in full (it changes a line the

@@ -3,6 +3,7 @@
 #include "DbcReadError.h"
 #include "DbcReadNote.h"
 #include "DbcSourceFile.h"
+#include "DbcWriter.h"
 
 #include <cstdint>
 #include <string>
@@ -58,5 +59,7 @@ private:
     DbcReadError m_lastError;
     std::vector<DbcReadNote> m_readNotes;
     DbcSourceFile m_source;
+    // The statements of the last read or save, kept for their memory (see DbcWrittenStatements).
+    mutable DbcWrittenStatements m_statements;
     bool m_readBackFailed = false;
 };

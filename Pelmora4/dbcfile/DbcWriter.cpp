@@ -128,11 +128,19 @@ std::string DbcWriter::Write()
 DbcWrittenStatements DbcWriter::WriteStatements()
 {
     DbcWrittenStatements statements;
+    WriteStatements(statements);
+    return statements;
+}
+
+void DbcWriter::WriteStatements(DbcWrittenStatements& statements)
+{
     const size_t expected = m_manager.m_signals.size() * 4 + m_manager.m_messages.size() * 4 + 64;
+    statements.list.clear();
     statements.list.reserve(expected);
+    statements.texts.clear();
     statements.texts.reserve(64 * 1024 + m_manager.m_signals.size() * 160);
-    m_textSpans.clear();
-    m_textSpans.reserve(expected);
+    statements.textSpans.clear();
+    statements.textSpans.reserve(expected);
     m_statements = &statements;
     m_out.clear();
     WriteAll();
@@ -140,8 +148,7 @@ DbcWrittenStatements DbcWriter::WriteStatements()
     // The block no longer grows: the texts can point into it (it is on the heap, so
     // moving the result keeps them valid).
     for (size_t i = 0; i < statements.list.size(); ++i)
-        statements.list[i].text = std::string_view(statements.texts).substr(m_textSpans[i].first, m_textSpans[i].second);
-    return statements;
+        statements.list[i].text = std::string_view(statements.texts).substr(statements.textSpans[i].first, statements.textSpans[i].second);
 }
 
 void DbcWriter::Put(DbcStatementKind kind, uint64_t object, std::string_view text, const char* indent,
@@ -150,7 +157,7 @@ void DbcWriter::Put(DbcStatementKind kind, uint64_t object, std::string_view tex
     if (kind == K::Address && !m_statements)
         return;
     if (m_statements) {
-        m_textSpans.emplace_back(m_statements->texts.size(), text.size());
+        m_statements->textSpans.emplace_back(m_statements->texts.size(), text.size());
         m_statements->texts += text;
         m_statements->list.push_back(DbcWrittenStatement{
             DbcStatementKey{kind, object, owner, name && !name->empty() ? DbcStatementKey::NameHash(*name) : 0}, {}, indent});

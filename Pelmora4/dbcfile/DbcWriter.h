@@ -23,9 +23,12 @@ struct DbcWrittenStatement {
 
 // The statements of a model in writing order; their texts lie in one block (a save
 // collects some 100,000 of them).
+// A save fills the same one again: a block of some megabytes taken anew each time costs
+// more than writing it (the system hands out fresh pages one by one).
 struct DbcWrittenStatements {
     std::string texts;
     std::vector<DbcWrittenStatement> list;
+    std::vector<std::pair<size_t, size_t>> textSpans; // where each text lies while the block grows
 
     size_t size() const { return list.size(); }
     const DbcWrittenStatement& operator[](size_t i) const { return list[i]; }
@@ -41,6 +44,8 @@ public:
     std::string Write();
     // The same statements one by one, in the same order, with what each is about.
     DbcWrittenStatements WriteStatements();
+    // The same into `statements`, which keeps its memory from the last time.
+    void WriteStatements(DbcWrittenStatements& statements);
 
     // Messages in the order they are written: by owner in node order, then in
     // message order. Messages without an owner are not written.
@@ -83,7 +88,6 @@ private:
     const CDBCDataElementManager& m_manager;
     std::string m_out;
     DbcWrittenStatements* m_statements = nullptr; // collecting statements instead of text
-    std::vector<std::pair<size_t, size_t>> m_textSpans; // where each collected text lies in the block
     std::string m_line; // reused for message and signal lines
     std::vector<const CMSGData*> m_ownedMessages; // computed once per Write()
     // Identifiers that more than one written message has, with those messages in
