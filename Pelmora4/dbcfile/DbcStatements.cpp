@@ -36,24 +36,27 @@ void AppendValueDescription(std::vector<ValueDescription>& list, std::string_vie
     list.push_back(ValueDescription{ParseReal(value), std::string(text)});
 }
 
-// Whether the line starting at `from` starts another statement.
-bool LineStartsStatement(std::string_view text, size_t from)
+// Whether a statement left open (without its ';') ends before the line starting at
+// `from`: an empty line, or one that starts another statement. It must not take in
+// what follows it (a save that adds or removes a statement after it would change how
+// it reads).
+bool EndsOpenStatement(std::string_view text, size_t from)
 {
     DbcCursor line(text);
     line.SetPosition(from);
     line.SkipLineBlanks();
-    return IsStatementKeyword(line.ReadWord());
+    std::string_view word = line.ReadWord();
+    return word.empty() || IsStatementKeyword(word);
 }
 
 // Skips blanks, also onto the next lines, but stays at the line end before a line
-// that starts another statement: a list left open must not take in what follows it
-// (a save that adds a statement after it would change how it reads).
+// that ends a statement left open (see above).
 void SkipBlanksWithinStatement(DbcCursor& cursor)
 {
     for (;;) {
         while (!cursor.AtEnd() && cursor.Peek() != '\n' && DbcCursor::IsBlank(cursor.Peek()))
             cursor.Advance();
-        if (cursor.Peek() != '\n' || LineStartsStatement(cursor.Text(), cursor.Position() + 1))
+        if (cursor.Peek() != '\n' || EndsOpenStatement(cursor.Text(), cursor.Position() + 1))
             return;
         cursor.Advance();
     }
@@ -454,13 +457,12 @@ bool ReadValueTable(DbcReadContext& context)
         return true;
     }
     // The table ends at the line end after its ';' (or after the name without one);
-    // a ';' inside a description does not count, nor one after a line that starts
-    // another statement: a table left open must not take in what follows it (a save
-    // that adds a statement with a ';' would change how the table reads).
+    // a ';' inside a description does not count, nor one after an empty line or a line
+    // that starts another statement (see EndsOpenStatement).
     size_t semicolon = DbcCursor::FindSemicolonOutsideQuotes(cursor.Text(), cursor.Position());
     for (size_t lineEnd = cursor.LineEnd(); semicolon != std::string_view::npos && lineEnd < semicolon;
          lineEnd = cursor.LineEnd(lineEnd + 1)) {
-        if (LineStartsStatement(cursor.Text(), lineEnd + 1))
+        if (EndsOpenStatement(cursor.Text(), lineEnd + 1))
             semicolon = std::string_view::npos;
     }
     size_t end = cursor.LineEnd(semicolon == std::string_view::npos ? cursor.Position() : semicolon);
