@@ -595,29 +595,78 @@ void DbcWriter::WriteAttributeDefinitions()
 // definition of that name in every list: one statement per name, from the first
 // definition that has a default. A nameless definition cannot have one, and a name
 // none of whose definitions has a writable default gets none.
+namespace {
+
+// The text the reader takes from the default DefaultPart writes.
+std::string DefaultAsRead(const AttrRecord& record)
+{
+    if (record.m_type == ATTR_ENUM)
+        return record.m_enumValues[static_cast<size_t>(record.m_defaultEnum)];
+    if (record.m_type == ATTR_STRING)
+        return record.m_defaultString;
+    std::string part = DefaultPart(record);
+    return part.substr(0, part.size() - 1); // without the ';'
+}
+
+// The defaults to write for the definitions of one name (the first of each kind), in
+// an order that reads back: the reader gives a default to every definition of the name
+// still without one that takes it (an ENUM takes only its labels), so each default
+// written must be that of every definition still open that takes it. Definitions the
+// file gave no default get one only where no other definition of the name has one.
+std::vector<const AttrRecord*> DefaultsInReadingOrder(const std::vector<const AttrRecord*>& definitions)
+{
+    std::vector<const AttrRecord*> open;
+    for (const AttrRecord* definition : definitions) {
+        if (definition->m_defaultSet)
+            open.push_back(definition);
+    }
+    if (open.empty())
+        return definitions.empty() ? open : std::vector<const AttrRecord*>{definitions.front()};
+    std::vector<const AttrRecord*> order;
+    while (!open.empty()) {
+        const AttrRecord* next = nullptr;
+        for (const AttrRecord* candidate : open) {
+            const std::string text = DefaultAsRead(*candidate);
+            const std::string written = DefaultPart(*candidate);
+            if (std::all_of(open.begin(), open.end(), [&](const AttrRecord* other) {
+                    return !other->AcceptsDefaultText(text) || DefaultPart(*other) == written;
+                })) {
+                next = candidate;
+                break;
+            }
+        }
+        if (!next)
+            next = open.front(); // no order reads back: the first, as ever
+        const std::string text = DefaultAsRead(*next);
+        std::erase_if(open, [&](const AttrRecord* other) { return other == next || other->AcceptsDefaultText(text); });
+        order.push_back(next);
+    }
+    return order;
+}
+
+} // namespace
+
 void DbcWriter::WriteAttributeDefaults()
 {
     const std::vector<AttrRecord>* lists[] = {&m_manager.m_busAttrDefs, &m_manager.m_nodeAttrDefs,
         &m_manager.m_msgAttrDefs, &m_manager.m_sigAttrDefs, &m_manager.m_envAttrDefs};
     std::unordered_set<std::string> written;
+    std::vector<const AttrRecord*> definitions;
     for (const auto* list : lists) {
         for (const AttrRecord& record : *list) {
             if (record.m_name.empty() || !written.insert(record.m_name).second)
                 continue;
             // Only the first definition of the name in each list takes the default.
-            const AttrRecord* source = nullptr;
+            definitions.clear();
             for (const auto* other : lists) {
                 auto first = std::find_if(other->begin(), other->end(),
                     [&](const AttrRecord& candidate) { return candidate.m_name == record.m_name; });
-                if (first == other->end() || !HasWritableDefault(*first))
-                    continue;
-                if (!source || (!source->m_defaultSet && first->m_defaultSet))
-                    source = &*first;
+                if (first != other->end() && HasWritableDefault(*first))
+                    definitions.push_back(&*first);
             }
-            if (!source)
-                continue;
-            Put(K::AttributeDefault, 0, "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(*source), "", 0,
-                &record.m_name);
+            for (const AttrRecord* source : DefaultsInReadingOrder(definitions))
+                Put(K::AttributeDefault, 0, "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(*source), "", 0,
+                    &record.m_name);
         }
     }
 }

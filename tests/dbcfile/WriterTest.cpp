@@ -305,6 +305,11 @@ TEST(WriterTest, SavedTextReadsBackAndStaysTheSame)
         {"a later same-named enum has a label", "BA_DEF_ \"g\"ENUM;BA_DEF_ \"g\"ENUM \"\";", "BA_DEF_DEF_ \"g\"", 0},
         {"an enum shares its name with an int", "BA_DEF_ \"G\" ENUM;\nBA_DEF_ BO_ \"G\" INT 0 9;",
             "BA_DEF_DEF_ \"G\" 0 ;", 1},
+        // One name, two kinds, two defaults: the number first (an ENUM does not take
+        // it), then the label, or the ENUM's default is lost on the next save.
+        {"a float and an enum of one name with their own defaults",
+            "BA_DEF_ \"G\" FLOAT 0 9;\nBA_DEF_ BO_ \"G\" ENUM \"a\",\"b\";\nBA_DEF_DEF_ \"G\" 2;\nBA_DEF_DEF_ \"G\" \"b\";",
+            "BA_DEF_DEF_ \"G\" 2.000000 ;\r\nBA_DEF_DEF_ \"G\" \"b\";", 1},
         // Closed by the reader's " ;", which must not take the next line for a name.
         {"value descriptions naming no signal", "8\nVAL_ 5", "VAL_ 5 ;\r\n", 1},
         {"';' right after the identifier", "8\nVAL_ 5;", "VAL_ 5;\r\n", 1},
