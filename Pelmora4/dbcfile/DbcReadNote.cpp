@@ -44,6 +44,9 @@ std::string DbcNoteText(DbcNoteCode code, std::string_view subject)
     case DbcNoteCode::MessageKeptAsWritten:
         return "message " + name
             + " holds a number beyond what its field can hold: the message and its signals are kept as written";
+    case DbcNoteCode::RealOutOfRange:
+        return "number " + name + " is beyond the range of real numbers: held as infinity (\"inf\" where the statement "
+            "is rewritten)";
     }
     return name;
 }
@@ -81,6 +84,8 @@ const char* DbcNoteCodeName(DbcNoteCode code)
         return "number-out-of-range";
     case DbcNoteCode::MessageKeptAsWritten:
         return "message-kept-as-written";
+    case DbcNoteCode::RealOutOfRange:
+        return "real-out-of-range";
     }
     return "unknown";
 }

@@ -22,6 +22,7 @@ enum class DbcNoteCode {
     IdentifierOutOfRange,   // subject: a message identifier beyond 32 bits (the model holds it as written)
     NumberOutOfRange,       // subject: a number its field cannot hold; its statement is kept as written
     MessageKeptAsWritten,   // subject: a message kept as written with its signals (a number in them)
+    RealOutOfRange,         // subject: a real beyond the double range, held as infinity
 };
 
 // One reading note: where (1-based line and column of the statement), what, and the

@@ -292,9 +292,8 @@ bool HasDecimalPoint(const SignalFields& fields)
     return false;
 }
 
-// The numbers of a signal that its fields cannot hold as written: integers beyond 32
-// bits, reals beyond the double range (1e999).
-std::vector<std::string_view> NumbersNotHeld(const SignalFields& fields)
+// The integers of a signal that its 32-bit fields cannot hold as written.
+std::vector<std::string_view> IntegersNotHeld(const SignalFields& fields)
 {
     std::vector<std::string_view> numbers;
     auto integer = [&numbers](std::string_view text) {
@@ -305,11 +304,18 @@ std::vector<std::string_view> NumbersNotHeld(const SignalFields& fields)
         integer(fields.muxText);
     integer(fields.startBit);
     integer(fields.length);
+    return numbers;
+}
+
+// Reals beyond the double range (1e999) are held as infinity. Real files have them (the
+// raw maximum of a 1600-bit signal), so the signal stays in the model; the note tells
+// that a rewritten statement writes "inf".
+void NoteRealsBeyondRange(DbcReadContext& context, const SignalFields& fields)
+{
     for (std::string_view text : {fields.factor, fields.offset, fields.minimum, fields.maximum}) {
         if (std::isinf(ParseReal(text)))
-            numbers.push_back(text);
+            context.Note(DbcNoteCode::RealOutOfRange, text);
     }
-    return numbers;
 }
 
 } // namespace
@@ -319,7 +325,7 @@ bool ReadSignal(DbcReadContext& context)
     SignalFields fields;
     if (!ReadSignalFields(context, fields))
         return false;
-    const std::vector<std::string_view> notHeld = NumbersNotHeld(fields);
+    const std::vector<std::string_view> notHeld = IntegersNotHeld(fields);
     if (context.currentMessageKept) {
         for (std::string_view number : notHeld)
             context.Note(DbcNoteCode::NumberOutOfRange, number);
@@ -329,6 +335,7 @@ bool ReadSignal(DbcReadContext& context)
     CMSGData* message = context.currentMessage;
     if (!message)
         return context.Fail(DbcErrorCode::SignalBeforeMessage, fields.name);
+    NoteRealsBeyondRange(context, fields);
     // The message is in the model already: the reader reads the file again, keeping it.
     if (!notHeld.empty()
         && (context.messagesToKeep.empty() || context.messagesToKeep.back() != context.currentMessageStart))

@@ -73,7 +73,8 @@ TEST(KeepingFileTest, AnUneditedSaveKeepsEveryByteOfOddFiles)
             "CM_ BO_ 99 \"nobody\";\nBA_DEF_REL_ BU_SG_REL_ \"R\" INT 0 1;\n// a remark\n"},
         {"numbers beyond their fields, a message kept as written between two others",
             "BU_: A\nBO_ 1 M1: 8 A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n\n"
-            "BO_ 2 M2: 8 A\n SG_ T : 99999999999|8@1+ (1,0) [0|0] \"\" A\n  SG_ U : 8|8@1+ (1e999,0) [0|0] \"\" A\n\n"
+            "BO_ 2 M2: 8 A\n SG_ T : 99999999999|8@1+ (1,0) [0|0] \"\" A\n  SG_ U : 8|8@1+ (1,0) [0|0] \"\" A\n\n"
+            "BO_ 4 M4: 8 A\n SG_ W : 0|8@1+ (1e999,0) [0|0] \"\" A\n"
             "BO_ 99999999999 M3: 8 A\n SG_ V : 0|8@1+ (1,0) [0|0] \"\" A\n"
             "BA_DEF_ BU_ \"Hx\" HEX 0 4294967295;\nBA_ \"Hx\" BU_ A 4294967296;\n"},
     };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -223,10 +224,16 @@ INSTANTIATE_TEST_SUITE_P(NumbersOutOfRange, ReadingNotesTest,
             KeepsMessageOnly({"BO_ 1 M: 8 A", "SG_ Sel M : 0|8@1+ (1,0) [0|255] \"\" A",
                 "SG_ V m4294967296 : 8|8@1+ (1,0) [0|255] \"\" A"}),
             "m4294967296"},
-        NoteCase{"FactorBeyondTheDoubleRange",
-            WithHeader(kNodeA + std::string("BO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1e999,0) [0|255] \"\" A\n")),
-            {{9, 0, DbcNoteCode::MessageKeptAsWritten, "M"}, {10, 0, DbcNoteCode::NumberOutOfRange, "1e999"}},
-            KeepsMessageOnly({"BO_ 1 M: 8 A", "SG_ S : 0|8@1+ (1e999,0) [0|255] \"\" A"}), "(1e999,0)"},
+        // Real files give the raw maximum of a 1600-bit signal: the signal stays, as infinity.
+        NoteCase{"RealsBeyondTheDoubleRange",
+            WithHeader(kNodeA + std::string("BO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1e999,0) [0|4.4E+481] \"\" A\n")),
+            {{10, 0, DbcNoteCode::RealOutOfRange, "1e999"}, {10, 0, DbcNoteCode::RealOutOfRange, "4.4E+481"}},
+            [](const TestModel& m) {
+                ASSERT_NE(m.Signal(1, "S"), nullptr);
+                EXPECT_TRUE(std::isinf(m.Signal(1, "S")->m_factor));
+                EXPECT_TRUE(std::isinf(m.Signal(1, "S")->m_maximum));
+            },
+            "(inf,0.000000) [0.000000|inf]"},
         // Statements naming a message kept as written name no message of the model.
         NoteCase{"CommentOnAKeptMessage",
             WithHeader(kNodeA + std::string("BO_ 99999999999999999999 M: 8 A\nCM_ BO_ 99999999999999999999 \"c\";\n")),
