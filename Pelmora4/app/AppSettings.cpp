@@ -97,3 +97,10 @@ int AppSettings::AutoSaveMinutes() const
     int minutes = m_settings->value(Key("AutoSaveMinutes"), 5).toInt(&ok);
     return ok && minutes >= 1 ? minutes : 5;
 }
+
+int64_t AppSettings::MaxDbcFileMB() const
+{
+    bool ok = false;
+    const qlonglong megabytes = m_settings->value(Key("MaxDbcFileMB"), qlonglong{kDefaultMaxDbcFileMB}).toLongLong(&ok);
+    return ok && megabytes >= 1 && megabytes <= kLargestMaxDbcFileMB ? megabytes : kDefaultMaxDbcFileMB;
+}

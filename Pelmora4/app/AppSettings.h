@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 class QSettings;
@@ -38,6 +39,12 @@ public:
 
     // Minutes between auto-saves of a modified document (at least 1).
     int AutoSaveMinutes() const;
+
+    // Largest DBC file opened, in megabytes ("MaxDbcFileMB"; 1 up to kLargestMaxDbcFileMB,
+    // any other value: the default).
+    static constexpr int64_t kDefaultMaxDbcFileMB = 1024;
+    static constexpr int64_t kLargestMaxDbcFileMB = int64_t{1} << 30; // far beyond any memory
+    int64_t MaxDbcFileMB() const;
 
     QSettings& Store() { return *m_settings; }
 

@@ -4,6 +4,7 @@
 #include "FileTrust.h"
 
 #include "dbcfile/AtomicFile.h"
+#include "dbcfile/BoundedFile.h"
 #include "dbcfile/DBCFileOperation.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,10 @@ namespace {
 const QString kCopySuffix = QStringLiteral(".dbc");
 const QString kPathSuffix = QStringLiteral(".path");
 const QString kLockSuffix = QStringLiteral(".lock");
+
+// A path file holds one path; anything longer is no file of ours. (The copy itself is
+// opened as any document, within the size limit of DBC files.)
+constexpr uint64_t kLargestPathFile = 64 * 1024;
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
@@ -71,19 +76,19 @@ bool IsOwnFile(const QString& path)
         && info.st_uid == ::geteuid();
 }
 
-// The text of a file of the user's; nothing when it is not one.
-std::optional<QByteArray> ReadOwnFile(const QString& path)
+// The text of a file of the user's, read once and never more than `limit` bytes;
+// nothing when it is not such a file.
+std::optional<QByteArray> ReadOwnFile(const QString& path, uint64_t limit)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    QFile file;
     struct stat info {};
+    std::string contents;
     std::optional<QByteArray> text;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-        && file.open(fd, QIODevice::ReadOnly))
-        text = file.readAll();
-    file.close();
+        && BoundedFile::ReadOpen(fd, limit, contents).Ok())
+        text = QByteArray(contents.data(), static_cast<qsizetype>(contents.size()));
     ::close(fd);
     return text;
 }
@@ -197,7 +202,7 @@ std::optional<AutoRecovery::Leftover> AutoRecovery::FindLeftover()
         lock->setStaleLockTime(0);
         if (!lock->tryLock(0))
             continue;
-        const std::optional<QByteArray> path = ReadOwnFile(BasePath(baseName) + kPathSuffix);
+        const std::optional<QByteArray> path = ReadOwnFile(BasePath(baseName) + kPathSuffix, kLargestPathFile);
         if (!path) {
             lock->unlock();
             continue;

@@ -284,6 +284,7 @@ void CMainFrame::CreateDockingPanes()
     m_attrDefPane = makePane(QStringLiteral("特征视图"), QStringLiteral("AttrDefPane"));
     m_attrDefs = new CClassView(m_app.Codec(), m_app.Dialogs());
     m_attrDefs->SetManager(&m_app.Document()->m_dataManager);
+    m_attrDefs->SetMaxFileMB(m_app.Settings().MaxDbcFileMB());
     m_attrDefPane->setWidget(m_attrDefs);
     m_elementTreePane = makePane(QStringLiteral("元素视图"), QStringLiteral("ElementTreePane"));
     m_fileView = new CFileView(m_app.Codec());

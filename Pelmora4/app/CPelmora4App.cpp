@@ -69,6 +69,7 @@ bool CPelmora4App::InitInstance(const QStringList& arguments)
 
     m_document = std::make_unique<CPelmora4Doc>(*m_codec, *m_env.fileDialogs);
     m_document->SetCodePage(m_codec->Name());
+    m_document->SetMaxFileMB(m_env.settings->MaxDbcFileMB());
     connect(m_document.get(), &CPelmora4Doc::pathUsed, this, &CPelmora4App::AddToRecentFileList);
 
     m_frame = std::make_unique<CMainFrame>(*this);

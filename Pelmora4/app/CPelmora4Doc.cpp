@@ -2,6 +2,7 @@
 #include "CheckMarks.h"
 
 #include "common/CommandIds.h"
+#include "common/DbcFileBytes.h"
 #include "DocumentPanes.h"
 #include "common/FileDialogs.h"
 #include "common/MessageBoxes.h"
@@ -112,19 +113,10 @@ bool CPelmora4Doc::OnOpenDocument(const QString& path, const QString& encoding)
     // Open the file before anything is thrown away: a file that cannot be read leaves
     // the current document as it is.
     m_openOutcome = OpenOutcome::NotOpened;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessageBoxes::Show(QStringLiteral("无法打开文件 %1。\n%2").arg(NativePath(path), file.errorString()),
-            m_dialogParent);
+    const std::optional<QByteArray> read = ReadDbcFileBytes(path, m_maxFileMB, m_dialogParent);
+    if (!read)
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        MessageBoxes::Show(QStringLiteral("无法读取文件 %1。\n%2").arg(NativePath(path), file.errorString()),
-            m_dialogParent);
-        return false;
-    }
-    file.close();
+    const QByteArray& bytes = *read;
 
     // Texts that are valid UTF-8 are UTF-8; other bytes are in the code page. Saving
     // writes the model's bytes, so the file keeps the encoding it was read in.

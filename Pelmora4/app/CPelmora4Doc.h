@@ -12,6 +12,9 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 class DocumentPanes;
 class FileDialogs;
 class TextCodec;
@@ -55,6 +58,9 @@ public:
     // Reads the file; on failure tells the user why (with the line for a rejected text).
     // The texts are read in `encoding`, or, when none is given, as detected.
     bool OnOpenDocument(const QString& path, const QString& encoding = QString());
+    // Files larger than this many megabytes are not opened (the setting MaxDbcFileMB).
+    void SetMaxFileMB(int64_t megabytes) { m_maxFileMB = megabytes; }
+    int64_t MaxFileMB() const { return m_maxFileMB; }
     // The code page of files that are not UTF-8 and of new documents.
     void SetCodePage(const QString& name) { m_codePage = name; }
     QString CodePage() const { return m_codePage; }
@@ -158,6 +164,7 @@ private:
 
     TextCodec& m_codec;
     QString m_codePage;
+    int64_t m_maxFileMB = 1024;
     FileDialogs& m_fileDialogs;
     DocumentPanes* m_panes = nullptr;
     QWidget* m_dialogParent = nullptr;

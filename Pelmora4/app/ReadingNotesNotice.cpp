@@ -57,6 +57,14 @@ QString ReadingNotesNotice::NoteText(DbcNoteCode code, const QString& name)
             .arg(name);
     case DbcNoteCode::UnknownObjectKind:
         return QStringLiteral("注释所属的对象类型 %1 未知").arg(name) + kept;
+    case DbcNoteCode::IdentifierOutOfRange:
+        return QStringLiteral("消息标识符 %1 超出 32 位（29 位标识符加扩展帧标志）：没有报文使用它").arg(name);
+    case DbcNoteCode::NumberOutOfRange:
+        return QStringLiteral("数值 %1 超出其字段能保存的范围").arg(name) + kept;
+    case DbcNoteCode::MessageKeptAsWritten:
+        return QStringLiteral("消息 %1 中有数值超出其字段能保存的范围：该消息及其信号按原样保留，不能编辑").arg(name);
+    case DbcNoteCode::RealOutOfRange:
+        return QStringLiteral("数值 %1 超出实数的范围：按无穷大保存（改写该语句时写作 inf）").arg(name);
     }
     return name;
 }

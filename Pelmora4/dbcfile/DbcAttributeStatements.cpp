@@ -168,6 +168,15 @@ bool ReadAttributeDefinition(DbcReadContext& context)
         return true;
     }
     }
+    // A limit the model cannot hold keeps the definition as written, and its default
+    // and values with it, as for a type the model does not know.
+    for (std::string_view limit : {minimum, maximum}) {
+        if (!AttrRecord::HoldsRangeText(record.m_type, limit)) {
+            context.AddKeptAttribute(record.m_name);
+            context.KeepAsWritten(DbcSection::AfterAttributeDefinitions, DbcNoteCode::NumberOutOfRange, limit);
+            return true;
+        }
+    }
     std::vector<AttrRecord>& definitions = DefinitionList(context.manager, kind);
     definitions.push_back(std::move(record));
     context.Addresses(DbcStatementKind::AttributeDefinition, definitions.back().m_origin.id);
@@ -207,7 +216,7 @@ bool ReadAttributeDefault(DbcReadContext& context)
     // the model holds takes it also when a definition of an unknown type (kept as
     // written) has the same name; a default no definition takes is kept as written.
     CDBCDataElementManager& manager = context.manager;
-    bool found = false, applied = false;
+    bool found = false, applied = false, notHeld = false;
     for (auto* list : {&manager.m_busAttrDefs, &manager.m_nodeAttrDefs, &manager.m_msgAttrDefs, &manager.m_sigAttrDefs,
              &manager.m_envAttrDefs}) {
         int index = FindDefinition(*list, *name);
@@ -215,16 +224,22 @@ bool ReadAttributeDefault(DbcReadContext& context)
             continue;
         found = true;
         AttrRecord& definition = (*list)[static_cast<size_t>(index)];
-        if (!definition.m_defaultSet && definition.AcceptsDefaultText(*value)) {
-            definition.SetDefaultFromText(*value);
-            applied = true;
+        if (definition.m_defaultSet || !definition.AcceptsDefaultText(*value))
+            continue;
+        if (!definition.HoldsNumberText(*value)) {
+            notHeld = true;
+            continue;
         }
+        definition.SetDefaultFromText(*value);
+        applied = true;
     }
     if (applied) {
         context.Addresses(DbcStatementKind::AttributeDefault, 0, 0, *name);
         return true;
     }
-    if (found || context.IsKeptAttribute(*name))
+    if (notHeld)
+        context.KeepAsWritten(DbcSection::AfterAttributeDefaults, DbcNoteCode::NumberOutOfRange, *value);
+    else if (found || context.IsKeptAttribute(*name))
         context.KeepAsWritten(DbcSection::AfterAttributeDefaults);
     else
         context.KeepAsWritten(DbcSection::AfterAttributeDefaults, DbcNoteCode::UndefinedAttribute, *name);
@@ -357,6 +372,10 @@ bool ReadAttributeValue(DbcReadContext& context)
         return true;
     }
     AttrRecord record = list[static_cast<size_t>(defIndex)];
+    if (!record.HoldsNumberText(*value)) {
+        context.KeepAsWritten(DbcSection::AfterAttributeValues, DbcNoteCode::NumberOutOfRange, *value);
+        return true;
+    }
     record.SetValueFromText(*value);
     target.values->push_back(AttrValueEntry{defIndex, std::move(record)});
     context.Addresses(DbcStatementKind::AttributeValue, target.object, 0, *name);

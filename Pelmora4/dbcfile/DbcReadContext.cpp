@@ -73,6 +73,11 @@ bool DbcReadContext::KeepAsWritten(DbcSection section, DbcNoteCode code, std::st
     return true;
 }
 
+bool DbcReadContext::IsMessageToKeep(size_t start) const
+{
+    return std::binary_search(messagesToKeep.begin(), messagesToKeep.end(), start);
+}
+
 void DbcReadContext::LineAndColumn(size_t position, int& line, int& column)
 {
     std::string_view text = cursor.Text();

@@ -33,6 +33,15 @@ public:
     CDBCDataElementManager& manager;
     DbcCursor cursor;
     CMSGData* currentMessage = nullptr; // the message of the latest "BO_"
+    size_t currentMessageStart = 0;     // where its statement starts
+    // The latest "BO_" was kept as written (a number in it or in its signals is beyond
+    // what the model holds): its signals are kept as written after it.
+    bool currentMessageKept = false;
+    // Messages kept as written for a number in one of their signals, by where their
+    // statement starts, in text order. A signal is only read after its message went into
+    // the model, so the read is done again with these (see DbcReader).
+    std::vector<size_t> messagesToKeep;
+    bool IsMessageToKeep(size_t start) const;
     size_t statementStart = 0;
     // Statements naming something not defined (yet), and attribute defaults and values
     // not applied at once, are read again once the whole file is read, in file order: a

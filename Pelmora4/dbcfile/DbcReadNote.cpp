@@ -36,6 +36,17 @@ std::string DbcNoteText(DbcNoteCode code, std::string_view subject)
               "kept as written";
     case DbcNoteCode::UnknownObjectKind:
         return "comment on an unknown kind of object " + name + std::string(kKept);
+    case DbcNoteCode::IdentifierOutOfRange:
+        return "message identifier " + name
+            + " does not fit in 32 bits (a 29-bit identifier and the extended flag): no frame has it";
+    case DbcNoteCode::NumberOutOfRange:
+        return "number " + name + " is beyond what its field can hold" + std::string(kKept);
+    case DbcNoteCode::MessageKeptAsWritten:
+        return "message " + name
+            + " holds a number beyond what its field can hold: the message and its signals are kept as written";
+    case DbcNoteCode::RealOutOfRange:
+        return "number " + name + " is beyond the range of real numbers: held as infinity (\"inf\" where the statement "
+            "is rewritten)";
     }
     return name;
 }
@@ -67,6 +78,14 @@ const char* DbcNoteCodeName(DbcNoteCode code)
         return "unknown-attribute-type";
     case DbcNoteCode::UnknownObjectKind:
         return "unknown-object-kind";
+    case DbcNoteCode::IdentifierOutOfRange:
+        return "identifier-out-of-range";
+    case DbcNoteCode::NumberOutOfRange:
+        return "number-out-of-range";
+    case DbcNoteCode::MessageKeptAsWritten:
+        return "message-kept-as-written";
+    case DbcNoteCode::RealOutOfRange:
+        return "real-out-of-range";
     }
     return "unknown";
 }

@@ -19,6 +19,10 @@ enum class DbcNoteCode {
     UndefinedAttribute,     // subject: an attribute not defined for that kind of object
     UnknownAttributeType,   // subject: an attribute whose type is none of the five
     UnknownObjectKind,      // subject: the word a comment names instead of BU_, BO_, SG_ or EV_
+    IdentifierOutOfRange,   // subject: a message identifier beyond 32 bits (the model holds it as written)
+    NumberOutOfRange,       // subject: a number its field cannot hold; its statement is kept as written
+    MessageKeptAsWritten,   // subject: a message kept as written with its signals (a number in them)
+    RealOutOfRange,         // subject: a real beyond the double range, held as infinity
 };
 
 // One reading note: where (1-based line and column of the statement), what, and the

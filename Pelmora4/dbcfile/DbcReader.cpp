@@ -17,6 +17,19 @@ DbcReader::DbcReader(CDBCDataElementManager& manager)
 bool DbcReader::Read(std::string_view text, std::vector<DbcStatementSpan>* spans)
 {
     m_spans = spans;
+    std::vector<size_t> messagesToKeep;
+    bool ok = ReadOnce(text, messagesToKeep);
+    // A signal holding a number the model cannot hold is met once its message is in the
+    // model: the text is read again (once) with those messages kept as written.
+    if (ok && !messagesToKeep.empty()) {
+        m_manager.Clear();
+        ok = ReadOnce(text, messagesToKeep);
+    }
+    return ok;
+}
+
+bool DbcReader::ReadOnce(std::string_view text, std::vector<size_t>& messagesToKeep)
+{
     if (m_spans)
         m_spans->clear();
     m_error = {};
@@ -25,6 +38,7 @@ bool DbcReader::Read(std::string_view text, std::vector<DbcStatementSpan>* spans
     m_sawNewSymbols = false;
     m_sawStatement = false;
     DbcReadContext context(m_manager, text);
+    context.messagesToKeep = messagesToKeep;
     if (!m_manager.m_bus)
         m_manager.CreateElement(CREATE_BUS);
 
@@ -81,6 +95,7 @@ bool DbcReader::Read(std::string_view text, std::vector<DbcStatementSpan>* spans
             [](const DbcStatementSpan& a, const DbcStatementSpan& b) { return a.begin < b.begin; });
     }
     m_error = context.error;
+    messagesToKeep = std::move(context.messagesToKeep);
     m_nodesAddedByMention = context.nodesAddedByMention;
     m_notes = std::move(context.notes);
     std::stable_sort(m_notes.begin(), m_notes.end(),

@@ -32,6 +32,9 @@ public:
     bool NodesAddedByMention() const { return m_nodesAddedByMention; }
 
 private:
+    // One reading of the text. `messagesToKeep`: where the statements of messages to keep
+    // as written start (in text order); on return, those found to need keeping.
+    bool ReadOnce(std::string_view text, std::vector<size_t>& messagesToKeep);
     bool ReadStatement(DbcReadContext& context, std::string_view keyword);
     // Reads one statement and records where it stood, when it went into the model.
     bool ReadAndRecordStatement(DbcReadContext& context, std::string_view keyword);

@@ -5,6 +5,8 @@
 #include "../model/CDBCDataElementManager.h"
 #include "../model/TextNumbers.h"
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 using namespace TextNumbers;
@@ -120,6 +122,12 @@ bool ReadNodeList(DbcReadContext& context)
     return true;
 }
 
+namespace {
+
+constexpr int64_t kLargestIdentifier = 0xFFFFFFFF;
+
+} // namespace
+
 bool ReadMessage(DbcReadContext& context)
 {
     DbcCursor& cursor = context.cursor;
@@ -142,6 +150,25 @@ bool ReadMessage(DbcReadContext& context)
         transmitter.remove_prefix(1);
     if (transmitter.find_first_of(" \t\r") != std::string_view::npos)
         return context.Fail(DbcErrorCode::MessageWithTwoTransmitters, *name);
+    // A number the model cannot hold (it would be clamped, and a save would change it)
+    // keeps the message as written, its signals with it.
+    const bool idHeld = IntegerFits(id, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    const bool lengthHeld = IntegerFits(dlc, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    if (!idHeld || !lengthHeld || context.IsMessageToKeep(context.statementStart)) {
+        for (std::string_view number : {idHeld ? std::string_view() : id, lengthHeld ? std::string_view() : dlc}) {
+            if (!number.empty())
+                context.Note(DbcNoteCode::NumberOutOfRange, number);
+        }
+        context.Note(DbcNoteCode::MessageKeptAsWritten, *name);
+        context.KeepAsWritten(DbcSection::AfterMessages);
+        context.currentMessage = nullptr;
+        context.currentMessageKept = true;
+        return true;
+    }
+    // Held as written, but no frame has such an identifier (written with the extended
+    // flag, identifiers end at 2^32 - 1).
+    if (!IntegerFits(id, 0, kLargestIdentifier))
+        context.Note(DbcNoteCode::IdentifierOutOfRange, id);
     // No transmitter at all means none: the placeholder node.
     CNODEData* owner = context.TransmitterNode(transmitter.empty() ? DbcReadContext::kPlaceholderNode : transmitter);
     CDBCDataElementManager& manager = context.manager;
@@ -152,6 +179,8 @@ bool ReadMessage(DbcReadContext& context)
     message->m_dlc = ParseInt(dlc);
     context.RegisterMessage(message);
     context.currentMessage = message;
+    context.currentMessageStart = context.statementStart;
+    context.currentMessageKept = false;
     context.Addresses(DbcStatementKind::Message, message->m_origin.id);
     return true;
 }
@@ -184,6 +213,7 @@ struct SignalFields {
     std::string_view name;
     int role = MUX_PLAIN;
     int32_t muxValue = -1;
+    std::string_view muxText;
     std::string_view startBit, length, factor, offset, minimum, maximum, unit, receivers;
     bool nestedSwitch = false;
     char byteOrderDigit = '1';
@@ -226,6 +256,7 @@ bool ReadSignalFields(DbcReadContext& context, SignalFields& fields)
                 colonRead = true;
                 context.Note(DbcNoteCode::MultiplexerColon, fields.name);
             }
+            fields.muxText = word;
             fields.muxValue = ParseInt(word);
             // "m3M": multiplexed and itself a switch (extended multiplexing).
             fields.nestedSwitch = !word.empty() && word.back() == 'M';
@@ -287,6 +318,32 @@ bool HasDecimalPoint(const SignalFields& fields)
     return false;
 }
 
+// The integers of a signal that its 32-bit fields cannot hold as written.
+std::vector<std::string_view> IntegersNotHeld(const SignalFields& fields)
+{
+    std::vector<std::string_view> numbers;
+    auto integer = [&numbers](std::string_view text) {
+        if (!IntegerFits(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()))
+            numbers.push_back(text);
+    };
+    if (fields.role == MUX_MULTIPLEXED)
+        integer(fields.muxText);
+    integer(fields.startBit);
+    integer(fields.length);
+    return numbers;
+}
+
+// Reals beyond the double range (1e999) are held as infinity. Real files have them (the
+// raw maximum of a 1600-bit signal), so the signal stays in the model; the note tells
+// that a rewritten statement writes "inf".
+void NoteRealsBeyondRange(DbcReadContext& context, const SignalFields& fields)
+{
+    for (std::string_view text : {fields.factor, fields.offset, fields.minimum, fields.maximum}) {
+        if (std::isinf(ParseReal(text)))
+            context.Note(DbcNoteCode::RealOutOfRange, text);
+    }
+}
+
 } // namespace
 
 bool ReadSignal(DbcReadContext& context)
@@ -294,9 +351,21 @@ bool ReadSignal(DbcReadContext& context)
     SignalFields fields;
     if (!ReadSignalFields(context, fields))
         return false;
+    const std::vector<std::string_view> notHeld = IntegersNotHeld(fields);
+    if (context.currentMessageKept) {
+        for (std::string_view number : notHeld)
+            context.Note(DbcNoteCode::NumberOutOfRange, number);
+        context.KeepAsWritten(DbcSection::AfterMessages);
+        return true;
+    }
     CMSGData* message = context.currentMessage;
     if (!message)
         return context.Fail(DbcErrorCode::SignalBeforeMessage, fields.name);
+    NoteRealsBeyondRange(context, fields);
+    // The message is in the model already: the reader reads the file again, keeping it.
+    if (!notHeld.empty()
+        && (context.messagesToKeep.empty() || context.messagesToKeep.back() != context.currentMessageStart))
+        context.messagesToKeep.push_back(context.currentMessageStart);
 
     CDBCDataElementManager& manager = context.manager;
     CSIGData* signal = manager.CreateSignal(fields.role);

@@ -2,7 +2,9 @@
 
 #include "TextNumbers.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 using namespace TextNumbers;
 
@@ -59,6 +61,39 @@ void AttrRecord::SetDefaultFromText(std::string_view text)
         break;
     default:
         break;
+    }
+}
+
+bool AttrRecord::HoldsNumberText(std::string_view text) const
+{
+    switch (m_type) {
+    case ATTR_INT:
+    case ATTR_ENUM: // the value is an index
+        return IntegerFits(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    case ATTR_HEX:
+        return IntegerFits(text, 0, std::numeric_limits<uint32_t>::max());
+    case ATTR_FLOAT: {
+        const double value = ParseReal(text);
+        return std::isnan(value) || std::fabs(value) <= std::numeric_limits<float>::max();
+    }
+    default:
+        return true;
+    }
+}
+
+bool AttrRecord::HoldsRangeText(int32_t type, std::string_view limit)
+{
+    // The limits are read as reals and truncated toward zero.
+    const double value = ParseReal(limit);
+    switch (type) {
+    case ATTR_INT:
+        return value > -2147483649.0 && value < 2147483648.0;
+    case ATTR_HEX:
+        return value >= -9223372036854775808.0 && value < 9223372036854775808.0;
+    case ATTR_FLOAT:
+        return !std::isinf(value);
+    default:
+        return true;
     }
 }
 

@@ -54,6 +54,12 @@ struct AttrRecord {
     bool AcceptsDefaultText(std::string_view text) const;
     // Stores a value given as text (from "BA_" or the user) by type.
     void SetValueFromText(std::string_view text);
+    // Whether a value or default written as `text` is held as written (an INT beyond 32
+    // bits, a HEX beyond 0..0xFFFFFFFF or a FLOAT beyond the float range would change).
+    bool HoldsNumberText(std::string_view text) const;
+    // Whether the range limits of an INT, HEX or FLOAT definition written as these texts
+    // are held as written.
+    static bool HoldsRangeText(int32_t type, std::string_view limit);
     OriginTag m_origin; // of a definition
 
     bool operator==(const AttrRecord&) const = default;

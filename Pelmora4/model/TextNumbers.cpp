@@ -59,6 +59,35 @@ int64_t ParseInt64(std::string_view text)
     return value == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : -value;
 }
 
+bool IntegerFits(std::string_view text, int64_t minimum, int64_t maximum)
+{
+    text = SkipLeadingBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    size_t digitsEnd = 0;
+    while (digitsEnd < text.size() && text[digitsEnd] >= '0' && text[digitsEnd] <= '9')
+        ++digitsEnd;
+    // The magnitude first, unsigned: "-9223372036854775808" fits, its magnitude is no int64.
+    uint64_t magnitude = 0;
+    if (digitsEnd > 0) {
+        auto [stop, error] = std::from_chars(text.data(), text.data() + digitsEnd, magnitude);
+        if (error != std::errc())
+            return false;
+    }
+    if (!negative)
+        return magnitude <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())
+            && static_cast<int64_t>(magnitude) >= minimum && static_cast<int64_t>(magnitude) <= maximum;
+    constexpr uint64_t kLargestNegative = uint64_t{1} << 63;
+    if (magnitude > kLargestNegative)
+        return false;
+    const int64_t value = magnitude == kLargestNegative ? std::numeric_limits<int64_t>::min()
+                                                        : -static_cast<int64_t>(magnitude);
+    return value >= minimum && value <= maximum;
+}
+
 std::optional<int64_t> ReadInteger(std::string_view text)
 {
     int base = 10;

@@ -12,6 +12,9 @@ namespace TextNumbers {
 
 int32_t ParseInt(std::string_view text);
 int64_t ParseInt64(std::string_view text);
+// Whether ParseInt64 reads `text` as it is written: without saturating, and as a value
+// from `minimum` to `maximum` (a field narrower than 64 bits would clamp it otherwise).
+bool IntegerFits(std::string_view text, int64_t minimum, int64_t maximum);
 double ParseReal(std::string_view text);
 
 // A whole text that is one number, as a user types it (no blanks, nothing after it),

@@ -6,6 +6,7 @@
 
 #include "common/CommandIds.h"
 #include "common/FileDialogs.h"
+#include "common/DbcFileBytes.h"
 #include "common/MessageBoxes.h"
 #include "dbcfile/DBCFileOperation.h"
 #include "model/CDBCDataElementManager.h"
@@ -182,12 +183,10 @@ void CClassView::OnLoadTemplate()
     const QString path = m_dialogs.OpenFile(this, QString(), QStringLiteral("DBC File(*.dbc)"));
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        MessageBoxes::Show(QStringLiteral("无法打开文件 %1。\n%2").arg(path, file.errorString()), this);
+    const std::optional<QByteArray> read = ReadDbcFileBytes(path, m_maxFileMB, this);
+    if (!read)
         return;
-    }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = *read;
     CDBCDataElementManager source;
     if (source.m_fileOp->ReadDbc(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
         != DBCFileOperation::kReadSuccess) {

@@ -24,6 +24,8 @@ public:
     CClassView(const TextCodec& codec, FileDialogs& dialogs, QWidget* parent = nullptr);
 
     void SetManager(CDBCDataElementManager* manager);
+    // Template files larger than this many megabytes are not read (MaxDbcFileMB).
+    void SetMaxFileMB(int64_t megabytes) { m_maxFileMB = megabytes; }
     // Re-reads every list (after open, new, or definitions changed elsewhere).
     void Reset();
 
@@ -53,6 +55,7 @@ private:
     FileDialogs& m_dialogs;
     const TextCodec& m_codec;
     CDBCDataElementManager* m_manager = nullptr;
+    int64_t m_maxFileMB = 1024;
     QToolBar* m_toolbar;
     QTabWidget* m_tabs;
     std::array<CExListCtrl*, 4> m_lists{};

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTest>
@@ -169,6 +170,39 @@ TEST_F(App, ACommandLineFileThatFailsLeavesTheProgramRunningWithAnEmptyDocument)
     EXPECT_EQ(missing->MainFrame()->windowTitle(), CPelmora4Doc::NewCaption());
     EXPECT_EQ(recorder.messages.size(), 1);
     Close(*missing);
+}
+
+// The size limit of DBC files is the user's setting MaxDbcFileMB (default 1024); a value
+// that is no number of megabytes from 1 on leaves the default.
+TEST_F(App, TheSizeLimitOfDbcFilesIsTheSettingMaxDbcFileMB)
+{
+    const QString over = Dbc(QStringLiteral("over.dbc"), SmallDbc() + QByteArray(2 << 20, '\n'));
+    struct Case {
+        const char* setting; // nullptr: not set
+        int64_t limit;
+        bool opened;
+    };
+    for (const Case& c : {Case{nullptr, 1024, true}, Case{"1", 1, false}, Case{"3", 3, true}, Case{"0", 1024, true},
+             Case{"many", 1024, true}}) {
+        SCOPED_TRACE(c.setting ? c.setting : "(not set)");
+        {
+            QSettings settings(workspace.SettingsFile(), QSettings::IniFormat);
+            if (c.setting)
+                settings.setValue(QStringLiteral("Settings/MaxDbcFileMB"), QString::fromLatin1(c.setting));
+            else
+                settings.remove(QStringLiteral("Settings/MaxDbcFileMB"));
+        }
+        recorder.messages.clear();
+        auto app = Start({over});
+        EXPECT_EQ(app->Settings().MaxDbcFileMB(), c.limit);
+        EXPECT_EQ(app->Document()->GetPathName() == over, c.opened);
+        EXPECT_EQ(recorder.messages.size(), c.opened ? 0 : 1);
+        if (!c.opened && !recorder.messages.isEmpty()) {
+            EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("超过了 1 MB 的上限")))
+                << recorder.messages[0].toStdString();
+        }
+        Close(*app);
+    }
 }
 
 TEST_F(App, TheRecentFileListKeepsTheFourNewestAndSurvivesARestart)

@@ -225,6 +225,33 @@ TEST_F(Recovery, CopiesThatAreNotTheUsersOwnAreNotOffered)
     EXPECT_FALSE(recovery.FindLeftover().has_value()) << "another user's copy";
 }
 
+// A path file holds one path: one far longer (a file put there, or damaged) is not read
+// whole and its copy is not offered; a copy over the size limit of DBC files is not
+// restored, and the document stays as it was.
+TEST_F(Recovery, CopiesAreReadWithinTheirLimits)
+{
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    LeaveCopy(QStringLiteral("recovery-1"), SmallDbc(), QByteArray(1 << 20, 'p'));
+    CPelmora4Doc document(codec, dialogs);
+    {
+        AutoRecovery recovery(document, Folder(), 60000);
+        EXPECT_FALSE(recovery.FindLeftover().has_value());
+    }
+
+    QDir(Folder()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(Folder()));
+    LeaveCopy(QStringLiteral("recovery-2"), SmallDbc() + QByteArray(2 << 20, '\n'), "/home/user/a.dbc");
+    AutoRecovery recovery(document, Folder(), 60000);
+    const std::optional<AutoRecovery::Leftover> leftover = recovery.FindLeftover();
+    ASSERT_TRUE(leftover.has_value());
+    EXPECT_EQ(leftover->originalPath, QStringLiteral("/home/user/a.dbc"));
+    document.SetMaxFileMB(1);
+    EXPECT_FALSE(document.RestoreFrom(leftover->copyFile, leftover->originalPath));
+    EXPECT_TRUE(document.GetPathName().isEmpty());
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("超过了 1 MB 的上限"))) << recorder.messages[0].toStdString();
+}
+
 TEST(RecoveryApp, TheStartSaysWhenTheRecoveryFolderIsNotUsed)
 {
     TestWorkspace workspace;

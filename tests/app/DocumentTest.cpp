@@ -164,6 +164,46 @@ TEST_F(Document, AFileThatCannotBeOpenedLeavesTheDocumentAsItWas)
     EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("missing.dbc")));
 }
 
+// Files over the size limit (MaxDbcFileMB, 1 MB here) are refused before they are
+// read: a sparse file far over it would otherwise be read whole, /dev/zero without end.
+TEST_F(Document, FilesOverTheSizeLimitAreRefusedBeforeTheyAreRead)
+{
+    document.SetMaxFileMB(1);
+    const QString good = Write(QStringLiteral("good.dbc"), SmallDbc());
+    ASSERT_TRUE(document.OnOpenDocument(good));
+    const size_t messages = document.m_dataManager.m_messages.size();
+
+    const QString sparse = Write(QStringLiteral("sparse.dbc"), QByteArray());
+    const qint64 size = qint64{64} << 30; // read, 64 GB of zeros would take minutes
+    if (!QFile(sparse).resize(size))
+        GTEST_SKIP() << "no sparse file of 64 GB here";
+    const QString justOver = Write(QStringLiteral("over.dbc"), QByteArray());
+    ASSERT_TRUE(QFile(justOver).resize((qint64{1} << 20) + 1));
+    struct Case {
+        QString path;
+        QString size; // as the message names it
+    };
+    for (const Case& c : {Case{sparse, QStringLiteral("（68719476736 字节）")},
+             Case{justOver, QStringLiteral("（1048577 字节）")}, Case{QStringLiteral("/dev/zero"), QString()}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        recorder.messages.clear();
+        EXPECT_FALSE(document.OnOpenDocument(c.path));
+        EXPECT_EQ(document.LastOpenOutcome(), CPelmora4Doc::OpenOutcome::NotOpened);
+        EXPECT_EQ(document.GetPathName(), good);
+        EXPECT_EQ(document.m_dataManager.m_messages.size(), messages);
+        ASSERT_EQ(recorder.messages.size(), 1);
+        EXPECT_EQ(recorder.messages[0], QStringLiteral("文件 %1%2超过了 1 MB 的上限，没有读取。\n上限由设置 MaxDbcFileMB 决定。")
+                                            .arg(QDir::toNativeSeparators(c.path), c.size));
+    }
+
+    // Under the limit, a file opens as always.
+    recorder.messages.clear();
+    const QString under = Write(QStringLiteral("under.dbc"), SmallDbc() + QByteArray(1 << 19, '\n'));
+    EXPECT_TRUE(document.OnOpenDocument(under));
+    EXPECT_EQ(document.GetPathName(), under);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
 TEST_F(Document, SavingWritesTheModelAndReportsIt)
 {
     ASSERT_TRUE(document.OnOpenDocument(Write(QStringLiteral("small.dbc"), SmallDbc())));

@@ -71,6 +71,12 @@ TEST(KeepingFileTest, AnUneditedSaveKeepsEveryByteOfOddFiles)
         {"kept statements and statements naming what is not defined",
             "BU_: A\nBO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\nSIG_GROUP_ 1 G 1 : S;\n"
             "CM_ BO_ 99 \"nobody\";\nBA_DEF_REL_ BU_SG_REL_ \"R\" INT 0 1;\n// a remark\n"},
+        {"numbers beyond their fields, a message kept as written between two others",
+            "BU_: A\nBO_ 1 M1: 8 A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n\n"
+            "BO_ 2 M2: 8 A\n SG_ T : 99999999999|8@1+ (1,0) [0|0] \"\" A\n  SG_ U : 8|8@1+ (1,0) [0|0] \"\" A\n\n"
+            "BO_ 4 M4: 8 A\n SG_ W : 0|8@1+ (1e999,0) [0|0] \"\" A\n"
+            "BO_ 99999999999 M3: 8 A\n SG_ V : 0|8@1+ (1,0) [0|0] \"\" A\n"
+            "BA_DEF_ BU_ \"Hx\" HEX 0 4294967295;\nBA_ \"Hx\" BU_ A 4294967296;\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +110,26 @@ const std::string kFile = "VERSION \"\"\r\n"             // 1
                           "BA_DEF_DEF_  \"Cycle\" 100;\r\n"                           // 20
                           "BA_ \"Cycle\" BO_ 100 10;\r\n"                             // 21
                           "VAL_ 100 Temp 0 \"Cold\" 1 \"Warm\" ;\r\n";                // 22
+
+// Statements kept for a number beyond its field stay where they stood when an edit
+// rewrites the messages around them, and the saved file reads back as the model.
+TEST(KeepingFileTest, AMessageKeptForItsNumbersStaysWhenTheMessagesAroundItChange)
+{
+    const std::string text = "BU_: A\nBO_ 1 M1: 8 A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"
+                             "BO_ 2 M2: 8 A\n SG_ T : 0|4294967296@1+ (1,0) [0|0] \"\" A\n"
+                             "BO_ 3 M3: 8 A\n SG_ U : 0|8@1+ (1,0) [0|0] \"\" A\n";
+    auto model = ReadRaw(text);
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
+    EXPECT_EQ(ModelEdits::Rename(*model->manager, *model->Message(1), "First"), ModelEdits::Refusal::None);
+    model->manager->DeleteElement(model->Message(3));
+    const std::string saved = Saved(*model);
+    EXPECT_EQ(saved, "BU_: A\nBO_ 1 First: 8 A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\n"
+                     "BO_ 2 M2: 8 A\n SG_ T : 0|4294967296@1+ (1,0) [0|0] \"\" A\n");
+    EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
+    const std::string standard = model->Write();
+    EXPECT_NE(standard.find("BO_ 2 M2: 8 A\r\nSG_ T : 0|4294967296@1+"), std::string::npos) << standard;
+    EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(standard), "");
+}
 
 TEST(KeepingFileTest, AnEditRewritesOnlyTheStatementsOfWhatItChanged)
 {

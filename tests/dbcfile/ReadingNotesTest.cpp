@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -161,6 +162,122 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadingNotesTest,
             "BA_ \"Receivable\" BO_ 1 True;"},
         NoteCase{"AttributeValueForUndefinedNode", WithHeader("BA_DEF_ BU_ \"Addr\" INT 0 9;\nBA_ \"Addr\" BU_ Ghost 1;\n"),
             {{9, 0, DbcNoteCode::UndefinedNode, "Ghost"}}, KeepsOnly("BA_ \"Addr\" BU_ Ghost 1;"), "BU_ Ghost"}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.name; });
+
+// Numbers beyond what their field holds. One the model holds as written gets a note; one
+// it would clamp keeps its statement as written (a message with its signals), so no save
+// changes the number without the note saying so.
+std::function<void(const TestModel&)> KeepsMessageOnly(std::vector<std::string> statements)
+{
+    return [statements](const TestModel& model) {
+        EXPECT_TRUE(model.manager->m_messages.empty());
+        EXPECT_TRUE(model.manager->m_signals.empty());
+        EXPECT_EQ(KeptTexts(model), statements);
+    };
+}
+
+const char* const kNodeA = "BU_: A\n";
+
+INSTANTIATE_TEST_SUITE_P(NumbersOutOfRange, ReadingNotesTest,
+    ::testing::Values(
+        // The model holds identifiers in 64 bits, the extended flag (bit 31) included.
+        NoteCase{"IdentifierBeyond32Bits", WithHeader(kNodeA + std::string("BO_ 99999999999 M: 8 A\n") + kSignal),
+            {{9, 0, DbcNoteCode::IdentifierOutOfRange, "99999999999"}},
+            [](const TestModel& m) { EXPECT_NE(m.Signal(99999999999, "S"), nullptr); }, "BO_ 99999999999 M: 8 A"},
+        NoteCase{"NegativeIdentifier", WithHeader(kNodeA + std::string("BO_ -1 M: 8 A\n")),
+            {{9, 0, DbcNoteCode::IdentifierOutOfRange, "-1"}},
+            [](const TestModel& m) { EXPECT_NE(m.Message(-1), nullptr); }, "BO_ -1 M: 8 A"},
+        NoteCase{"LargestExtendedIdentifier", WithHeader(kNodeA + std::string("BO_ 4294967295 M: 8 A\n")), {},
+            [](const TestModel& m) { EXPECT_NE(m.Message(4294967295), nullptr); }, "BO_ 4294967295 M: 8 A"},
+        NoteCase{"IdentifierBeyond64Bits",
+            WithHeader(kNodeA + std::string("BO_ 99999999999999999999 M: 8 A\n") + kSignal),
+            {{9, 0, DbcNoteCode::NumberOutOfRange, "99999999999999999999"},
+                {9, 0, DbcNoteCode::MessageKeptAsWritten, "M"}},
+            KeepsMessageOnly({"BO_ 99999999999999999999 M: 8 A", "SG_ S : 0|8@1+ (1,0) [0|255] \"\" A"}),
+            "BO_ 99999999999999999999 M: 8 A\r\nSG_ S : 0|8@1+"},
+        NoteCase{"MessageLengthBeyond32Bits", WithHeader(kNodeA + std::string("BO_ 1 M: 4294967304 A\n") + kSignal),
+            {{9, 0, DbcNoteCode::NumberOutOfRange, "4294967304"}, {9, 0, DbcNoteCode::MessageKeptAsWritten, "M"}},
+            KeepsMessageOnly({"BO_ 1 M: 4294967304 A", "SG_ S : 0|8@1+ (1,0) [0|255] \"\" A"}),
+            "BO_ 1 M: 4294967304 A\r\n"},
+        // A signal's number is met once its message is in the model: the message goes
+        // back out, with the signals read before it.
+        NoteCase{"StartBitBeyond32Bits",
+            WithHeader(kNodeA + std::string("BO_ 1 M: 8 A\n") + kSignal
+                + " SG_ T : 99999999999|8@1+ (1,0) [0|255] \"\" A\nBO_ 2 N: 8 A\n" + kSignal),
+            {{9, 0, DbcNoteCode::MessageKeptAsWritten, "M"}, {11, 0, DbcNoteCode::NumberOutOfRange, "99999999999"}},
+            [](const TestModel& m) {
+                EXPECT_EQ(m.Message(1), nullptr);
+                EXPECT_NE(m.Signal(2, "S"), nullptr);
+                EXPECT_EQ(m.manager->m_signals.size(), 1u);
+                EXPECT_EQ(KeptTexts(m), (std::vector<std::string>{"BO_ 1 M: 8 A", "SG_ S : 0|8@1+ (1,0) [0|255] \"\" A",
+                                            "SG_ T : 99999999999|8@1+ (1,0) [0|255] \"\" A"}));
+            },
+            "SG_ T : 99999999999|8@1+"},
+        NoteCase{"SignalLengthBeyond32Bits",
+            WithHeader(kNodeA + std::string("BO_ 1 M: 8 A\n SG_ S : 0|4294967296@1+ (1,0) [0|255] \"\" A\n")),
+            {{9, 0, DbcNoteCode::MessageKeptAsWritten, "M"}, {10, 0, DbcNoteCode::NumberOutOfRange, "4294967296"}},
+            KeepsMessageOnly({"BO_ 1 M: 8 A", "SG_ S : 0|4294967296@1+ (1,0) [0|255] \"\" A"}), "0|4294967296@1+"},
+        NoteCase{"MultiplexValueBeyond32Bits",
+            WithHeader(kNodeA + std::string("BO_ 1 M: 8 A\n SG_ Sel M : 0|8@1+ (1,0) [0|255] \"\" A\n"
+                                            " SG_ V m4294967296 : 8|8@1+ (1,0) [0|255] \"\" A\n")),
+            {{9, 0, DbcNoteCode::MessageKeptAsWritten, "M"}, {11, 0, DbcNoteCode::NumberOutOfRange, "4294967296"}},
+            KeepsMessageOnly({"BO_ 1 M: 8 A", "SG_ Sel M : 0|8@1+ (1,0) [0|255] \"\" A",
+                "SG_ V m4294967296 : 8|8@1+ (1,0) [0|255] \"\" A"}),
+            "m4294967296"},
+        // Real files give the raw maximum of a 1600-bit signal: the signal stays, as infinity.
+        NoteCase{"RealsBeyondTheDoubleRange",
+            WithHeader(kNodeA + std::string("BO_ 1 M: 8 A\n SG_ S : 0|8@1+ (1e999,0) [0|4.4E+481] \"\" A\n")),
+            {{10, 0, DbcNoteCode::RealOutOfRange, "1e999"}, {10, 0, DbcNoteCode::RealOutOfRange, "4.4E+481"}},
+            [](const TestModel& m) {
+                ASSERT_NE(m.Signal(1, "S"), nullptr);
+                EXPECT_TRUE(std::isinf(m.Signal(1, "S")->m_factor));
+                EXPECT_TRUE(std::isinf(m.Signal(1, "S")->m_maximum));
+            },
+            "(inf,0.000000) [0.000000|inf]"},
+        // Statements naming a message kept as written name no message of the model.
+        NoteCase{"CommentOnAKeptMessage",
+            WithHeader(kNodeA + std::string("BO_ 99999999999999999999 M: 8 A\nCM_ BO_ 99999999999999999999 \"c\";\n")),
+            {{9, 0, DbcNoteCode::NumberOutOfRange, "99999999999999999999"},
+                {9, 0, DbcNoteCode::MessageKeptAsWritten, "M"},
+                {10, 0, DbcNoteCode::UndefinedMessage, "99999999999999999999"}},
+            KeepsMessageOnly({"BO_ 99999999999999999999 M: 8 A", "CM_ BO_ 99999999999999999999 \"c\";"}),
+            "CM_ BO_ 99999999999999999999 \"c\";"},
+        // HEX values hold 32 bits (0xFFFFFFFF reads back as itself), INT values 32 bits signed.
+        NoteCase{"HexValueBeyond32Bits",
+            WithHeader(kNodeA + std::string("BA_DEF_ BU_ \"Hx\" HEX 0 4294967295;\nBA_ \"Hx\" BU_ A 4294967296;\n")),
+            {{10, 0, DbcNoteCode::NumberOutOfRange, "4294967296"}}, KeepsOnly("BA_ \"Hx\" BU_ A 4294967296;"),
+            "BA_ \"Hx\" BU_ A 4294967296;"},
+        NoteCase{"HexDefaultBeyond32Bits",
+            WithHeader(kNodeA + std::string("BA_DEF_ BU_ \"Hx\" HEX 0 4294967295;\nBA_DEF_DEF_ \"Hx\" 99999999999;\n")),
+            {{10, 0, DbcNoteCode::NumberOutOfRange, "99999999999"}}, KeepsOnly("BA_DEF_DEF_ \"Hx\" 99999999999;"),
+            "BA_DEF_DEF_ \"Hx\" 99999999999;"},
+        NoteCase{"IntValueBeyond32Bits",
+            WithHeader(kNodeA + std::string("BA_DEF_ BU_ \"N\" INT 0 10;\nBA_ \"N\" BU_ A 2147483648;\n")),
+            {{10, 0, DbcNoteCode::NumberOutOfRange, "2147483648"}}, KeepsOnly("BA_ \"N\" BU_ A 2147483648;"),
+            "BA_ \"N\" BU_ A 2147483648;"},
+        NoteCase{"IntValueAtTheEndOf32Bits",
+            WithHeader(kNodeA + std::string("BA_DEF_ BU_ \"N\" INT -2147483648 2147483647;\n"
+                                            "BA_ \"N\" BU_ A -2147483648;\n")),
+            {}, [](const TestModel& m) { EXPECT_EQ(m.Node("A")->m_attrValues.at(0).m_record.m_value, INT32_MIN); },
+            "BA_ \"N\" BU_ A -2147483648;"},
+        // A range the model cannot hold keeps the definition, and its default and values.
+        NoteCase{"IntRangeBeyond32Bits",
+            WithHeader(kNodeA + std::string("BA_DEF_ BU_ \"N\" INT 0 4294967295;\nBA_DEF_DEF_ \"N\" 0;\n"
+                                            "BA_ \"N\" BU_ A 5;\n")),
+            {{9, 0, DbcNoteCode::NumberOutOfRange, "4294967295"}},
+            [](const TestModel& m) {
+                EXPECT_TRUE(m.manager->m_nodeAttrDefs.empty());
+                EXPECT_EQ(KeptTexts(m), (std::vector<std::string>{"BA_DEF_ BU_ \"N\" INT 0 4294967295;",
+                                            "BA_DEF_DEF_ \"N\" 0;", "BA_ \"N\" BU_ A 5;"}));
+            },
+            "INT 0 4294967295;"},
+        NoteCase{"FloatValueBeyondTheFloatRange",
+            WithHeader(kNodeA + std::string("BA_DEF_ BU_ \"F\" FLOAT 0 1;\nBA_ \"F\" BU_ A 1e39;\n")),
+            {{10, 0, DbcNoteCode::NumberOutOfRange, "1e39"}}, KeepsOnly("BA_ \"F\" BU_ A 1e39;"),
+            "BA_ \"F\" BU_ A 1e39;"},
+        NoteCase{"FloatRangeBeyondTheDoubleRange", WithHeader("BA_DEF_ \"F\" FLOAT 0 1e999;\n"),
+            {{8, 0, DbcNoteCode::NumberOutOfRange, "1e999"}}, KeepsOnly("BA_DEF_ \"F\" FLOAT 0 1e999;"),
+            "FLOAT 0 1e999;"}),
     [](const ::testing::TestParamInfo<NoteCase>& info) { return info.param.name; });
 
 // A HEX value keeps all its 32 bits, as its default does.

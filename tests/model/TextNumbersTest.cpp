@@ -142,4 +142,42 @@ TEST(TextNumbersTest, TruncationSaturates)
     EXPECT_EQ(TruncateToInt64(-1e30), INT64_MIN);
 }
 
+// Whether a field of the range holds what ParseInt64 reads, instead of a clamped value.
+TEST(TextNumbersTest, IntegerFitsTellsWhereParsingWouldSaturate)
+{
+    struct Case {
+        const char* text;
+        int64_t minimum;
+        int64_t maximum;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"2147483647", INT32_MIN, INT32_MAX, true},
+        {"2147483648", INT32_MIN, INT32_MAX, false},
+        {"-2147483648", INT32_MIN, INT32_MAX, true},
+        {"-2147483649", INT32_MIN, INT32_MAX, false},
+        {"4294967295", 0, UINT32_MAX, true},
+        {"-1", 0, UINT32_MAX, false},
+        {"9223372036854775807", INT64_MIN, INT64_MAX, true},
+        {"9223372036854775808", INT64_MIN, INT64_MAX, false},
+        {"-9223372036854775808", INT64_MIN, INT64_MAX, true},
+        {"-9223372036854775809", INT64_MIN, INT64_MAX, false},
+        {"99999999999999999999999", INT64_MIN, INT64_MAX, false},
+        // As ParseInt64 reads them: the numeric prefix, leading zeros, nothing at all.
+        {"000000000000000000000000042", 0, 42, true},
+        {"  +12xyz", 0, 12, true},
+        {"12.9e99", 0, 12, true},
+        {"abc", 0, 0, true},
+        {"", 1, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IntegerFits(c.text, c.minimum, c.maximum), c.fits);
+        if (c.fits) {
+            EXPECT_GE(ParseInt64(c.text), c.minimum);
+            EXPECT_LE(ParseInt64(c.text), c.maximum);
+        }
+    }
+}
+
 } // namespace

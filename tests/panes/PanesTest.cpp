@@ -810,6 +810,20 @@ TEST_F(Panes, LoadingATemplateAddsTheDefinitionsNotThereYet)
     EXPECT_EQ(defs->List(1)->model()->rowCount(), 4);
 }
 
+// A template is a DBC file like any other: over the size limit it is not read.
+TEST_F(Panes, ATemplateOverTheSizeLimitIsNotRead)
+{
+    defs->SetMaxFileMB(1);
+    const QString templ = workspace.WriteFile(QStringLiteral("big.dbc"),
+        "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: X\n\nBA_DEF_ BU_ \"NmNode\" INT 0 1;\n" + QByteArray(2 << 20, '\n'));
+    workspace.Dialogs()->openAnswers.push_back(templ);
+    QTest::mouseClick(defs->ToolBar()->widgetForAction(defs->LoadTemplateAction()), Qt::LeftButton);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("超过了 1 MB 的上限"))) << recorder.messages[0].toStdString();
+    EXPECT_EQ(Column(defs->List(1), 1), (QStringList{"A", "B", "C"}));
+    EXPECT_FALSE(app->Document()->IsModified());
+}
+
 } // namespace
 
 // Every edit in the panes is one step of the document's edit layer: Ctrl+Z gives back the
