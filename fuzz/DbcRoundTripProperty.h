@@ -17,6 +17,7 @@
 #include "model/ModelEdits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,25 @@ inline ReadResult ReadInto(CDBCDataElementManager& manager, std::string_view tex
     return result;
 }
 
+// The identifier the edit "message identifier" gives.
+constexpr int64_t kEditedIdentifier = 0x123;
+
+// Whether a statement kept as written names `identifier` (as a word of its text).
+inline bool KeptStatementsName(const CDBCDataElementManager& manager, int64_t identifier)
+{
+    const std::string word = std::to_string(identifier);
+    for (const KeptStatement& kept : manager.m_keptStatements) {
+        for (size_t at = kept.m_text.find(word); at != std::string::npos; at = kept.m_text.find(word, at + 1)) {
+            const size_t after = at + word.size();
+            const bool starts = at == 0 || !std::isdigit(static_cast<unsigned char>(kept.m_text[at - 1]));
+            const bool ends = after == kept.m_text.size() || !std::isdigit(static_cast<unsigned char>(kept.m_text[after]));
+            if (starts && ends)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Applies one edit through the model's operations, chosen by `choice`, and says which
 // (empty when the model has nothing that edit needs).
 inline std::string EditSomething(CDBCDataElementManager& manager, size_t choice)
@@ -142,7 +162,7 @@ inline std::string EditSomething(CDBCDataElementManager& manager, size_t choice)
     case 5:
         if (manager.m_messages.empty())
             return {};
-        return ModelEdits::SetMessageId(*pick(manager.m_messages), 0x123) == ModelEdits::Refusal::None
+        return ModelEdits::SetMessageId(*pick(manager.m_messages), kEditedIdentifier) == ModelEdits::Refusal::None
             ? "message identifier" : std::string();
     case 6:
         if (manager.m_nodes.empty())
@@ -207,14 +227,20 @@ inline Outcome Check(std::string_view input)
         return outcome;
     }
 
+    const bool keptNameTheNewIdentifier = KeptStatementsName(first, kEditedIdentifier);
     const std::string edit = EditSomething(first, std::hash<std::string_view>()(input));
     if (edit.empty())
         return outcome;
     const std::string saved = first.m_fileOp->WriteKeepingFile();
     if (std::string difference = first.m_fileOp->ReadBackDifference(saved); !difference.empty()) {
         outcome.violation = "after the edit \"" + edit + "\" the saved text does not hold the model: " + difference;
-        // One kind for all edits: the fuzz run reports the first and goes on.
-        outcome.signature = "edited save differs";
+        // One kind for all edits: the fuzz run reports the first and goes on. Statements
+        // kept as written for an identifier no message had name the message an edit
+        // gives it, and apply in the order of the file: a save that keeps the file may
+        // then refuse (the old file stays), which is known and sound.
+        outcome.signature = edit == "message identifier" && keptNameTheNewIdentifier
+            ? "edited save differs: kept statements name the new identifier"
+            : "edited save differs";
         return outcome;
     }
     CDBCDataElementManager third;

@@ -64,7 +64,7 @@ QString ReadingNotesNotice::NoteText(DbcNoteCode code, const QString& name)
     case DbcNoteCode::MessageKeptAsWritten:
         return QStringLiteral("消息 %1 中有数值超出其字段能保存的范围：该消息及其信号按原样保留，不能编辑").arg(name);
     case DbcNoteCode::RealOutOfRange:
-        return QStringLiteral("数值 %1 超出实数的范围：按无穷大保存（改写该语句时写作 inf）").arg(name);
+        return QStringLiteral("数值 %1 超出实数的范围：按无穷大保存（改写该语句时写作 1e999）").arg(name);
     }
     return name;
 }

@@ -45,8 +45,8 @@ std::string DbcNoteText(DbcNoteCode code, std::string_view subject)
         return "message " + name
             + " holds a number beyond what its field can hold: the message and its signals are kept as written";
     case DbcNoteCode::RealOutOfRange:
-        return "number " + name + " is beyond the range of real numbers: held as infinity (\"inf\" where the statement "
-            "is rewritten)";
+        return "number " + name + " is beyond the range of real numbers: held as infinity (written "
+            "1e999 where the statement is rewritten)";
     }
     return name;
 }

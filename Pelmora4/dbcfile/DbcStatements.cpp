@@ -335,7 +335,7 @@ std::vector<std::string_view> IntegersNotHeld(const SignalFields& fields)
 
 // Reals beyond the double range (1e999) are held as infinity. Real files have them (the
 // raw maximum of a 1600-bit signal), so the signal stays in the model; the note tells
-// that a rewritten statement writes "inf".
+// that a rewritten statement writes "1e999".
 void NoteRealsBeyondRange(DbcReadContext& context, const SignalFields& fields)
 {
     for (std::string_view text : {fields.factor, fields.offset, fields.minimum, fields.maximum}) {

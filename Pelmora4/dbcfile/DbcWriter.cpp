@@ -17,9 +17,21 @@ namespace {
 
 constexpr const char* kEol = "\r\n";
 
+// Infinity (a number beyond the range of reals in the file read) as a number that reads
+// back as infinity; other programs do not all read "inf".
+bool WriteInfinity(double value, std::string& text)
+{
+    if (!std::isinf(value))
+        return false;
+    text = value > 0 ? "1e999" : "-1e999";
+    return true;
+}
+
 // "%d" of the truncated value when that reads back exactly, else the shortest text.
 std::string IntegerOrExact(double value)
 {
+    if (std::string text; WriteInfinity(value, text))
+        return text;
     if (std::trunc(value) == value && value >= -2147483648.0 && value <= 2147483647.0)
         return FormatInt(static_cast<int32_t>(value));
     return FormatShortest(value);
@@ -45,6 +57,8 @@ bool PadShortestToFixed(std::string& text)
 // "%f" of `shown` when that reads back to `value`, else the shortest text of `value`.
 std::string FixedOrExact(double shown, double value)
 {
+    if (std::string text; WriteInfinity(value, text))
+        return text;
     if (shown == value && std::fabs(value) < 4294967296.0) {
         std::string text = FormatShortest(value);
         if (PadShortestToFixed(text))
@@ -56,6 +70,8 @@ std::string FixedOrExact(double shown, double value)
 
 std::string FloatOrExact(float value)
 {
+    if (std::string text; WriteInfinity(value, text))
+        return text;
     std::string text = FormatFixed(value);
     return static_cast<float>(ParseReal(text)) == value ? text : FormatShortestFloat(value);
 }

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(NumbersOutOfRange, ReadingNotesTest,
                 EXPECT_TRUE(std::isinf(m.Signal(1, "S")->m_factor));
                 EXPECT_TRUE(std::isinf(m.Signal(1, "S")->m_maximum));
             },
-            "(inf,0.000000) [0.000000|inf]"},
+            "(1e999,0.000000) [0.000000|1e999]"},
         // Statements naming a message kept as written name no message of the model.
         NoteCase{"CommentOnAKeptMessage",
             WithHeader(kNodeA + std::string("BO_ 99999999999999999999 M: 8 A\nCM_ BO_ 99999999999999999999 \"c\";\n")),
