@@ -627,17 +627,11 @@ std::string DefaultAsRead(const AttrRecord& record)
 // The defaults to write for the definitions of one name (the first of each kind), in
 // an order that reads back: the reader gives a default to every definition of the name
 // still without one that takes it (an ENUM takes only its labels), so each default
-// written must be that of every definition still open that takes it. Definitions the
-// file gave no default get one only where no other definition of the name has one.
-std::vector<const AttrRecord*> DefaultsInReadingOrder(const std::vector<const AttrRecord*>& definitions)
+// written must be that of every definition still open that takes it. A definition the
+// file gave no default counts as having its type's (0, the first label), which is what
+// the writer writes for it.
+std::vector<const AttrRecord*> DefaultsInReadingOrder(std::vector<const AttrRecord*> open)
 {
-    std::vector<const AttrRecord*> open;
-    for (const AttrRecord* definition : definitions) {
-        if (definition->m_defaultSet)
-            open.push_back(definition);
-    }
-    if (open.empty())
-        return definitions.empty() ? open : std::vector<const AttrRecord*>{definitions.front()};
     std::vector<const AttrRecord*> order;
     while (!open.empty()) {
         const AttrRecord* next = nullptr;

@@ -310,6 +310,11 @@ TEST(WriterTest, SavedTextReadsBackAndStaysTheSame)
         {"a float and an enum of one name with their own defaults",
             "BA_DEF_ \"G\" FLOAT 0 9;\nBA_DEF_ BO_ \"G\" ENUM \"a\",\"b\";\nBA_DEF_DEF_ \"G\" 2;\nBA_DEF_DEF_ \"G\" \"b\";",
             "BA_DEF_DEF_ \"G\" 2.000000 ;\r\nBA_DEF_DEF_ \"G\" \"b\";", 1},
+        // Without defaults in the file: each is written as its type's, or the next save
+        // (where the float took the enum's label as its default) writes more.
+        {"a float and an enum of one name without defaults",
+            "BA_DEF_ BO_ \"G\" ENUM \"No\",\"Yes\";\nBA_DEF_ SG_ \"G\" FLOAT 0 9;",
+            "BA_DEF_DEF_ \"G\" 0.000000 ;\r\nBA_DEF_DEF_ \"G\" \"No\";", 1},
         // Closed by the reader's " ;", which must not take the next line for a name.
         {"value descriptions naming no signal", "8\nVAL_ 5", "VAL_ 5 ;\r\n", 1},
         {"';' right after the identifier", "8\nVAL_ 5;", "VAL_ 5;\r\n", 1},
