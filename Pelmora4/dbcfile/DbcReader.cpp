@@ -6,6 +6,7 @@
 #include "../model/CDBCDataElementManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
 
@@ -159,6 +160,18 @@ bool DbcReader::ReadVersion(DbcReadContext& context)
 
 namespace {
 
+// Whether `word` has the form of a DBC keyword: capitals and underscores ending in
+// one ("CM_", "BA_DEF_"), or FILTER.
+bool HasKeywordForm(std::string_view word)
+{
+    if (word == "FILTER")
+        return true;
+    if (word.size() < 2 || word.back() != '_' || !std::isupper(static_cast<unsigned char>(word.front())))
+        return false;
+    return std::all_of(word.begin(), word.end(),
+        [](char c) { return c == '_' || std::isupper(static_cast<unsigned char>(c)); });
+}
+
 // Whether the line at the cursor belongs to the new-symbol list: an indented or empty
 // line, or a lone keyword (a list written without indents), but not the bus speed or
 // the node list, which may stand alone on their lines.
@@ -172,7 +185,7 @@ bool IsNewSymbolLine(const DbcCursor& cursor)
     line.SkipLineBlanks();
     if (line.Peek() != '\r' && line.Peek() != '\n' && !line.AtEnd())
         return false;
-    return word != "BS_" && word != "BS_:" && word != "BU_" && word != "BU_:";
+    return HasKeywordForm(word) && word != "BS_" && word != "BU_";
 }
 
 } // namespace

@@ -25,7 +25,6 @@ class WrittenGroups {
 public:
     WrittenGroups(const DbcWrittenStatements& statements, const DbcStatementIndex& readKeys)
         : m_readKeys(readKeys)
-        , m_keyOf(statements.size())
         , m_next(statements.size(), kNoKey)
         , m_first(readKeys.size(), kNoKey)
         , m_last(readKeys.size(), kNoKey)
@@ -41,7 +40,6 @@ public:
                     m_hash.push_back(0);
                 }
             }
-            m_keyOf[i] = number;
             if (m_first[number] == kNoKey)
                 m_first[number] = static_cast<uint32_t>(i);
             else
@@ -64,12 +62,10 @@ public:
     size_t First(const DbcStatementKey& key) const { return First(Number(key)); }
     size_t Next(size_t index) const { return m_next[index] == kNoKey ? kNone : m_next[index]; }
     uint64_t Hash(uint32_t number) const { return m_hash[number]; }
-    uint32_t NumberOf(size_t index) const { return m_keyOf[index]; }
 
 private:
     const DbcStatementIndex& m_readKeys;
     DbcStatementIndex m_newKeys;
-    std::vector<uint32_t> m_keyOf; // per statement
     std::vector<uint32_t> m_next;  // per statement
     std::vector<uint32_t> m_first; // per key number
     std::vector<uint32_t> m_last;
@@ -211,6 +207,8 @@ private:
             && !(readNodeList && *readNodeList == NowHash(nodeList));
         if (!m_nodesAddedByMention)
             return;
+        // A rewritten list names the nodes statements named: they exist from there on.
+        m_nodeListNamesMore = m_nodeListComesIn || !Unchanged(nodeList);
         bool changed = false;
         ForEachSpanKey([&](const DbcStatementKey& key, size_t firstSpan) {
             if (!NamesNodes(key.kind))
@@ -241,10 +239,11 @@ private:
                 return;
             }
             const uint64_t* read = ReadHash(key);
-            // Several statements of one thing read in an order a node list that moves or
-            // comes in changes (a comment of a node is decided once the node exists):
-            // written as one, or not at all when the model holds nothing of it.
-            const bool regroup = (m_pinNodes || m_nodeListComesIn) && SpanNext(firstSpan) != kNone;
+            // Several statements of one thing read in an order a node list that moves,
+            // comes in or names more nodes changes (a comment of a node is decided once
+            // the node exists): written as one, or not at all when the model holds nothing
+            // of it.
+            const bool regroup = (m_pinNodes || m_nodeListComesIn || m_nodeListNamesMore) && SpanNext(firstSpan) != kNone;
             if (now == kNone) {
                 // Gone from the model, or never written by the writer (kept as it stands).
                 bool keep = !read && !regroup && StillAddressed(key);
@@ -456,15 +455,16 @@ private:
             m_edits.push_back(TextEdit{span.begin, span.end, {}});
     }
 
-    // Whether taking out the lines [begin, next) would let the text before them run on
-    // into the line at `next`: a statement left open (no ';' at its end) reads on over
-    // lines that start no statement, up to an empty line.
+    // Whether taking out the lines [begin, next) may let the text before them run on
+    // into the line at `next`: a statement left open (its ';' missing, or inside quotes
+    // that do not close) reads on over lines that start no statement, up to an empty
+    // line. Lines that start no statement follow a statement only in broken files.
     bool JoinsItsNeighbours(size_t begin, size_t next) const
     {
         size_t last = begin;
         while (last > 0 && DbcCursor::IsBlank(m_text[last - 1]))
             --last;
-        if (last == 0 || m_text[last - 1] == ';')
+        if (last == 0)
             return false;
         DbcCursor line(m_text);
         line.SetPosition(next);
@@ -528,6 +528,7 @@ private:
     bool m_pinNodes = false;     // the node list is written in full (see DecideWhetherToPinNodes)
     bool m_nodeListGone = false; // and anew, before the statements that name nodes
     bool m_nodeListComesIn = false; // a file without one gets one
+    bool m_nodeListNamesMore = false; // or it is rewritten where nodes came in by mention
     size_t m_firstNaming = static_cast<size_t>(-1); // where the first statement naming nodes begins
     std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_newAnchor;
     std::unordered_map<size_t, std::vector<size_t>> m_insertions; // anchor -> statements in writing order
