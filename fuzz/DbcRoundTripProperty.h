@@ -157,8 +157,8 @@ inline std::string EditSomething(CDBCDataElementManager& manager, size_t choice)
     case 4:
         if (manager.m_messages.empty())
             return {};
-        pick(manager.m_messages)->m_comment = "edited \"comment\"";
-        return "message comment";
+        return ModelEdits::SetComment(*pick(manager.m_messages), "edited \"comment\"") == ModelEdits::Refusal::None
+            ? "message comment" : std::string();
     case 5:
         if (manager.m_messages.empty())
             return {};

@@ -54,6 +54,9 @@ std::string RefusalText(ModelEdits::Refusal refusal, std::string_view typed)
         return "'" + subject + "' is not a value of the attribute's type";
     case Refusal::AttributeValueOutOfRange:
         return subject + " is outside the attribute's range";
+    case Refusal::SharedIdentifier:
+        return "an earlier message has the same identifier: a comment, attribute value or value descriptions "
+               "written for the identifier would be about that one; give the message an identifier of its own first";
     case Refusal::None:
     case Refusal::Unchanged:
         break;

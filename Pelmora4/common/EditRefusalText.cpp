@@ -52,6 +52,9 @@ QString EditRefusalText(ModelEdits::Refusal refusal, const QString& subject)
         return QStringLiteral("属性值与属性类型不符: ") + subject;
     case Refusal::AttributeValueOutOfRange:
         return QStringLiteral("属性值超出范围: ") + subject;
+    case Refusal::SharedIdentifier:
+        return QStringLiteral("另一条 ID 相同的消息排在这条消息前面：文件中按 ID 写的注释、属性值和值描述都属于那一条，"
+                              "这项修改无法保存。请先给这条消息一个自己的 ID。");
     case Refusal::None:
     case Refusal::Unchanged:
         break;

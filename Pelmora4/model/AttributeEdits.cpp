@@ -98,6 +98,8 @@ Refusal SetValue(CDBCDataElementManager& manager, CDBCElement& element, std::str
         return refusal;
     if (own && own->m_record == record)
         return Refusal::Unchanged;
+    if (!ModelEdits::IsAddressable(element))
+        return Refusal::SharedIdentifier;
     own ? element.SetAttrValue(row, record) : element.AddAttrValue(row, record);
     return Refusal::None;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace ModelEdits {
@@ -176,10 +177,38 @@ Refusal SetTransmitter(CDBCDataElementManager& manager, CMSGData& message, const
     return Refusal::None;
 }
 
+std::pair<int, int> WritingRank(const CDBCElement& message)
+{
+    const CDBCElement* owner = message.GetParent(kOwner);
+    return {owner ? owner->GetIndex() : std::numeric_limits<int>::max(), message.GetIndex()};
+}
+
+bool IsAddressable(const CDBCElement& element)
+{
+    const CDBCDataElementManager* manager = element.m_manager;
+    const int kind = element.GetKind();
+    if (!manager || (kind != KIND_MESSAGE && kind != KIND_SIGNAL))
+        return true;
+    const CDBCElement* own = kind == KIND_MESSAGE ? &element : element.GetParent(1);
+    if (!own)
+        return true;
+    const CMSGData& message = static_cast<const CMSGData&>(*own);
+    const std::pair<int, int> rank = WritingRank(message);
+    for (const CMSGData* other : manager->m_messages) {
+        if (other == &message || other->m_id != message.m_id || WritingRank(*other) > rank)
+            continue;
+        if (kind == KIND_MESSAGE || manager->FindSignalInMessage(other, element.m_name))
+            return false;
+    }
+    return true;
+}
+
 Refusal SetComment(CDBCElement& element, const std::string& comment)
 {
     if (element.m_comment == comment)
         return Refusal::Unchanged;
+    if (!IsAddressable(element))
+        return Refusal::SharedIdentifier;
     element.m_comment = comment;
     return Refusal::None;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CDBCDataElementManager;
@@ -46,6 +47,9 @@ enum class Refusal {
     NoSuchAttribute,     // no attribute definition of that name for the element's kind
     AttributeValueInvalid,    // not a value of the definition's type (a number, a label)
     AttributeValueOutOfRange, // outside the definition's range
+    SharedIdentifier, // an earlier message has the identifier: what the file says of
+                      // the identifier (a comment, an attribute value, value
+                      // descriptions) would be about that message
 };
 
 // Whether the name is a DBC identifier.
@@ -71,7 +75,19 @@ Refusal AddMessage(CDBCDataElementManager& manager, int64_t id, const std::strin
 // Makes the node the message's owner (its transmitter on the BO_ line); the previous
 // owner no longer sends it, additional transmitters stay.
 Refusal SetTransmitter(CDBCDataElementManager& manager, CMSGData& message, const CNODEData& node);
-// The comment of the database (the bus), a node, a message or a signal.
+// A DBC file names a message by its identifier and a signal by its message's
+// identifier and its name. Where messages share an identifier, such a statement is
+// about the first of them in writing order (by owner in node order, then in message
+// order) and, for a signal, the first of them with a signal of that name; nothing the
+// file can say is about the others. Whether the element is the one its identifier
+// (and name) addresses: always true for the database and nodes.
+bool IsAddressable(const CDBCElement& element);
+// The place of a message in writing order: its owner's index (messages without one
+// last), then its own.
+std::pair<int, int> WritingRank(const CDBCElement& message);
+
+// The comment of the database (the bus), a node, a message or a signal. A changed
+// comment of a message or signal its identifier does not address is refused.
 Refusal SetComment(CDBCElement& element, const std::string& comment);
 
 // Whether the element may be deleted, as the diagram allows it: not the database, a

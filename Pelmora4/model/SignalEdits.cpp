@@ -207,6 +207,8 @@ Refusal InsertValueDescription(CSIGData& signal, size_t position, int64_t value,
     const Refusal refusal = CheckValueDescription(signal.m_valueDescs, value);
     if (refusal != Refusal::None)
         return refusal;
+    if (!ModelEdits::IsAddressable(signal))
+        return Refusal::SharedIdentifier;
     auto& entries = signal.m_valueDescs;
     position = std::min(position, entries.size());
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(position),
@@ -225,6 +227,8 @@ Refusal ReplaceValueDescriptions(CSIGData& signal, const std::vector<std::pair<i
     }
     if (replaced == signal.m_valueDescs)
         return Refusal::Unchanged;
+    if (!ModelEdits::IsAddressable(signal))
+        return Refusal::SharedIdentifier;
     signal.m_valueDescs = std::move(replaced);
     return Refusal::None;
 }

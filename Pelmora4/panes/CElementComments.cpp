@@ -1,8 +1,10 @@
 #include "CElementComments.h"
 
+#include "common/EditRefusalText.h"
 #include "common/MessageBoxes.h"
 #include "common/TextCodec.h"
 #include "model/CDBCElement.h"
+#include "model/ModelEdits.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -135,10 +137,17 @@ bool CElementComments::OnSave()
         MessageBoxes::Show(m_codec.UnrepresentableMessage(), this);
         return false;
     }
-    m_shown = m_edit->toPlainText();
-    if (narrow == old)
+    const ModelEdits::Refusal refusal = ModelEdits::SetComment(*m_element, narrow);
+    if (refusal == ModelEdits::Refusal::Unchanged) {
+        m_shown = m_edit->toPlainText();
         return true;
-    m_element->m_comment = narrow;
+    }
+    if (refusal != ModelEdits::Refusal::None) {
+        // The text stays in the box, as for a text the code page cannot hold.
+        MessageBoxes::Show(EditRefusalText(refusal, QString::fromStdString(m_element->m_name)), this);
+        return false;
+    }
+    m_shown = m_edit->toPlainText();
     emit edited();
     return true;
 }

@@ -1,6 +1,11 @@
 // The model's checked edit operations, by tables.
 #include "model/ModelEdits.h"
 
+#include "model/AttributeEdits.h"
+#include "model/CMSGData.h"
+#include "model/CSIGData.h"
+#include "model/SignalEdits.h"
+
 #include "support/TestModel.h"
 
 #include <gtest/gtest.h>
@@ -407,6 +412,61 @@ TEST(ModelEdits, CommentsOfEveryKind)
     for (const char* statement : {"CM_ \"Said \\\"so\\\"\";", "CM_ BU_ ECM \"Said \\\"so\\\"\";",
              "CM_ BO_ 256 \"Said \\\"so\\\"\";", "CM_ SG_ 256 Temp \"Said \\\"so\\\"\";"})
         EXPECT_NE(written.find(statement), std::string::npos) << statement << "\n" << written;
+}
+
+// Two messages share identifier 256; the writer puts ECM's first, so a statement
+// naming 256 is about Beta, and "256 Speed" about Beta's Speed.
+TEST(ModelEdits, WhatAnIdentifierCannotAddressIsRefused)
+{
+    auto model = ReadModel(R"(BU_: ECM TCM
+BO_ 256 Alpha: 8 TCM
+ SG_ Speed : 0|16@1+ (1,0) [0|0] "" ECM
+ SG_ Only : 16|8@1+ (1,0) [0|0] "" ECM
+BO_ 256 Beta: 8 ECM
+ SG_ Speed : 0|8@1+ (1,0) [0|0] "" TCM
+BA_DEF_ BO_ "Cycle" INT 0 1000;
+BA_DEF_ SG_ "Init" INT 0 1000;
+)");
+    auto message = [&](const char* name) {
+        for (CMSGData* m : model->manager->m_messages)
+            if (m->m_name == name)
+                return m;
+        return static_cast<CMSGData*>(nullptr);
+    };
+    CMSGData* alpha = message("Alpha");
+    CMSGData* beta = message("Beta");
+    ASSERT_TRUE(alpha && beta);
+    struct Case {
+        const char* what;
+        CDBCElement* element;
+        bool addressable;
+    };
+    const Case cases[] = {
+        {"the message written first", beta, true},
+        {"the message written second", alpha, false},
+        {"a signal of the first", model->manager->FindSignalInMessage(beta, "Speed"), true},
+        {"a signal of the second whose name the first has", model->manager->FindSignalInMessage(alpha, "Speed"), false},
+        {"a signal of the second with a name of its own", model->manager->FindSignalInMessage(alpha, "Only"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.element);
+        EXPECT_EQ(ModelEdits::IsAddressable(*c.element), c.addressable);
+        const Refusal expected = c.addressable ? Refusal::None : Refusal::SharedIdentifier;
+        EXPECT_EQ(ModelEdits::SetComment(*c.element, "said"), expected);
+        const char* attribute = c.element->GetKind() == KIND_MESSAGE ? "Cycle" : "Init";
+        EXPECT_EQ(AttributeEdits::SetValue(*model->manager, *c.element, attribute, "20"), expected);
+        if (c.element->GetKind() == KIND_SIGNAL) {
+            auto& signal = static_cast<CSIGData&>(*c.element);
+            EXPECT_EQ(SignalEdits::ReplaceValueDescriptions(signal, {{1, "On"}}), expected);
+            EXPECT_EQ(SignalEdits::InsertValueDescription(signal, 1, 2, "Off"), expected);
+        }
+        // An unchanged comment is no edit, addressable or not.
+        EXPECT_EQ(ModelEdits::SetComment(*c.element, c.element->m_comment), Refusal::Unchanged);
+    }
+    // What was taken is written so that it reads back on the element it was made on.
+    const std::string difference = model->manager->m_fileOp->ReadBackDifference(model->Write());
+    EXPECT_EQ(difference, "");
 }
 
 } // namespace

@@ -12,6 +12,9 @@
 #include "panes/CClassView.h"
 #include "panes/CElementComments.h"
 #include "support/CorpusFiles.h"
+#include "support/TestModel.h"
+#include "model/CDBCDataElementManager.h"
+#include "model/CMSGData.h"
 #include "model/CNODEData.h"
 #include "common/TextCodec.h"
 #include "panes/CExListCtrl.h"
@@ -604,6 +607,35 @@ TEST(CommentPage, BytesTheEncodingCannotShowAreKept)
     page.Edit()->setPlainText(QStringLiteral("Temp C"));
     QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
     EXPECT_EQ(node.m_comment, "Temp C");
+    EXPECT_EQ(edits, 1);
+}
+
+// A comment the file could not say of the message (an earlier message has its
+// identifier: "CM_ BO_ 256" would be about that one) is refused with the reason; the
+// text stays in the box.
+TEST(CommentPage, ACommentOfAMessageItsIdentifierDoesNotAddressIsRefused)
+{
+    MessageRecorder recorder;
+    auto model = ReadModel("BU_: ECM TCM\nBO_ 256 Second: 8 TCM\nBO_ 256 First: 8 ECM\n");
+    CMSGData* second = model->manager->m_messages[0];
+    ASSERT_EQ(second->m_name, "Second");
+    TextCodec codec(QStringLiteral("UTF-8"));
+    CElementComments page(codec);
+    int edits = 0;
+    QObject::connect(&page, &CElementComments::edited, [&edits] { ++edits; });
+    page.SetElement(second);
+    page.Edit()->setPlainText(QStringLiteral("Gear values"));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(second->m_comment, "");
+    EXPECT_EQ(edits, 0);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("ID"))) << recorder.messages[0].toStdString();
+    EXPECT_EQ(page.Edit()->toPlainText(), QStringLiteral("Gear values"));
+
+    page.SetElement(model->manager->m_messages[1]);
+    page.Edit()->setPlainText(QStringLiteral("Engine values"));
+    QTest::mouseClick(page.SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(model->manager->m_messages[1]->m_comment, "Engine values");
     EXPECT_EQ(edits, 1);
 }
 
