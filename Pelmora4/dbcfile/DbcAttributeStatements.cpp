@@ -226,7 +226,8 @@ bool ReadAttributeDefault(DbcReadContext& context)
         AttrRecord& definition = (*list)[static_cast<size_t>(index)];
         if (definition.m_defaultSet || !definition.AcceptsDefaultText(*value))
             continue;
-        if (!definition.HoldsNumberText(*value)) {
+        // An ENUM default is one of the labels (which may look like any number), not an index.
+        if (definition.m_type != ATTR_ENUM && !definition.HoldsNumberText(*value)) {
             notHeld = true;
             continue;
         }

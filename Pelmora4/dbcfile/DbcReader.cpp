@@ -172,16 +172,23 @@ bool HasKeywordForm(std::string_view word)
         [](char c) { return c == '_' || std::isupper(static_cast<unsigned char>(c)); });
 }
 
-// Whether the line at the cursor belongs to the new-symbol list: an indented or empty
-// line, or a lone keyword (a list written without indents), but not the bus speed or
-// the node list, which may stand alone on their lines.
+// Whether the line at the cursor belongs to the new-symbol list: an empty line, an
+// indented line that starts with a keyword or a "//" comment, or a lone keyword (a
+// list written without indents), but not the bus speed or the node list, which may
+// stand alone on their lines. New symbols are keywords: an indented line of other
+// text is not one (the list would otherwise take in any such line that a removed
+// statement brings next to it).
 bool IsNewSymbolLine(const DbcCursor& cursor)
 {
-    if (DbcCursor::IsBlank(cursor.Peek()))
-        return true;
     DbcCursor line(cursor.Text());
     line.SetPosition(cursor.Position());
+    const bool indented = DbcCursor::IsBlank(cursor.Peek());
+    line.SkipLineBlanks();
+    if (line.AtEnd() || line.Peek() == '\r' || line.Peek() == '\n')
+        return true;
     std::string_view word = line.ReadWord();
+    if (indented)
+        return HasKeywordForm(word) || word.substr(0, 2) == "//";
     line.SkipLineBlanks();
     if (line.Peek() != '\r' && line.Peek() != '\n' && !line.AtEnd())
         return false;

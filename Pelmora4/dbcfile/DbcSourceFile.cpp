@@ -215,7 +215,10 @@ private:
                 return;
             for (size_t i = firstSpan; i != kNone; i = SpanNext(i))
                 m_firstNaming = std::min(m_firstNaming, m_spans[i].begin);
-            changed = changed || !Unchanged(key);
+            // Several statements of one key are written as one where the node list
+            // changes (see DecideSpans): rewritten, too.
+            const bool regrouped = (m_nodeListComesIn || m_nodeListNamesMore) && SpanNext(firstSpan) != kNone;
+            changed = changed || !Unchanged(key) || regrouped;
         });
         for (size_t i = 0; i < m_now.size() && !changed; ++i)
             changed = NamesNodes(m_now[i].key.kind) && SpanFirst(m_now[i].key) == kNone && !Unchanged(m_now[i].key);
@@ -344,7 +347,7 @@ private:
             if (key.kind == DbcStatementKind::Message && m_nodeList != kAtStart && (last == kAtStart || m_nodeList > last))
                 last = m_nodeList;
             if (last != kAtStart)
-                return last;
+                return NotBeforeTheMessages(key.kind, last);
         }
         size_t anchor = kAtStart;
         for (size_t j = statement; j-- > 0;) {
@@ -361,7 +364,21 @@ private:
         // A node list goes before the statements that name nodes.
         if (key.kind == DbcStatementKind::NodeList && anchor != kAtStart && m_spans[anchor].begin > m_firstNaming)
             anchor = kAtStart;
-        return anchor;
+        return NotBeforeTheMessages(key.kind, anchor);
+    }
+
+    // A statement that names a message by its identifier goes after every message:
+    // read before a later message of that identifier, it would be about an earlier one
+    // (or, before its message, about none).
+    size_t NotBeforeTheMessages(DbcStatementKind kind, size_t anchor) const
+    {
+        const bool namesAMessage = kind == DbcStatementKind::Transmitters || kind == DbcStatementKind::Comment
+            || kind == DbcStatementKind::AttributeValue || kind == DbcStatementKind::ValueDescriptions
+            || kind == DbcStatementKind::ValueType;
+        const size_t lastMessage = m_lastPresentOfKind[static_cast<size_t>(KindGroup(DbcStatementKind::Message))];
+        if (!namesAMessage || lastMessage == kAtStart || (anchor != kAtStart && anchor >= lastMessage))
+            return anchor;
+        return lastMessage;
     }
 
     TextEdit Insertion(size_t anchor, const std::vector<size_t>& statements) const
@@ -383,6 +400,8 @@ private:
             lineEnd = LineEndAfter(span.end);
             if (at < m_text.size() && m_text[at] == '\n') {
                 ++at;
+            } else if (at == m_text.size()) {
+                lineEndFirst = true; // blanks that end the text stay with the statement before
             } else {
                 at = span.end; // more on this line, or the end of the text without a line end
                 lineEndFirst = true;
@@ -451,6 +470,10 @@ private:
                 m_edits.push_back(TextEdit{begin, end, {}}); // an empty line stays between them
             else
                 m_edits.push_back(TextEdit{begin, end < m_text.size() ? end + 1 : end, {}});
+        } else if (aloneBefore && JoinsItsNeighbours(begin, span.end)) {
+            // What follows it on its line would be a line of its own that starts no
+            // statement: an empty line before it ends whatever the text before left open.
+            m_edits.push_back(TextEdit{begin, span.end, LineEndAfter(span.begin)});
         } else
             m_edits.push_back(TextEdit{span.begin, span.end, {}});
     }

@@ -277,6 +277,45 @@ TEST(KeepingFileTest, EditsNamingNodesStillReadBackAsTheModel)
     }
 }
 
+// Statements of broken or unusual files that a save must not let read otherwise.
+TEST(KeepingFileTest, NewAndRemovedStatementsLeaveTheOthersReadingAsTheyDid)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(TestModel&)> edit;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"a comment for the message an identifier names, which the file has after another of that identifier",
+            "BU_: A B\nBO_ 5 Later: 8 B\nBO_ 5 First: 8 A\n",
+            [](TestModel& m) {
+                CMSGData* first = m.manager->m_messages[1];
+                ASSERT_EQ(ModelEdits::SetComment(*first, "c"), ModelEdits::Refusal::None);
+            },
+            // Read after "Later" only, the comment would be Later's.
+            "BU_: A B\nBO_ 5 Later: 8 B\nBO_ 5 First: 8 A\nCM_ BO_ 5 \"c\";\n"},
+        {"a statement removed from the start of a line that goes on with other text, after a quote left open",
+            "BU_: A\nBO_ 5 M: 8 A\n SG_ S : 0|8@1+ (1,0) [0|0] \"\" A\nSIG_GROUP_ 5 G 1 :x\" ;\nVAL_ 5 S 1 \"x\" rest\n",
+            [](TestModel& m) { m.manager->DeleteElement(m.Signal(5, "S")); },
+            // An empty line ends the kept statement's open quote, as the VAL_ line did.
+            "BU_: A\nBO_ 5 M: 8 A\nSIG_GROUP_ 5 G 1 :x\" ;\n\n rest\n"},
+        {"a comment added after a statement whose blanks end the file",
+            "BU_: A\nBO_ 5 M: 8 A \t",
+            [](TestModel& m) { ASSERT_EQ(ModelEdits::SetComment(*m.Message(5), "c"), ModelEdits::Refusal::None); },
+            "BU_: A\nBO_ 5 M: 8 A \t\nCM_ BO_ 5 \"c\";"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = ReadRaw(c.file);
+        ASSERT_EQ(model->result, 0);
+        c.edit(*model);
+        const std::string saved = Saved(*model);
+        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
+        EXPECT_EQ(saved, c.saved);
+    }
+}
+
 TEST(KeepingFileTest, NewStatementsGoAfterTheLastOfTheirKind)
 {
     auto model = ReadRaw(kFile);
