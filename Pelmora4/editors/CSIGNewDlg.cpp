@@ -191,7 +191,7 @@ void CSIGNewDlg::accept()
     if (m_target.switchSignal && !ReadMuxValue(muxValue))
         return;
     // The multiplexer value is checked before the layout; nothing is stored until both pass.
-    if (!m_panel->Accepts(Model(), *m_target.signal, m_target.message, form.layout, true))
+    if (!m_panel->AcceptsForm(Model(), *m_target.signal, m_target.message, form, true))
         return;
     SignalEdits::StoreForm(Model(), *m_target.signal, m_target.message, form);
     if (m_target.switchSignal) {

@@ -3,6 +3,7 @@
 #include "CSIGDataProperty.h"
 #include "CSIGDataValDes.h"
 #include "EditorTexts.h"
+#include "common/EditRefusalText.h"
 #include "common/MessageBoxes.h"
 #include "common/TextCodec.h"
 #include "model/CDBCDataElementManager.h"
@@ -214,7 +215,19 @@ bool SignalFieldsPanel::ReadCheckedForm(const CDBCDataElementManager& manager, c
         MessageBoxes::Show(error, window());
         return false;
     }
-    return Accepts(manager, signal, message, form.layout, onOk);
+    return AcceptsForm(manager, signal, message, form, onOk);
+}
+
+bool SignalFieldsPanel::AcceptsForm(const CDBCDataElementManager& manager, const CSIGData& signal,
+    const CMSGData* message, const SignalEdits::SignalForm& form, bool onOk)
+{
+    if (!Accepts(manager, signal, message, form.layout, onOk))
+        return false;
+    const auto refusal = SignalEdits::CheckComment(signal, form.comment);
+    if (refusal == SignalEdits::Refusal::None || refusal == SignalEdits::Refusal::Unchanged)
+        return true;
+    MessageBoxes::Show(EditRefusalText(refusal, m_name->text()), window());
+    return false;
 }
 
 bool SignalFieldsPanel::DiffersFrom(const CDBCDataElementManager& manager, const CSIGData& signal) const

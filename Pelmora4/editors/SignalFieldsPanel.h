@@ -43,6 +43,10 @@ public:
         SignalEdits::SignalLayout& layout, bool onOk);
     bool ReadCheckedForm(const CDBCDataElementManager& manager, const CSIGData& signal, const CMSGData* message,
         SignalEdits::SignalForm& form, bool onOk);
+    // Whether a form already read may be stored for the signal (its layout and its
+    // comment); false, with the reason shown, when not.
+    bool AcceptsForm(const CDBCDataElementManager& manager, const CSIGData& signal, const CMSGData* message,
+        const SignalEdits::SignalForm& form, bool onOk);
     // Whether layout fields already read may be stored for the signal; false, with the
     // reason shown, when not.
     bool Accepts(const CDBCDataElementManager& manager, const CSIGData& signal, const CMSGData* message,

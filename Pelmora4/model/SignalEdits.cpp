@@ -67,6 +67,13 @@ void StoreReceivers(CDBCDataElementManager& manager, const CSIGData& signal, con
         manager.SetRelation(&signal, manager.m_nodes[i], receives[i] ? 1 : 0);
 }
 
+Refusal CheckComment(const CSIGData& signal, const std::string& comment)
+{
+    if (comment == signal.m_comment)
+        return Refusal::Unchanged;
+    return ModelEdits::IsAddressable(signal) ? Refusal::None : Refusal::SharedIdentifier;
+}
+
 void StoreForm(CDBCDataElementManager& manager, CSIGData& signal, CMSGData* message, const SignalForm& form)
 {
     StoreLayout(signal, message, form.layout);

@@ -65,6 +65,9 @@ bool Fits(int64_t startBit, int64_t bitLength, int byteOrder, int dlc);
 // shorter than the multiplexer values in use need, see MuxValuesCut).
 Refusal CheckLayout(const CDBCDataElementManager& manager, const CSIGData& signal,
     const CMSGData* message, const SignalLayout& layout);
+// A comment the signal may take: a changed one only where its message's identifier and
+// its name address it (see ModelEdits::IsAddressable).
+Refusal CheckComment(const CSIGData& signal, const std::string& comment);
 // Stores checked layout fields and recomputes the signal's bit positions and fit.
 void StoreLayout(CSIGData& signal, const CMSGData* message, const SignalLayout& layout);
 void StoreNumbers(CSIGData& signal, const SignalNumbers& numbers);

@@ -4,7 +4,9 @@
 #include "AttrDefsAccess.h"
 #include "AttrEditText.h"
 
+#include "common/EditRefusalText.h"
 #include "common/MessageBoxes.h"
+#include "model/ModelEdits.h"
 #include "common/TextCodec.h"
 
 ElementValueModel::ElementValueModel(const TextCodec& codec, QObject* parent)
@@ -141,6 +143,14 @@ bool ElementValueModel::setData(const QModelIndex& index, const QVariant& value,
     const AttrRecord* own = OwnValue(row);
     const bool found = own != nullptr;
     AttrRecord record = found ? *own : *def;
+    // A value the file could not say of this element (an earlier message has its
+    // identifier) is refused with the reason, as every editor refuses it.
+    auto refusedForItsIdentifier = [this] {
+        if (ModelEdits::IsAddressable(*m_element))
+            return false;
+        MessageBoxes::Show(EditRefusalText(ModelEdits::Refusal::SharedIdentifier, QString()));
+        return true;
+    };
 
     if (role == AttrCellRoles::ComboCommit) {
         const int k = value.toInt();
@@ -150,6 +160,8 @@ bool ElementValueModel::setData(const QModelIndex& index, const QVariant& value,
             m_element->RemoveAttrValue(row);
         } else {
             if (k - 1 >= static_cast<int>(def->m_enumValues.size()))
+                return false;
+            if (refusedForItsIdentifier())
                 return false;
             record.m_valueEnum = k - 1;
             record.m_valueSet = 1;
@@ -162,6 +174,8 @@ bool ElementValueModel::setData(const QModelIndex& index, const QVariant& value,
                 return false;
             m_element->RemoveAttrValue(row);
         } else {
+            if (refusedForItsIdentifier())
+                return false;
             bool lossless = true;
             const std::string narrow = m_codec.FromUnicode(text, &lossless);
             if (!lossless) {

@@ -186,6 +186,36 @@ TEST(MessageEditor, SaveStoresEveryFieldOrNothing)
     EXPECT_EQ(editor.document.steps, QStringList{QStringLiteral("保存信号 Temp")});
 }
 
+// Of two messages with identifier 100 the file names ECU's first ("CM_ SG_ 100 Speed"
+// is about its Speed): a comment of the other's Speed is refused with the reason, one of
+// a signal only the other has is stored.
+TEST(MessageEditor, SaveRefusesACommentTheIdentifierCannotAddress)
+{
+    MessageRecorder recorder;
+    EditorOn editor(100, R"(BU_: ECU TCU
+BO_ 100 Later: 8 TCU
+ SG_ Speed : 0|16@1+ (1,0) [0|0] "" ECU
+ SG_ Own : 16|8@1+ (1,0) [0|0] "" ECU
+BO_ 100 First: 8 ECU
+ SG_ Speed : 0|8@1+ (1,0) [0|0] "" TCU
+)");
+    ASSERT_EQ(editor.message.m_name, "Later");
+    CSIGData* speed = editor.document.model->manager->FindSignalInMessage(&editor.message, "Speed");
+    editor.Select("Speed");
+    editor.Panel()->CommentEdit()->setPlainText("Wheel speed");
+    Click(editor.editor.SaveButton());
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("ID"))) << recorder.messages[0].toStdString();
+    EXPECT_EQ(speed->m_comment, "");
+    EXPECT_TRUE(editor.document.steps.isEmpty());
+
+    editor.Select("Own");
+    editor.Panel()->CommentEdit()->setPlainText("Own value");
+    Click(editor.editor.SaveButton());
+    EXPECT_EQ(editor.document.model->manager->FindSignalInMessage(&editor.message, "Own")->m_comment, "Own value");
+    EXPECT_EQ(editor.document.steps, QStringList{QStringLiteral("保存信号 Own")});
+}
+
 TEST(MessageEditor, DeleteRemovesTheSignalButNotASwitchInUse)
 {
     MessageRecorder recorder;

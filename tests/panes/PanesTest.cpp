@@ -639,6 +639,29 @@ TEST(CommentPage, ACommentOfAMessageItsIdentifierDoesNotAddressIsRefused)
     EXPECT_EQ(edits, 1);
 }
 
+// A value the file could not say of the message (an earlier message has its
+// identifier) is refused with the reason; the other message takes it.
+TEST(ValueList, AValueOfAMessageItsIdentifierDoesNotAddressIsRefused)
+{
+    MessageRecorder recorder;
+    auto model = ReadModel("BU_: ECM TCM\nBO_ 256 Second: 8 TCM\nBO_ 256 First: 8 ECM\n"
+                           "BA_DEF_ BO_ \"Cycle\" INT 0 1000;\n");
+    TextCodec codec(QStringLiteral("UTF-8"));
+    ElementValueModel values(codec);
+    CMSGData* second = model->manager->m_messages[0];
+    values.SetElement(second);
+    EXPECT_FALSE(values.setData(values.index(0, ElementValueModel::ColValue), QStringLiteral("20"), Qt::EditRole));
+    EXPECT_TRUE(second->m_attrValues.empty());
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].contains(QStringLiteral("ID"))) << recorder.messages[0].toStdString();
+
+    CMSGData* first = model->manager->m_messages[1];
+    values.SetElement(first);
+    EXPECT_TRUE(values.setData(values.index(0, ElementValueModel::ColValue), QStringLiteral("20"), Qt::EditRole));
+    ASSERT_EQ(first->m_attrValues.size(), 1u);
+    EXPECT_EQ(first->m_attrValues[0].m_record.m_value, 20);
+}
+
 // A comment of megabytes without a blank is shown at once: its beginning, read-only,
 // with the whole text to copy; the model keeps every byte.
 TEST(CommentPage, AHugeCommentIsShownCutAndKeptWhole)
