@@ -259,6 +259,92 @@ void BM_ReadLinearity(benchmark::State& state)
 }
 BENCHMARK(BM_ReadLinearity)->Arg(50)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// CPU seconds of what "pelmora4-cli check" and "resave" do with a text: read it, run
+// the check, write the save that keeps the file. The best of `runs`.
+double ReadCheckSaveSeconds(std::string_view text, int runs)
+{
+    double best = std::numeric_limits<double>::infinity();
+    for (int run = 0; run < runs; ++run) {
+        double start = ThreadCpuSeconds();
+        std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text);
+        DatabaseCheck::Run(*manager);
+        std::string saved = manager->m_fileOp->WriteKeepingFile();
+        benchmark::DoNotOptimize(saved.data());
+        best = std::min(best, ThreadCpuSeconds() - start);
+        manager.reset();
+    }
+    return best;
+}
+
+// The text of the reference database (PELMORA_BIG_DBC), else a generated one of its size.
+const std::string& ReferenceText()
+{
+    static const std::string text = [] {
+        if (const char* path = std::getenv("PELMORA_BIG_DBC")) {
+            std::ifstream file(path, std::ios::binary);
+            std::string read((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (!read.empty())
+                return read;
+        }
+        return DbcOfMegabytes(3.2);
+    }();
+    return text;
+}
+
+double ReferenceMegabytesPerSecond()
+{
+    static const double rate = static_cast<double>(ReferenceText().size()) / kMegabyte / ReadCheckSaveSeconds(ReferenceText(), 5);
+    return rate;
+}
+
+// Shapes that defeat linear look-ups (one message with 100,000 signals and as many
+// comments; 20,000 signal attribute definitions with 1,000,000 values; a chain of
+// 100,000 extended multiplexing statements): read, checked and saved, in MB/s beside the
+// reference database's. Goal: vs_reference at least 0.5 for every shape.
+void BM_HardShape(benchmark::State& state)
+{
+    const auto shape = static_cast<HardShape>(state.range(0));
+    const std::string text = GenerateHardShape(shape, shape == HardShape::ManyAttributeDefinitions ? 1000000 : 100000);
+    double best = std::numeric_limits<double>::infinity();
+    for (auto _ : state) {
+        double seconds = ReadCheckSaveSeconds(text, 1);
+        best = std::min(best, seconds);
+        state.SetIterationTime(seconds);
+    }
+    const double rate = static_cast<double>(text.size()) / kMegabyte / best;
+    state.counters["text_MB"] = static_cast<double>(text.size()) / kMegabyte;
+    state.counters["MB_per_s"] = rate;
+    state.counters["reference_MB_per_s"] = ReferenceMegabytesPerSecond();
+    state.counters["vs_reference"] = rate / ReferenceMegabytesPerSecond();
+}
+BENCHMARK(BM_HardShape)
+    ->ArgName("shape")
+    ->Arg(static_cast<int>(HardShape::OneMessageManySignals))
+    ->Arg(static_cast<int>(HardShape::ManyAttributeDefinitions))
+    ->Arg(static_cast<int>(HardShape::LongMultiplexChain))
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Read, check and save of range(0) times the reference database's size against once
+// that size. Goal: time_ratio at most 2.1 for twice the size.
+void BM_ReadCheckSaveScaling(benchmark::State& state)
+{
+    const double megabytes = static_cast<double>(ReferenceText().size()) / kMegabyte;
+    const std::string& once = DbcOfMegabytes(megabytes);
+    const std::string& scaled = DbcOfMegabytes(megabytes * static_cast<double>(state.range(0)));
+    double onceSeconds = 0, scaledSeconds = 0;
+    for (auto _ : state) {
+        onceSeconds = ReadCheckSaveSeconds(once, 3);
+        scaledSeconds = ReadCheckSaveSeconds(scaled, 3);
+        state.SetIterationTime(onceSeconds + scaledSeconds);
+    }
+    state.counters["size_ratio"] = static_cast<double>(scaled.size()) / static_cast<double>(once.size());
+    state.counters["time_ratio"] = scaledSeconds / onceSeconds;
+    state.counters["MB_per_s"] = static_cast<double>(scaled.size()) / kMegabyte / scaledSeconds;
+}
+BENCHMARK(BM_ReadCheckSaveScaling)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Memory of the model of a file of about range(0) MB, as a multiple of the file size.
 // rss_ratio is the growth of the resident set, what the user sees; heap_ratio the
 // growth of the bytes held from malloc, which does not depend on how much freed

@@ -566,3 +566,44 @@ std::string GenerateDbc(int messageCount, unsigned seed)
 {
     return Generator(seed).Generate(messageCount);
 }
+
+std::string GenerateHardShape(HardShape shape, int count)
+{
+    std::string text = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A B\n\n";
+    auto add = [&text](const std::string& line) { text += line + "\n"; };
+    switch (shape) {
+    case HardShape::OneMessageManySignals:
+        add("BO_ 1 Big: 64 A");
+        for (int i = 0; i < count; ++i)
+            add(" SG_ S" + std::to_string(i) + " : " + std::to_string(i % 512) + "|1@1+ (1,0) [0|1] \"\" B");
+        add("");
+        for (int i = 0; i < count; ++i)
+            add("CM_ SG_ 1 S" + std::to_string(i) + " \"signal " + std::to_string(i) + "\";");
+        break;
+    case HardShape::ManyAttributeDefinitions: {
+        const int definitions = std::max(1, count / 50);
+        add("BO_ 1 M: 8 A");
+        for (int i = 0; i < 8; ++i)
+            add(" SG_ S" + std::to_string(i) + " : " + std::to_string(i * 8) + "|8@1+ (1,0) [0|255] \"\" B");
+        add("");
+        for (int d = 0; d < definitions; ++d)
+            add("BA_DEF_ SG_ \"Attr" + std::to_string(d) + "\" INT 0 1000;");
+        for (int v = 0; v < count; ++v)
+            add("BA_ \"Attr" + std::to_string(static_cast<int>((int64_t(v) * 7919) % definitions)) + "\" SG_ 1 S"
+                + std::to_string(v % 8) + " " + std::to_string(v % 1000) + ";");
+        break;
+    }
+    case HardShape::LongMultiplexChain:
+        add("BO_ 1 M: 64 A");
+        add(" SG_ S0 M : 0|8@1+ (1,0) [0|255] \"\" B");
+        for (int i = 1; i < count; ++i)
+            add(" SG_ S" + std::to_string(i) + " m" + std::to_string(i % 200) + "M : " + std::to_string(8 + i % 400)
+                + "|8@1+ (1,0) [0|255] \"\" B");
+        add("");
+        for (int i = 1; i < count; ++i)
+            add("SG_MUL_VAL_ 1 S" + std::to_string(i) + " S" + std::to_string(i - 1) + " " + std::to_string(i % 200)
+                + "-" + std::to_string(i % 200) + ";");
+        break;
+    }
+    return text;
+}

@@ -10,3 +10,10 @@
 // transmitter is a node of the BU_ list, so the text reads without error and the
 // database check finds nothing. The same arguments always give the same text.
 std::string GenerateDbc(int messageCount, unsigned seed);
+
+// Shapes that defeat linear look-ups in a reader, each of about `count` statements:
+// one message with `count` signals and a comment on each; `count / 50` signal
+// attribute definitions with `count` values; a chain of `count` extended multiplexing
+// statements over the signals of one message.
+enum class HardShape { OneMessageManySignals, ManyAttributeDefinitions, LongMultiplexChain };
+std::string GenerateHardShape(HardShape shape, int count);

@@ -45,15 +45,6 @@ std::vector<AttrRecord>& DefinitionList(CDBCDataElementManager& manager, ObjectK
     }
 }
 
-int FindDefinition(const std::vector<AttrRecord>& list, std::string_view name)
-{
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (list[i].m_name == name)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 void SkipPastSemicolon(DbcCursor& cursor)
 {
     if (!cursor.ReadUntil(';'))
@@ -219,7 +210,7 @@ bool ReadAttributeDefault(DbcReadContext& context)
     bool found = false, applied = false, notHeld = false;
     for (auto* list : {&manager.m_busAttrDefs, &manager.m_nodeAttrDefs, &manager.m_msgAttrDefs, &manager.m_sigAttrDefs,
              &manager.m_envAttrDefs}) {
-        int index = FindDefinition(*list, *name);
+        int index = context.FindDefinition(*list, *name);
         if (index < 0)
             continue;
         found = true;
@@ -351,7 +342,7 @@ bool ReadAttributeValue(DbcReadContext& context)
     // Statements the model cannot hold are kept as written; a definition the model
     // holds comes first, as for defaults.
     std::vector<AttrRecord>& list = DefinitionList(context.manager, kind);
-    int defIndex = FindDefinition(list, *name);
+    int defIndex = context.FindDefinition(list, *name);
     // Values are applied once the file is read, all in the order of the file: a value
     // before its definition or element must not come after one that follows it (two
     // values of one element keep their order, and a written text reads back the same

@@ -156,16 +156,32 @@ const std::vector<CMSGData*>& DbcReadContext::MessagesWithId(int64_t id) const
 
 CSIGData* DbcReadContext::FindSignal(const CMSGData* message, std::string_view name) const
 {
-    return manager.FindSignalInMessage(message, name);
+    if (!message || message->GetIndex() < 0)
+        return nullptr;
+    // The message's signals in the order the model holds them, as FindSignalInMessage
+    // searches them (the first of a name); the stamp is the signal last taken in.
+    const auto& cells = manager.m_relations->m_msgSignals.Row(message->GetIndex());
+    const size_t size = cells.size();
+    const uint64_t stamp = size == 0 ? 0 : static_cast<uint64_t>(cells[size - 1].index);
+    const int position = m_signalsByMessage[message].Find(
+        size, stamp, [&](size_t i) -> std::string_view { return manager.m_signals[size_t(cells[i].index)]->m_name; },
+        name);
+    return position < 0 ? nullptr : manager.m_signals[size_t(cells[size_t(position)].index)];
 }
 
 EnvVariable* DbcReadContext::FindEnvVariable(std::string_view name) const
 {
-    for (EnvVariable& variable : manager.m_envVars) {
-        if (variable.m_name == name)
-            return &variable;
-    }
-    return nullptr;
+    std::vector<EnvVariable>& variables = manager.m_envVars;
+    const int position = m_envVariablesByName.Find(
+        variables.size(), variables.empty() ? 0 : variables.back().m_origin.id,
+        [&](size_t i) -> std::string_view { return variables[i].m_name; }, name);
+    return position < 0 ? nullptr : &variables[size_t(position)];
+}
+
+int DbcReadContext::FindDefinition(const std::vector<AttrRecord>& list, std::string_view name) const
+{
+    return m_definitionsByList[&list].Find(list.size(), list.empty() ? 0 : list.back().m_origin.id,
+        [&](size_t i) -> std::string_view { return list[i].m_name; }, name);
 }
 
 // A ';' ends the reference: in the identifier, where the name should be, or in a

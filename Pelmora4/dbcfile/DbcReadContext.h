@@ -19,6 +19,7 @@ class CMSGData;
 class CNODEData;
 class CSIGData;
 struct EnvVariable;
+struct AttrRecord;
 
 // State shared by the statement handlers during one read: the model being filled,
 // the cursor, lookup tables that keep the read linear in the file size, and the
@@ -114,6 +115,8 @@ public:
 
     // The first environment variable of that name, or null.
     EnvVariable* FindEnvVariable(std::string_view name) const;
+    // The position of the first attribute definition of that name in `list`, or -1.
+    int FindDefinition(const std::vector<AttrRecord>& list, std::string_view name) const;
 
     void RegisterNode(CNODEData* node);
     void RegisterMessage(CMSGData* message);
@@ -131,6 +134,34 @@ private:
         }
     };
 
+    // The first position of each name in a list that only grows while a file is read
+    // (a message's signals, a kind's attribute definitions, the environment variables):
+    // names added since the last look-up are taken in first, so every look-up is hashed
+    // and the read stays linear however long the list. `stamp` tells an entry at the
+    // last position taken in; when it changed, or the list got shorter, all are taken
+    // in again.
+    class GrowingNameIndex {
+    public:
+        template <typename NameAt>
+        int Find(size_t size, uint64_t stamp, NameAt nameAt, std::string_view name)
+        {
+            if (size < m_taken || (m_taken > 0 && stamp != m_stamp)) {
+                m_byName.clear();
+                m_taken = 0;
+            }
+            for (; m_taken < size; ++m_taken)
+                m_byName.try_emplace(std::string(nameAt(m_taken)), static_cast<int>(m_taken));
+            m_stamp = stamp;
+            auto found = m_byName.find(name);
+            return found == m_byName.end() ? -1 : found->second;
+        }
+
+    private:
+        std::unordered_map<std::string, int, TextHash, std::equal_to<>> m_byName;
+        size_t m_taken = 0;
+        uint64_t m_stamp = 0;
+    };
+
     // 1-based line and column of a position; counts on from the last position asked
     // for, so notes on every statement keep the read linear.
     void LineAndColumn(size_t position, int& line, int& column);
@@ -143,4 +174,7 @@ private:
     std::unordered_set<std::string, TextHash, std::equal_to<>> m_keptAttributes;
     std::unordered_map<int64_t, std::vector<CMSGData*>> m_messagesById; // in file order
     mutable std::unordered_map<int64_t, std::vector<CMSGData*>> m_writingOrderById; // repeated identifiers
+    mutable std::unordered_map<const CMSGData*, GrowingNameIndex> m_signalsByMessage;
+    mutable std::unordered_map<const void*, GrowingNameIndex> m_definitionsByList;
+    mutable GrowingNameIndex m_envVariablesByName;
 };
