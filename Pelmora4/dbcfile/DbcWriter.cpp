@@ -321,6 +321,21 @@ void DbcWriter::FindSharedIdentifiers()
         if (count[message->m_id] > 1)
             m_sharedIdentifiers[message->m_id].push_back(message);
     }
+    // Once per signal, not once per statement that names one: a message of 100,000
+    // signals must not be searched for each of them.
+    m_addressableSharedSignals.clear();
+    for (const auto& [id, messages] : m_sharedIdentifiers) {
+        std::unordered_set<std::string_view> earlier;
+        for (const CMSGData* message : messages) {
+            std::vector<std::string_view> names;
+            ForEachSignal(*message, [&](const CSIGData& signal) {
+                if (!earlier.count(signal.m_name))
+                    m_addressableSharedSignals.insert(&signal);
+                names.push_back(signal.m_name);
+            });
+            earlier.insert(names.begin(), names.end());
+        }
+    }
 }
 
 bool DbcWriter::AddressableByIdentifier(const CMSGData& message) const
@@ -331,14 +346,8 @@ bool DbcWriter::AddressableByIdentifier(const CMSGData& message) const
 
 bool DbcWriter::AddressableByIdentifier(const CMSGData& message, const CSIGData& signal) const
 {
-    auto shared = m_sharedIdentifiers.find(message.m_id);
-    if (shared == m_sharedIdentifiers.end())
-        return true;
-    for (const CMSGData* candidate : shared->second) {
-        if (m_manager.FindSignalInMessage(candidate, signal.m_name))
-            return candidate == &message;
-    }
-    return false;
+    // (A message no node sends is not written, and takes no part.)
+    return !m_sharedIdentifiers.count(message.m_id) || m_addressableSharedSignals.count(&signal);
 }
 
 void DbcWriter::WriteMessages()

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CDBCDataElementManager;
@@ -93,5 +94,8 @@ private:
     // Identifiers that more than one written message has, with those messages in
     // writing order.
     std::unordered_map<int64_t, std::vector<const CMSGData*>> m_sharedIdentifiers;
+    // The signals of those messages that "<identifier> <name>" is about: no earlier
+    // message of the identifier has a signal of the name.
+    std::unordered_set<const CSIGData*> m_addressableSharedSignals;
     std::vector<const std::string*> m_receiverNames; // reused for every signal line
 };
