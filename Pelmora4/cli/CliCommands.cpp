@@ -1,9 +1,9 @@
 #include "CliCommands.h"
 
-#include "BoundedRead.h"
 #include "CliArguments.h"
 #include "CliExit.h"
 #include "CliHelp.h"
+#include "CliInput.h"
 #include "EditOperations.h"
 #include "ModelJson.h"
 
@@ -11,11 +11,9 @@
 #include "dbcfile/DatabaseCheck.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CodePage.h"
-#include "model/EncodingGuess.h"
 #include "model/TextNumbers.h"
 
 #include <algorithm>
-#include <clocale>
 #include <memory>
 #include <optional>
 
@@ -66,48 +64,10 @@ struct Settings {
     std::vector<CliArguments::Option> operations;
 };
 
-// The encoding of the system locale (only the character type category: number
-// formatting must stay "C"), or UTF-8 if iconv does not know it.
-std::string SystemEncodingName()
-{
-    std::setlocale(LC_CTYPE, "");
-    std::string name = CodePage::SystemEncodingName();
-    return CodePage::IsKnown(name) ? name : "UTF-8";
-}
-
-// As the program does: UTF-8 for a file that is valid UTF-8, else the locale's code page
-// (or, where the locale gives UTF-8, the region's usual code page for DBC files).
-std::string DetectedEncoding(std::string_view bytes)
-{
-    const std::string localeEncoding = SystemEncodingName(); // sets LC_CTYPE from the environment
-    const char* localeName = std::setlocale(LC_CTYPE, nullptr);
-    return EncodingGuess::ForFile(bytes, EncodingGuess::DefaultCodePage(localeEncoding, localeName ? localeName : ""));
-}
-
-// Reads the input file once (never more than the size limit) into `manager`, in the
-// encoding named or detected from its bytes. On failure prints where and why
-// ("path:line:column: text", the name it quotes converted from the file's encoding).
 std::optional<CliExit> ReadInput(CDBCDataElementManager& manager, const Settings& settings,
     std::unique_ptr<CodePage>& encoding, std::ostream& err)
 {
-    const std::string& path = settings.files.front();
-    std::string bytes;
-    std::string reason;
-    if (!ReadBounded(path, settings.maxBytes, bytes, &reason)) {
-        err << path << ": " << reason << "\n";
-        return CliExit::Unreadable;
-    }
-    encoding = CodePage::Open(settings.encodingName.empty() ? DetectedEncoding(bytes) : settings.encodingName);
-    if (!encoding)
-        encoding = CodePage::Open("UTF-8");
-    if (manager.m_fileOp->ReadDbc(bytes) == DBCFileOperation::kReadSuccess)
-        return std::nullopt;
-    const DbcReadError& error = manager.m_fileOp->LastError();
-    err << path;
-    if (error.line > 0)
-        err << ":" << error.line << ":" << error.column;
-    err << ": " << DbcErrorText(error.code, encoding->ToUtf8(error.subject)) << "\n";
-    return CliExit::Unreadable;
+    return ReadDatabase(manager, {settings.files.front(), settings.encodingName, settings.maxBytes}, encoding, err);
 }
 
 // How a saved file is written. The choice is made here alone, for every command that
