@@ -5,6 +5,7 @@
 #include "CliHelp.h"
 #include "CliInput.h"
 #include "EditOperations.h"
+#include "FrameCommands.h"
 #include "ModelJson.h"
 
 #include "dbcfile/DBCFileOperation.h"
@@ -14,6 +15,8 @@
 #include "model/TextNumbers.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -28,23 +31,32 @@ constexpr CliArguments::OptionSpec kGeneralOptions[] = {
     {"--encoding", 1},
     {"--max-size", 1},
     {"--normalize", 0},
+    {"--json", 0},
+    {"--payload", 1},
+    {"--batch", 1},
 };
 
 struct Command {
     std::string_view name;
     std::string_view arguments; // what it takes, as a wrong command line is told
-    size_t positionals;         // how many files it takes
+    size_t positionals;         // how many arguments it takes after its name
+    size_t morePositionals;     // how many more it may take
     std::vector<std::string_view> options;
     bool edits;                 // takes the edit operations
 };
 
+constexpr size_t kAnyNumber = SIZE_MAX / 2;
+
 const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands = {
-        {"check", "FILE", 1, {"--encoding", "--max-size"}, false},
-        {"dump", "FILE", 1, {"--encoding", "--max-size"}, false},
-        {"resave", "IN OUT", 2, {"--encoding", "--max-size", "--normalize"}, false},
-        {"edit", "IN OUT OPERATION...", 2, {"--encoding", "--max-size", "--normalize"}, true},
+        {"check", "FILE", 1, 0, {"--encoding", "--max-size"}, false},
+        {"dump", "FILE", 1, 0, {"--encoding", "--max-size"}, false},
+        {"resave", "IN OUT", 2, 0, {"--encoding", "--max-size", "--normalize"}, false},
+        {"edit", "IN OUT OPERATION...", 2, 0, {"--encoding", "--max-size", "--normalize"}, true},
+        {"decode", "FILE ID HEX (or FILE --batch LIST)", 1, 2, {"--encoding", "--max-size", "--json", "--batch"}, false},
+        {"encode", "FILE ID SIG=VALUE...", 3, kAnyNumber, {"--encoding", "--max-size", "--payload"}, false},
+        {"decode-log", "FILE LOG", 2, 0, {"--encoding", "--max-size"}, false},
     };
     return commands;
 }
@@ -169,10 +181,41 @@ CliExit Edit(const Settings& settings, std::ostream& err)
     return Save(manager, settings, err);
 }
 
+// The frame commands, once the general options are checked.
+CliExit RunFrameCommand(const std::string& name, const Settings& settings, const CliArguments::Parsed& parsed,
+    const CliStreams& streams)
+{
+    FrameCommands::Settings frame;
+    frame.database = {settings.files.front(), settings.encodingName, settings.maxBytes};
+    frame.arguments.assign(settings.files.begin() + 1, settings.files.end());
+    frame.json = parsed.Has("--json");
+    if (const auto* payload = parsed.Last("--payload"))
+        frame.payload = payload->front();
+    if (const auto* batch = parsed.Last("--batch"))
+        frame.batch = batch->front();
+    if (name == "decode") {
+        if (frame.batch ? !frame.arguments.empty() : frame.arguments.size() != 2) {
+            Usage(streams.err, "decode takes FILE ID HEX, or FILE --batch LIST");
+            return CliExit::Usage;
+        }
+        return FrameCommands::Decode(frame, streams);
+    }
+    if (name == "encode")
+        return FrameCommands::Encode(frame, streams);
+    return FrameCommands::DecodeLog(frame, streams);
+}
+
 } // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
+    return RunCli(arguments, CliStreams{std::cin, out, err, false});
+}
+
+int RunCli(const std::vector<std::string>& arguments, const CliStreams& streams)
+{
+    std::ostream& out = streams.out;
+    std::ostream& err = streams.err;
     if (arguments.empty())
         return Usage(err, "no command given");
     std::vector<CliArguments::OptionSpec> known(std::begin(kGeneralOptions), std::end(kGeneralOptions));
@@ -196,7 +239,8 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
     Settings settings;
     settings.files.assign(parsed->positionals.begin() + 1, parsed->positionals.end());
-    if (settings.files.size() != command->positionals)
+    if (settings.files.size() < command->positionals
+        || settings.files.size() > command->positionals + command->morePositionals)
         return Usage(err, name + " takes " + std::string(command->arguments));
     for (const CliArguments::Option& option : parsed->options) {
         const bool allowed = std::find(command->options.begin(), command->options.end(), option.name)
@@ -232,7 +276,9 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         result = Dump(settings, out, err);
     else if (name == "resave")
         result = Resave(settings, err);
-    else
+    else if (name == "edit")
         result = Edit(settings, err);
+    else
+        result = RunFrameCommand(name, settings, *parsed, streams);
     return ExitCode(result);
 }
