@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -273,6 +274,36 @@ VAL_ 1 Level 5 "say \"hi\"" ;
     const CliRun empty = RunTool({"decode-log", quoted, "-"}, "");
     EXPECT_EQ(empty.exitCode, 0);
     EXPECT_EQ(empty.out, "time,bus,identifier,message,signal,physical value,unit,description\r\n");
+}
+
+// The log is read in blocks of a megabyte: lines across a block's end, and a line too
+// long for a frame, must not lose or shift anything.
+TEST_F(FrameCommandsTest, DecodeLogStreamsLongLogs)
+{
+    std::string log;
+    const int frames = 40000; // about 1.4 MB
+    for (int i = 0; i < frames; ++i) {
+        log += "(" + std::to_string(1000 + i) + ".5) can0 " + (i % 2 ? "100#C409FF0200000000" : "00000400#FEFFFFFFFFFFFFFF") + "\n";
+        if (i == 20000)
+            log += "(1.0) can0 100#" + std::string(3000000, '0') + "\n";
+    }
+    const CliRun run = RunTool({"decode-log", dbc, "-"}, log);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "-:20002: the line is too long for a frame\n"
+                       "decode-log: 40000 frames decoded, 0 with an identifier the database does not know, 0 shorter "
+                       "than their message; skipped: 0 remote, 0 error frames, 1 bad lines\n");
+    std::string expected = "time,bus,identifier,message,signal,physical value,unit,description\r\n";
+    for (int i = 0; i < frames; ++i) {
+        const std::string start = std::to_string(1000 + i) + ".5,can0,";
+        if (i % 2)
+            expected += start + "100,Plain,Speed,25,km/h,\r\n" + start + "100,Plain,Temp,-41,\u00b0C,\r\n" + start
+                + "100,Plain,Gear,2,,\"Neutral, idle\"\r\n";
+        else
+            expected += start + "00000400,Big,Total,-2,,\r\n";
+    }
+    ASSERT_EQ(run.out.size(), expected.size());
+    const auto difference = std::mismatch(expected.begin(), expected.end(), run.out.begin());
+    EXPECT_EQ(difference.first, expected.end()) << "first difference at byte " << (difference.first - expected.begin());
 }
 
 TEST_F(FrameCommandsTest, DecodeBatchGivesAJsonLinePerFrame)
