@@ -44,6 +44,8 @@ const char* NotDecodedReason(SignalState state, const SignalCodec& codec)
         return "the payload is too short for it";
     case SignalState::SwitchNotReadable:
         return "the payload is too short for its multiplexer switch";
+    case SignalState::NoSwitch:
+        return "it is multiplexed, but the message has no multiplexer switch";
     case SignalState::Unusable:
         return SignalProblemText(codec.Unusable());
     case SignalState::Decoded:

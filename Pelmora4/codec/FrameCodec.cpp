@@ -84,6 +84,10 @@ void FrameCodec::Decode(std::span<const uint8_t> payload, DecodedFrame& frame) c
             continue;
         }
         if (m_muxValues[index] >= 0) {
+            if (!m_switch) {
+                decoded.state = SignalState::NoSwitch;
+                continue;
+            }
             if (!frame.switchValue) {
                 decoded.state = SignalState::SwitchNotReadable;
                 continue;

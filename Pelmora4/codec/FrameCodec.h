@@ -17,6 +17,7 @@ enum class SignalState {
     NotInPayload,       // the payload is shorter than the signal needs
     OtherMuxValue,      // multiplexed under a value the switch does not carry
     SwitchNotReadable,  // multiplexed, and the switch is not in the payload
+    NoSwitch,           // multiplexed, but the message has no multiplexer switch
     Unusable,           // its fields place it nowhere (see SignalCodec::Unusable)
 };
 

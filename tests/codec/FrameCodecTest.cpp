@@ -349,6 +349,17 @@ TEST_F(FrameCodecTest, RawAndBitsFormsCheckTheSignalsBits)
     EXPECT_EQ(payload, std::vector<uint8_t>(8, 0xFF));
 }
 
+TEST_F(FrameCodecTest, MultiplexedSignalWithoutSwitchIsNotDecoded)
+{
+    auto orphan = ReadModel("BU_: ECU\nBO_ 1 Orphan: 8 ECU\n SG_ Lost m1 : 0|8@1+ (1,0) [0|0] \"\" ECU\n"
+                            " SG_ Plain : 8|8@1+ (1,0) [0|0] \"\" ECU\n");
+    ASSERT_EQ(orphan->result, 0);
+    const FrameCodec codec(*orphan->Message(1));
+    const DecodedFrame frame = codec.Decode(std::vector<uint8_t>(8, 0x01));
+    EXPECT_EQ(frame.signals[0].state, SignalState::NoSwitch);
+    EXPECT_EQ(frame.signals[1].state, SignalState::Decoded);
+}
+
 TEST_F(FrameCodecTest, UnusableSignalsAreReportedNotRead)
 {
     auto odd = ReadModel("BU_: ECU\nBO_ 1 Odd: 8 ECU\n SG_ Long : 0|65@1+ (1,0) [0|0] \"\" ECU\n"
