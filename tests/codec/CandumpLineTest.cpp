@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,39 @@ TEST(CandumpLine, KeepsTimeAndBusAsWritten)
     EXPECT_EQ(frame.fdFlags, 3);
     EXPECT_TRUE(CandumpLine::IsBlank(" \t\r"));
     EXPECT_FALSE(CandumpLine::IsBlank(" x"));
+}
+
+} // namespace
+
+namespace {
+
+// Every prefix of good lines, and random bytes, read without fault: a frame that reads
+// has no more data than its kind holds, and its views lie inside the line.
+TEST(CandumpLine, AnyTextReadsSafely)
+{
+    std::vector<std::string> texts = {"(1436509052.249713) can0 18FEF100##1" + std::string(128, 'A') + " T",
+        "(1.5) vcan0 123#0102030405060708_9", "(2.0) can1 123#R8", "(3.0) can0 20000080#0011.2233"};
+    std::mt19937 random(5);
+    for (int i = 0; i < 2000; ++i) {
+        std::string noise(random() % 60, ' ');
+        for (char& c : noise)
+            c = "(0123456789.) #RrT_ABCDEFabcdefxyz\t\r"[random() % 37];
+        texts.push_back(noise);
+    }
+    size_t read = 0;
+    for (const std::string& text : texts) {
+        for (size_t length = 0; length <= text.size(); ++length) {
+            const std::string line = text.substr(0, length);
+            CandumpFrame frame;
+            if (CandumpLine::Parse(line, frame) != CandumpLine::Problem::None)
+                continue;
+            ++read;
+            EXPECT_LE(frame.length, frame.fd ? 64 : 8) << line;
+            EXPECT_GE(frame.bus.data(), line.data());
+            EXPECT_LE(frame.bus.data() + frame.bus.size(), line.data() + line.size());
+        }
+    }
+    EXPECT_GT(read, 50u); // the prefixes of the good lines that are whole frames
 }
 
 } // namespace
