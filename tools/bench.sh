@@ -8,13 +8,13 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_UPDATER=OFF
 cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench pelmora4-pane-bench pelmora4-editor-bench pelmora4-undo-bench pelmora4-cli -j "${BENCH_JOBS:-2}"
-build-release/bench/pelmora4-bench "$@"
-# The diagram's benchmarks draw offscreen, so they run without a display; they open the
-# shared reference file too when it can be made.
+# The core's save and frame codec benchmarks and the diagram's (which draw offscreen, so
+# they run without a display) open the shared reference file when it can be made.
 generator=../shared/tools/gen_big_dbc.py
 big=build-release/big.dbc
 if [ -f "$generator" ] && [ ! -f "$big" ]; then python3 "$generator" "$big" 3000 12; fi
 [ -f "$big" ] && export PELMORA_BIG_DBC="$big"
+build-release/bench/pelmora4-bench "$@"
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-diagram-bench "$@"
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-pane-bench "$@"
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-editor-bench "$@"
@@ -38,6 +38,20 @@ if [ -f "$generator" ]; then
     # Undo and redo on the same file, with the diagram and the element tree.
     PELMORA_BIG_DBC="$big" QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-undo-bench "$@"
     echo "$best $size" | awk '{ printf "check of big.dbc (%.1f MB): %.3f s CPU, %.1f MB/s, peak memory %.1f MB (%.1fx the file)\n", $3 / 1e6, $1, $3 / 1e6 / ($1 > 0 ? $1 : 0.001), $2 / 1024, $2 * 1024 / $3 }'
+
+    # decode-log of a candump log of 1,000,000 random frames of the reference file to CSV
+    # (into /dev/null): frames per second of CPU time (user + system) and of wall time,
+    # best of three. Goal: 300,000 frames per second or more.
+    log=build-release/big-1M.log
+    [ -f "$log" ] || python3 tools/candump_log.py "$big" "$log" 1000000
+    best=""
+    for run in 1 2 3; do
+        /usr/bin/time -f "%U %S %e" -o build-release/decode-log-time.txt build-release/Pelmora4/cli/pelmora4-cli decode-log "$big" "$log" >/dev/null 2>build-release/decode-log-err.txt
+        line=$(tail -n 1 build-release/decode-log-time.txt | awk '{ printf "%.3f %.3f", $1 + $2, $3 }')
+        best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF' | sort -n | head -1)
+    done
+    echo "$best" | awk '{ printf "decode-log of 1,000,000 frames of big.dbc: %.3f s CPU (%.0f frames/s), %.3f s wall (%.0f frames/s)\n", $1, 1e6 / ($1 > 0 ? $1 : 0.001), $2, 1e6 / ($2 > 0 ? $2 : 0.001) }'
+    tail -n 1 build-release/decode-log-err.txt
 else
     echo "no $generator: whole-process check benchmark skipped"
 fi

@@ -1,21 +1,22 @@
 #include "CliCommands.h"
 
-#include "BoundedRead.h"
 #include "CliArguments.h"
 #include "CliExit.h"
 #include "CliHelp.h"
+#include "CliInput.h"
 #include "EditOperations.h"
+#include "FrameCommands.h"
 #include "ModelJson.h"
 
 #include "dbcfile/DBCFileOperation.h"
 #include "dbcfile/DatabaseCheck.h"
 #include "model/CDBCDataElementManager.h"
 #include "model/CodePage.h"
-#include "model/EncodingGuess.h"
 #include "model/TextNumbers.h"
 
 #include <algorithm>
-#include <clocale>
+#include <cstdint>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -30,23 +31,32 @@ constexpr CliArguments::OptionSpec kGeneralOptions[] = {
     {"--encoding", 1},
     {"--max-size", 1},
     {"--normalize", 0},
+    {"--json", 0},
+    {"--payload", 1},
+    {"--batch", 1},
 };
 
 struct Command {
     std::string_view name;
     std::string_view arguments; // what it takes, as a wrong command line is told
-    size_t positionals;         // how many files it takes
+    size_t positionals;         // how many arguments it takes after its name
+    size_t morePositionals;     // how many more it may take
     std::vector<std::string_view> options;
     bool edits;                 // takes the edit operations
 };
 
+constexpr size_t kAnyNumber = SIZE_MAX / 2;
+
 const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands = {
-        {"check", "FILE", 1, {"--encoding", "--max-size"}, false},
-        {"dump", "FILE", 1, {"--encoding", "--max-size"}, false},
-        {"resave", "IN OUT", 2, {"--encoding", "--max-size", "--normalize"}, false},
-        {"edit", "IN OUT OPERATION...", 2, {"--encoding", "--max-size", "--normalize"}, true},
+        {"check", "FILE", 1, 0, {"--encoding", "--max-size"}, false},
+        {"dump", "FILE", 1, 0, {"--encoding", "--max-size"}, false},
+        {"resave", "IN OUT", 2, 0, {"--encoding", "--max-size", "--normalize"}, false},
+        {"edit", "IN OUT OPERATION...", 2, 0, {"--encoding", "--max-size", "--normalize"}, true},
+        {"decode", "FILE ID HEX (or FILE --batch LIST)", 1, 2, {"--encoding", "--max-size", "--json", "--batch"}, false},
+        {"encode", "FILE ID SIG=VALUE...", 3, kAnyNumber, {"--encoding", "--max-size", "--payload"}, false},
+        {"decode-log", "FILE LOG", 2, 0, {"--encoding", "--max-size"}, false},
     };
     return commands;
 }
@@ -66,48 +76,10 @@ struct Settings {
     std::vector<CliArguments::Option> operations;
 };
 
-// The encoding of the system locale (only the character type category: number
-// formatting must stay "C"), or UTF-8 if iconv does not know it.
-std::string SystemEncodingName()
-{
-    std::setlocale(LC_CTYPE, "");
-    std::string name = CodePage::SystemEncodingName();
-    return CodePage::IsKnown(name) ? name : "UTF-8";
-}
-
-// As the program does: UTF-8 for a file that is valid UTF-8, else the locale's code page
-// (or, where the locale gives UTF-8, the region's usual code page for DBC files).
-std::string DetectedEncoding(std::string_view bytes)
-{
-    const std::string localeEncoding = SystemEncodingName(); // sets LC_CTYPE from the environment
-    const char* localeName = std::setlocale(LC_CTYPE, nullptr);
-    return EncodingGuess::ForFile(bytes, EncodingGuess::DefaultCodePage(localeEncoding, localeName ? localeName : ""));
-}
-
-// Reads the input file once (never more than the size limit) into `manager`, in the
-// encoding named or detected from its bytes. On failure prints where and why
-// ("path:line:column: text", the name it quotes converted from the file's encoding).
 std::optional<CliExit> ReadInput(CDBCDataElementManager& manager, const Settings& settings,
     std::unique_ptr<CodePage>& encoding, std::ostream& err)
 {
-    const std::string& path = settings.files.front();
-    std::string bytes;
-    std::string reason;
-    if (!ReadBounded(path, settings.maxBytes, bytes, &reason)) {
-        err << path << ": " << reason << "\n";
-        return CliExit::Unreadable;
-    }
-    encoding = CodePage::Open(settings.encodingName.empty() ? DetectedEncoding(bytes) : settings.encodingName);
-    if (!encoding)
-        encoding = CodePage::Open("UTF-8");
-    if (manager.m_fileOp->ReadDbc(bytes) == DBCFileOperation::kReadSuccess)
-        return std::nullopt;
-    const DbcReadError& error = manager.m_fileOp->LastError();
-    err << path;
-    if (error.line > 0)
-        err << ":" << error.line << ":" << error.column;
-    err << ": " << DbcErrorText(error.code, encoding->ToUtf8(error.subject)) << "\n";
-    return CliExit::Unreadable;
+    return ReadDatabase(manager, {settings.files.front(), settings.encodingName, settings.maxBytes}, encoding, err);
 }
 
 // How a saved file is written. The choice is made here alone, for every command that
@@ -209,10 +181,41 @@ CliExit Edit(const Settings& settings, std::ostream& err)
     return Save(manager, settings, err);
 }
 
+// The frame commands, once the general options are checked.
+CliExit RunFrameCommand(const std::string& name, const Settings& settings, const CliArguments::Parsed& parsed,
+    const CliStreams& streams)
+{
+    FrameCommands::Settings frame;
+    frame.database = {settings.files.front(), settings.encodingName, settings.maxBytes};
+    frame.arguments.assign(settings.files.begin() + 1, settings.files.end());
+    frame.json = parsed.Has("--json");
+    if (const auto* payload = parsed.Last("--payload"))
+        frame.payload = payload->front();
+    if (const auto* batch = parsed.Last("--batch"))
+        frame.batch = batch->front();
+    if (name == "decode") {
+        if (frame.batch ? !frame.arguments.empty() : frame.arguments.size() != 2) {
+            Usage(streams.err, "decode takes FILE ID HEX, or FILE --batch LIST");
+            return CliExit::Usage;
+        }
+        return FrameCommands::Decode(frame, streams);
+    }
+    if (name == "encode")
+        return FrameCommands::Encode(frame, streams);
+    return FrameCommands::DecodeLog(frame, streams);
+}
+
 } // namespace
 
 int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
+    return RunCli(arguments, CliStreams{std::cin, out, err, false});
+}
+
+int RunCli(const std::vector<std::string>& arguments, const CliStreams& streams)
+{
+    std::ostream& out = streams.out;
+    std::ostream& err = streams.err;
     if (arguments.empty())
         return Usage(err, "no command given");
     std::vector<CliArguments::OptionSpec> known(std::begin(kGeneralOptions), std::end(kGeneralOptions));
@@ -236,7 +239,8 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
 
     Settings settings;
     settings.files.assign(parsed->positionals.begin() + 1, parsed->positionals.end());
-    if (settings.files.size() != command->positionals)
+    if (settings.files.size() < command->positionals
+        || settings.files.size() > command->positionals + command->morePositionals)
         return Usage(err, name + " takes " + std::string(command->arguments));
     for (const CliArguments::Option& option : parsed->options) {
         const bool allowed = std::find(command->options.begin(), command->options.end(), option.name)
@@ -272,7 +276,9 @@ int RunCli(const std::vector<std::string>& arguments, std::ostream& out, std::os
         result = Dump(settings, out, err);
     else if (name == "resave")
         result = Resave(settings, err);
-    else
+    else if (name == "edit")
         result = Edit(settings, err);
+    else
+        result = RunFrameCommand(name, settings, *parsed, streams);
     return ExitCode(result);
 }

@@ -4,11 +4,13 @@
 #include <exception>
 #include <iostream>
 
+#include <unistd.h>
+
 int main(int argc, char** argv)
 {
     try {
         std::vector<std::string> arguments(argv + 1, argv + argc);
-        return RunCli(arguments, std::cout, std::cerr);
+        return RunCli(arguments, CliStreams{std::cin, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1});
     } catch (const std::exception& error) {
         std::cerr << "pelmora4-cli: " << error.what() << "\n";
         return ExitCode(CliExit::Internal);

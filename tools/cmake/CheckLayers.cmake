@@ -1,7 +1,7 @@
 # Fails when a source file of a layer includes a header of a layer above it or beside
 # it. Called as a build step of each library (cmake -P), and by a test on fixtures.
 #   -DLAYER=<core|common|editors|diagram|panes>  -DFILES=<;-separated list of sources>
-# core (model, dbcfile) includes no Qt and no GUI folder; common includes no app,
+# core (model, dbcfile, codec) includes no Qt and no GUI folder; common includes no app,
 # editors, diagram or panes; the editors include no app, diagram or panes (their callers
 # hand them what they edit); the diagram may open the editors; diagram and panes include
 # neither app nor each other.

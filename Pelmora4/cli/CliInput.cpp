@@ -1,0 +1,56 @@
+#include "CliInput.h"
+
+#include "BoundedRead.h"
+
+#include "dbcfile/DBCFileOperation.h"
+#include "model/CDBCDataElementManager.h"
+#include "model/CodePage.h"
+#include "model/EncodingGuess.h"
+
+#include <clocale>
+#include <ostream>
+
+namespace {
+
+// The encoding of the system locale (only the character type category: number
+// formatting must stay "C"), or UTF-8 if iconv does not know it.
+std::string SystemEncodingName()
+{
+    std::setlocale(LC_CTYPE, "");
+    std::string name = CodePage::SystemEncodingName();
+    return CodePage::IsKnown(name) ? name : "UTF-8";
+}
+
+// As the program does: UTF-8 for a file that is valid UTF-8, else the locale's code page
+// (or, where the locale gives UTF-8, the region's usual code page for DBC files).
+std::string DetectedEncoding(std::string_view bytes)
+{
+    const std::string localeEncoding = SystemEncodingName(); // sets LC_CTYPE from the environment
+    const char* localeName = std::setlocale(LC_CTYPE, nullptr);
+    return EncodingGuess::ForFile(bytes, EncodingGuess::DefaultCodePage(localeEncoding, localeName ? localeName : ""));
+}
+
+} // namespace
+
+std::optional<CliExit> ReadDatabase(CDBCDataElementManager& manager, const DatabaseInput& input,
+    std::unique_ptr<CodePage>& encoding, std::ostream& err)
+{
+    const std::string& path = input.path;
+    std::string bytes;
+    std::string reason;
+    if (!ReadBounded(path, input.maxBytes, bytes, &reason)) {
+        err << path << ": " << reason << "\n";
+        return CliExit::Unreadable;
+    }
+    encoding = CodePage::Open(input.encodingName.empty() ? DetectedEncoding(bytes) : input.encodingName);
+    if (!encoding)
+        encoding = CodePage::Open("UTF-8");
+    if (manager.m_fileOp->ReadDbc(bytes) == DBCFileOperation::kReadSuccess)
+        return std::nullopt;
+    const DbcReadError& error = manager.m_fileOp->LastError();
+    err << path;
+    if (error.line > 0)
+        err << ":" << error.line << ":" << error.column;
+    err << ": " << DbcErrorText(error.code, encoding->ToUtf8(error.subject)) << "\n";
+    return CliExit::Unreadable;
+}
