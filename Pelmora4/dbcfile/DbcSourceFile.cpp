@@ -194,6 +194,24 @@ private:
         return kind == DbcStatementKind::Message || kind == DbcStatementKind::Transmitters;
     }
 
+    // Whether statements of the kind may name a node: what they say can depend on which
+    // nodes exist when they are read.
+    static bool MayNameNodes(DbcStatementKind kind)
+    {
+        switch (kind) {
+        case DbcStatementKind::NodeList:
+        case DbcStatementKind::Message:
+        case DbcStatementKind::Signal:
+        case DbcStatementKind::Transmitters:
+        case DbcStatementKind::Comment:
+        case DbcStatementKind::AttributeValue:
+        case DbcStatementKind::Kept:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     // Where nodes came into the model as statements named them, a changed, new or
     // removed message or transmitter list may change their order when read: asked to,
     // the node list is then written in full, before the first of those statements, so
@@ -245,8 +263,9 @@ private:
             // Several statements of one thing read in an order a node list that moves,
             // comes in or names more nodes changes (a comment of a node is decided once
             // the node exists): written as one, or not at all when the model holds nothing
-            // of it.
-            const bool regroup = (m_pinNodes || m_nodeListComesIn || m_nodeListNamesMore) && SpanNext(firstSpan) != kNone;
+            // of it. Statements that name no node read as before.
+            const bool regroup = (m_pinNodes || m_nodeListComesIn || m_nodeListNamesMore) && MayNameNodes(key.kind)
+                && SpanNext(firstSpan) != kNone;
             if (now == kNone) {
                 // Gone from the model, or never written by the writer (kept as it stands).
                 bool keep = !read && !regroup && StillAddressed(key);
