@@ -255,21 +255,31 @@ void FramePanel::EncodeValue(const SignalValue& value, const QString& asked)
         }
         return;
     }
-    QStringList told;
-    for (const EncodedSignal& encoded : result.values) {
-        if (encoded.switchSetForIt)
-            told << QStringLiteral("多路选择开关 %1 设为 %2").arg(SignalName(encoded.signal), FrameTexts::RawText(encoded.value.raw));
-        else if (encoded.value.rounded)
-            told << QStringLiteral("%1 的 %2 取整为 %3（原始值 %4）")
-                        .arg(SignalName(encoded.signal), asked, FrameTexts::PhysicalText(encoded.value.physical),
-                            FrameTexts::RawText(encoded.value.raw));
-    }
-    m_encodeNote = told.join(QStringLiteral("；"));
+    const std::optional<int64_t> switchBefore = m_frame.switchValue;
     m_payload = std::move(payload);
     m_settingPayload = true;
     m_payloadEdit->setText(PayloadHex::Format(m_payload));
     m_settingPayload = false;
-    Decode();
+    m_codec->Decode(m_payload, m_frame);
+
+    QStringList told;
+    for (const EncodedSignal& encoded : result.values) {
+        const DecodedSignal& now = DecodedSignals(m_frame)[encoded.signal];
+        // The switch comes last in the result, first in what is told.
+        if (encoded.switchSetForIt && switchBefore != encoded.value.raw.AsSigned())
+            told.prepend(QStringLiteral("多路选择开关 %1 设为 %2").arg(SignalName(encoded.signal), FrameTexts::RawText(encoded.value.raw)));
+        if (encoded.value.rounded)
+            told << QStringLiteral("%1 的 %2 取整为 %3（原始值 %4）")
+                        .arg(SignalName(encoded.signal), asked, FrameTexts::PhysicalText(encoded.value.physical),
+                            FrameTexts::RawText(encoded.value.raw));
+        // Signals sharing bits (the grid frames them in red): the one written last wins.
+        if (now.state == SignalState::Decoded && now.raw != encoded.value.raw)
+            told << QStringLiteral("%1 与其他信号共用位，写入原始值 %2 后读回 %3")
+                        .arg(SignalName(encoded.signal), FrameTexts::RawText(encoded.value.raw), FrameTexts::RawText(now.raw));
+    }
+    m_encodeNote = told.join(QStringLiteral("；"));
+    m_rows->FrameChanged();
+    ShowNotes();
 }
 
 void FramePanel::OnSelectionChanged()

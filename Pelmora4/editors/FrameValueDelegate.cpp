@@ -2,6 +2,7 @@
 
 #include "FrameSignalModel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -33,6 +34,8 @@ void FrameValueDelegate::setEditorData(QWidget* editor, const QModelIndex& index
         combo->clear();
         combo->addItems(index.data(FrameSignalModel::kDescriptionsRole).toStringList());
         combo->setCurrentIndex(index.data(Qt::EditRole).toInt());
+        // The list opens as wide as its texts, not as narrow as the column.
+        combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) + 2 * combo->view()->frameWidth());
         return;
     }
     if (auto* edit = qobject_cast<QLineEdit*>(editor)) {

@@ -24,7 +24,8 @@
 namespace {
 
 // Plain Intel and Motorola signals with value descriptions (one beyond its 16 bits),
-// a multiplexed message and one shorter than a signal needs.
+// multiplexed messages (one with extended multiplexing, one with a signal on the
+// switch's bits) and one shorter than a signal needs.
 const char* PanelDbc()
 {
     return R"(BU_: ECU TCU
@@ -46,6 +47,9 @@ BO_ 400 Nested: 8 ECU
  SG_ Leaf m2 : 16|8@1+ (1,0) [0|0] "" TCU
 VAL_ 100 Speed 0 "Stop" 70000 "Overflow" ;
 VAL_ 100 Gear 0 "P" 1 "R" 2 "N" 3 "D" 4 "Reserved" 5 "Reserved" 4095 "Invalid" ;
+BO_ 500 Shared: 2 ECU
+ SG_ Sel M : 0|4@1+ (1,0) [0|0] "" TCU
+ SG_ Part m3 : 2|4@1+ (1,0) [0|0] "" TCU
 SG_MUL_VAL_ 400 Leaf Inner 2-2;
 )";
 }
@@ -362,10 +366,27 @@ TEST(FramePanel, TheSwitchValueChoosesTheMultiplexedRows)
     EXPECT_EQ(panel.Row("PageC"), (QStringList{"PageC(2)", "21", "10.5", "%", "", ""}));
     EXPECT_TRUE(panel.Grey("PageB"));
     EXPECT_EQ(panel.Frame().StatusLabel()->text(), QStringLiteral("多路选择开关 Mode = 2；多路选择开关 Mode 设为 2"));
+    panel.EnterPhysical("PageC", "1"); // the switch has the value already: nothing to tell
+    EXPECT_EQ(panel.PayloadText(), "02 34 02 00 00 00 00 00");
+    EXPECT_EQ(panel.Frame().StatusLabel()->text(), QStringLiteral("多路选择开关 Mode = 2"));
     // A switch value no signal uses: every multiplexed row is grey.
     panel.TypePayload("0F 00 00 00 00 00 00 00");
     for (const char* name : {"PageA", "PageB", "PageC"})
         EXPECT_TRUE(panel.Grey(name)) << name;
+    EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
+}
+
+// A signal on the switch's bits loses them to the switch set for it: what the payload
+// holds afterwards is told.
+TEST(FramePanel, ASignalSharingTheSwitchsBitsIsReadBackAsSent)
+{
+    MessageRecorder recorder;
+    PanelOn panel(500);
+    panel.EnterPhysical("Part", "15"); // bits 2..5 all ones, then Sel = 3 in bits 0..3
+    EXPECT_EQ(panel.PayloadText(), "33 00");
+    EXPECT_EQ(panel.Cell("Part", FrameSignalModel::kRaw), "12");
+    EXPECT_EQ(panel.Frame().StatusLabel()->text(),
+        QStringLiteral("多路选择开关 Sel = 3；多路选择开关 Sel 设为 3；Part 与其他信号共用位，写入原始值 15 后读回 12"));
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
 }
 
