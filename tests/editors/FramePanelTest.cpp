@@ -268,6 +268,7 @@ TEST(FramePanel, APhysicalValueTypedIsEncodedIntoThePayload)
 {
     MessageRecorder recorder;
     PanelOn panel(100);
+    const std::string before = panel.document.model->Write();
     panel.TypePayload("00 00 00 FF FF 00 00 00"); // Gear all ones; bits around it must stay
     panel.EnterPhysical("Speed", "12.3");
     EXPECT_EQ(panel.PayloadText(), "7B 00 00 FF FF 00 00 00");
@@ -288,6 +289,9 @@ TEST(FramePanel, APhysicalValueTypedIsEncodedIntoThePayload)
     EXPECT_EQ(panel.PayloadText(), "7B 00 F6 E0 05 00 00 00");
     EXPECT_EQ(panel.Cell("Gear", FrameSignalModel::kDescription), "N");
     EXPECT_TRUE(recorder.messages.isEmpty()) << recorder.messages.join('\n').toStdString();
+    // The payload is the panel's: the document is neither changed nor told of an edit.
+    EXPECT_EQ(panel.document.model->Write(), before);
+    EXPECT_TRUE(panel.document.steps.isEmpty());
 }
 
 TEST(FramePanel, AValueTheBitsCannotHoldIsRefusedWithTheReason)
