@@ -4,6 +4,7 @@
 #include "CMSGSIGStatic1.h"
 #include "CSIGDataValDes.h"
 #include "EditorTexts.h"
+#include "FramePanel.h"
 #include "SignalDiagramLink.h"
 #include "SignalFieldsPanel.h"
 #include "common/DocumentEdits.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -55,6 +57,8 @@ CMSGEditDlg::CMSGEditDlg(DocumentEdits& document, CMSGData& message, SignalDiagr
     , m_save(new QPushButton(QStringLiteral("保存修改"), this))
     , m_delete(new QPushButton(QStringLiteral("删除选择信号"), this))
     , m_close(new QPushButton(QStringLiteral("退出"), this))
+    , m_frame(new FramePanel(document.Codec(), this))
+    , m_splitter(new QSplitter(Qt::Vertical, this))
 {
     setWindowTitle(QStringLiteral("信号编辑器"));
     m_tree->setHeaderHidden(true);
@@ -83,14 +87,25 @@ CMSGEditDlg::CMSGEditDlg(DocumentEdits& document, CMSGData& message, SignalDiagr
     buttons->addWidget(m_delete);
     buttons->addWidget(m_close);
 
+    // The tree and the grid above, the frame panel below them (the splitter between
+    // gives either more room); the signal's fields on the right, full height.
+    auto* upper = new QWidget(this);
+    auto* upperLayout = new QHBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->addLayout(treeColumn, 2);
+    upperLayout->addLayout(gridColumn, 3);
+    m_splitter->addWidget(upper);
+    m_splitter->addWidget(m_frame);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setStretchFactor(0, 3);
+    m_splitter->setStretchFactor(1, 2);
+
     auto* layout = new QGridLayout(this);
-    layout->addLayout(treeColumn, 0, 0);
-    layout->addLayout(gridColumn, 0, 1);
-    layout->addWidget(m_panel, 0, 2);
-    layout->addLayout(buttons, 1, 0, 1, 3);
-    layout->setColumnStretch(0, 2);
+    layout->addWidget(m_splitter, 0, 0);
+    layout->addWidget(m_panel, 0, 1);
+    layout->addLayout(buttons, 1, 0, 1, 2);
+    layout->setColumnStretch(0, 5);
     layout->setColumnStretch(1, 3);
-    layout->setColumnStretch(2, 3);
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CMSGEditDlg::OnCurrentItemChanged);
     connect(m_panel->ApplyButton(), &QPushButton::clicked, this, &CMSGEditDlg::Apply);
@@ -99,8 +114,14 @@ CMSGEditDlg::CMSGEditDlg(DocumentEdits& document, CMSGData& message, SignalDiagr
     connect(m_change, &QPushButton::clicked, this, &CMSGEditDlg::ChangeMuxValue);
     connect(m_close, &QPushButton::clicked, this, &CMSGEditDlg::accept);
     connect(m_switchValues, &QComboBox::activated, this, &CMSGEditDlg::OnSwitchValueChosen);
-    connect(m_panel->ValuePage(), &CSIGDataValDes::edited, this,
-        [this](const QString& step) { m_document.CommitEdit(step); });
+    connect(m_panel->ValuePage(), &CSIGDataValDes::edited, this, [this](const QString& step) {
+        m_frame->Rebuild(); // the codec points at the value descriptions that changed
+        m_document.CommitEdit(step);
+    });
+    connect(m_frame, &FramePanel::signalMarked, this, [this](const CSIGData*, const PayloadBits& bits) {
+        m_grid->SetMarkedBits(bits);
+        m_grid->RepaintGrid();
+    });
 
     FillTree();
     FillSwitchValues();
@@ -109,7 +130,8 @@ CMSGEditDlg::CMSGEditDlg(DocumentEdits& document, CMSGData& message, SignalDiagr
     m_message.BuildBitMap(-1);
     m_panel->Load(Model(), nullptr);
     EnableSwitchTo(false);
-    resize(1100, 600);
+    m_frame->SetMessage(&m_message);
+    resize(1100, 760);
     m_grid->LayoutGrid();
 }
 
@@ -261,6 +283,8 @@ void CMSGEditDlg::Committed(CSIGData& signal, const QString& step)
 {
     if (QTreeWidgetItem* item = ItemOf(&signal))
         item->setText(0, ItemText(signal));
+    // The same payload decoded by the new layout (the codec is built again from it).
+    m_frame->Rebuild();
     m_grid->RepaintGrid();
     if (m_diagram)
         m_diagram->SignalChanged(signal);
@@ -320,6 +344,7 @@ void CMSGEditDlg::DeleteSelected()
         m_document.RemoveTreeItem(signal);
         Model().DeleteElement(signal);
     }
+    m_frame->Rebuild(); // before anything paints: the codec pointed at the signal
     m_message.BuildBitMap(m_switchSelection);
     FillTree();
     FillSwitchValues();

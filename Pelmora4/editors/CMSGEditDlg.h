@@ -11,9 +11,11 @@ class CMSGData;
 class CMSGSIGStatic1;
 class CSIGData;
 class DocumentEdits;
+class FramePanel;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTreeWidget;
 class QTreeWidgetItem;
 class SignalDiagramLink;
@@ -23,6 +25,9 @@ class SignalFieldsPanel;
 // grid of the whole message, and the fields of the selected signal. "应用" stores the
 // layout fields, "保存修改" every field, "删除选择信号" deletes the signal and "更改" puts
 // a multiplexed signal under another value; each is one edit of the document at once.
+// Below the tree and the grid, "报文解码" decodes a payload typed or encoded there with
+// the message as it stands after each edit, and marks the selected signal's bits in
+// the grid.
 class CMSGEditDlg : public QDialog, public SignalGridHost {
     Q_OBJECT
 public:
@@ -50,6 +55,8 @@ public:
     QPushButton* SaveButton() const { return m_save; }
     QPushButton* DeleteButton() const { return m_delete; }
     QPushButton* CloseButton() const { return m_close; }
+    // "报文解码": a payload of the message decoded, below the tree and the grid.
+    FramePanel* Frame() const { return m_frame; }
 
     // "退出" (OK) and the window's close box (cancel) first ask what to do with typed
     // fields the selected signal does not hold.
@@ -96,4 +103,6 @@ private:
     QPushButton* m_save;
     QPushButton* m_delete;
     QPushButton* m_close;
+    FramePanel* m_frame;
+    QSplitter* m_splitter;
 };

@@ -250,6 +250,7 @@ void CMSGSIGStatic::PaintPicture()
         PaintShape(painter, shape);
     painter.setRenderHint(QPainter::Antialiasing, false);
     PaintOverlaps(painter);
+    PaintMarks(painter);
 }
 
 void CMSGSIGStatic::PaintBackground(QPainter& painter) const
@@ -330,6 +331,25 @@ void CMSGSIGStatic::PaintOverlaps(QPainter& painter) const
         painter.fillRect(cell.left(), cell.bottom() - 1, cell.width(), 2, Qt::red);
         painter.fillRect(cell.left(), cell.top(), 2, cell.height(), Qt::red);
         painter.fillRect(cell.right() - 1, cell.top(), 2, cell.height(), Qt::red);
+    });
+}
+
+void CMSGSIGStatic::PaintMarks(QPainter& painter) const
+{
+    const GridGeometry& g = m_geometry;
+    const int cells = g.rowCount * 8;
+    QColor fill = MarkColour();
+    fill.setAlpha(40);
+    m_marked.ForEach([&](int index) {
+        if (index >= cells)
+            return;
+        // Inside the overlap frame's two pixels, so both show.
+        const QRect cell = QRect(g.CellLeft(index % 8), g.RowTop(index / 8), g.bitWidth, g.rowHeight).adjusted(2, 2, -2, -2);
+        painter.fillRect(cell, fill);
+        painter.fillRect(cell.left(), cell.top(), cell.width(), 2, MarkColour());
+        painter.fillRect(cell.left(), cell.bottom() - 1, cell.width(), 2, MarkColour());
+        painter.fillRect(cell.left(), cell.top(), 2, cell.height(), MarkColour());
+        painter.fillRect(cell.right() - 1, cell.top(), 2, cell.height(), MarkColour());
     });
 }
 

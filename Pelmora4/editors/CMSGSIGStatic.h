@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SignalShapes.h"
+#include "model/PayloadBits.h"
 
 #include <QFont>
 #include <QImage>
@@ -31,6 +32,12 @@ public:
     void SetFocusSignal(CSIGData* focus);
     CSIGData* FocusSignal() const { return m_focus; }
     CMSGData* Message() const { return m_message; }
+    // Payload bits (byte * 8 + bit) marked over the signals: a light fill and a blue
+    // frame inside each cell (the message editor's frame panel marks the selected
+    // signal's bits). Shown at the next repaint.
+    void SetMarkedBits(const PayloadBits& bits) { m_marked = bits; }
+    const PayloadBits& MarkedBits() const { return m_marked; }
+    static QColor MarkColour() { return QColor(0, 70, 220); }
     // Computes the geometry from the widget's size and the message's length.
     void LayoutGrid();
     // Rebuilds the picture from the model and shows it at once.
@@ -88,6 +95,7 @@ private:
     void PaintBackground(class QPainter& painter) const;
     void PaintShape(QPainter& painter, const SignalShape& shape) const;
     void PaintOverlaps(QPainter& painter) const;
+    void PaintMarks(QPainter& painter) const;
     void UpdateTip(QPoint widgetPos, QPoint globalPos);
     QString NameOf(const CSIGData& signal) const;
 
@@ -101,6 +109,7 @@ private:
     QImage m_background; // the grid without signals, painted at layout
     QImage m_picture;
     QString m_tipText;
+    PayloadBits m_marked;
     QScrollBar* m_scrollBar = nullptr;
     int m_scrollOffset = 0;
 };
