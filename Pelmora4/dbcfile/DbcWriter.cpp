@@ -400,6 +400,10 @@ void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
     line += signal.m_byteOrder == BYTE_ORDER_INTEL ? "@1" : "@0";
     line += signal.m_isSigned ? "- (" : "+ (";
     int type = signal.m_valueType;
+    // An IEEE single is told by SIG_VALTYPE_, which cannot name a signal its identifier
+    // and name do not address: such a line reads back as a real, so it is written as one.
+    if (type == 1 && !AddressableByIdentifier(message, signal))
+        type = 2;
     line += ScalingNumber(signal.m_factor, type);
     line += ',';
     line += ScalingNumber(signal.m_offset, type);
