@@ -56,9 +56,9 @@ void BM_DecodeReferenceFrames(benchmark::State& state)
     for (auto _ : state) {
         for (const Frame& frame : frames) {
             frame.codec->Decode(frame.payload, decoded);
-            for (const DecodedSignal& signal : decoded.signals)
+            for (const DecodedSignal& signal : decoded.values)
                 decodedSignals += signal.state == SignalState::Decoded;
-            benchmark::DoNotOptimize(decoded.signals.data());
+            benchmark::DoNotOptimize(decoded.values.data());
         }
     }
     const double count = static_cast<double>(state.iterations()) * static_cast<double>(frames.size());

@@ -110,8 +110,8 @@ public:
         m_row += frame.identifierText;
         m_row += ',';
         m_row += fields.message;
-        for (size_t index = 0; index < decoded.signals.size(); ++index) {
-            const DecodedSignal& signal = decoded.signals[index];
+        for (size_t index = 0; index < decoded.values.size(); ++index) {
+            const DecodedSignal& signal = decoded.values[index];
             if (signal.state != SignalState::Decoded)
                 continue;
             m_buffer += m_row;

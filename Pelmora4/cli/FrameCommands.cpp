@@ -92,8 +92,8 @@ Json FrameJson(const FrameCodec& codec, const DecodedFrame& frame, const CodePag
     json["id"] = message.m_id;
     Json signalList = Json::array();
     Json notDecoded = Json::array();
-    for (size_t index = 0; index < frame.signals.size(); ++index) {
-        const DecodedSignal& decoded = frame.signals[index];
+    for (size_t index = 0; index < frame.values.size(); ++index) {
+        const DecodedSignal& decoded = frame.values[index];
         const SignalCodec& signalCodec = codec.SignalAt(index);
         const CSIGData& signal = signalCodec.Signal();
         if (decoded.state != SignalState::Decoded) {
@@ -126,8 +126,8 @@ void PrintFrame(const FrameCodec& codec, const DecodedFrame& frame, const CodePa
     std::ostream& err)
 {
     const std::string messageName = encoding.ToUtf8(codec.Message().m_name);
-    for (size_t index = 0; index < frame.signals.size(); ++index) {
-        const DecodedSignal& decoded = frame.signals[index];
+    for (size_t index = 0; index < frame.values.size(); ++index) {
+        const DecodedSignal& decoded = frame.values[index];
         const SignalCodec& signalCodec = codec.SignalAt(index);
         const CSIGData& signal = signalCodec.Signal();
         const std::string name = encoding.ToUtf8(signal.m_name);

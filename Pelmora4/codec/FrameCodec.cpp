@@ -67,7 +67,7 @@ void FrameCodec::Decode(std::span<const uint8_t> payload, DecodedFrame& frame) c
 {
     const size_t bytes = std::min(payload.size(), static_cast<size_t>(SignalPlacement::kMaxBytes));
     const uint8_t* data = payload.data();
-    frame.signals.resize(m_signals.size());
+    frame.values.resize(m_signals.size());
     frame.switchValue.reset();
     frame.extendedMultiplexingNotApplied = m_extendedMultiplexing;
     frame.payloadBytes = bytes;
@@ -76,7 +76,7 @@ void FrameCodec::Decode(std::span<const uint8_t> payload, DecodedFrame& frame) c
 
     for (size_t index = 0; index < m_signals.size(); ++index) {
         const SignalCodec& codec = m_signals[index];
-        DecodedSignal& decoded = frame.signals[index];
+        DecodedSignal& decoded = frame.values[index];
         decoded.description = nullptr;
         decoded.inRange = true;
         if (codec.Unusable() != SignalProblem::None) {

@@ -31,7 +31,7 @@ struct DecodedSignal {
 
 // One decoded frame: an entry for every signal of the message, in the codec's order.
 struct DecodedFrame {
-    std::vector<DecodedSignal> signals;
+    std::vector<DecodedSignal> values; // (not "signals": Qt makes that word a macro)
     std::optional<int64_t> switchValue; // the raw value of the multiplexer switch, if read
     // The message uses extended multiplexing (SG_MUL_VAL_, switches under switches):
     // signals were chosen by the simple multiplexer values alone.

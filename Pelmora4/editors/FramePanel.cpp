@@ -192,8 +192,8 @@ void FramePanel::ShowNotes()
     if (m_codec && m_frame.extendedMultiplexingNotApplied)
         notes << QStringLiteral("这个报文使用扩展多路复用（SG_MUL_VAL_），未予应用：信号只按简单的多路值解码。");
     QStringList beyond;
-    for (size_t index = 0; m_codec && index < DecodedSignals(m_frame).size(); ++index) {
-        if (DecodedSignals(m_frame)[index].state == SignalState::NotInPayload)
+    for (size_t index = 0; m_codec && index < m_frame.values.size(); ++index) {
+        if (m_frame.values[index].state == SignalState::NotInPayload)
             beyond << QStringLiteral("%1（需要 %2 个字节）").arg(SignalName(index)).arg(m_codec->SignalAt(index).Placement()->BytesNeeded());
     }
     if (!beyond.isEmpty())
@@ -264,7 +264,7 @@ void FramePanel::EncodeValue(const SignalValue& value, const QString& asked)
 
     QStringList told;
     for (const EncodedSignal& encoded : result.values) {
-        const DecodedSignal& now = DecodedSignals(m_frame)[encoded.signal];
+        const DecodedSignal& now = m_frame.values[encoded.signal];
         // The switch comes last in the result, first in what is told.
         if (encoded.switchSetForIt && switchBefore != encoded.value.raw.AsSigned())
             told.prepend(QStringLiteral("多路选择开关 %1 设为 %2").arg(SignalName(encoded.signal), FrameTexts::RawText(encoded.value.raw)));

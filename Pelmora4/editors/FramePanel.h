@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QtFrameCodec.h"
+#include "codec/FrameCodec.h"
 #include "model/PayloadBits.h"
 
 #include <QGroupBox>

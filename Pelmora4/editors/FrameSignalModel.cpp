@@ -1,7 +1,7 @@
 #include "FrameSignalModel.h"
 
 #include "FrameTexts.h"
-#include "QtFrameCodec.h"
+#include "codec/FrameCodec.h"
 #include "common/TextCodec.h"
 #include "model/CSIGData.h"
 #include "model/SignalEdits.h"
@@ -41,7 +41,7 @@ int FrameSignalModel::columnCount(const QModelIndex& parent) const
 
 bool FrameSignalModel::Settable(int row) const
 {
-    const SignalState state = DecodedSignals(*m_frame)[static_cast<size_t>(row)].state;
+    const SignalState state = m_frame->values[static_cast<size_t>(row)].state;
     return state == SignalState::Decoded || state == SignalState::OtherMuxValue;
 }
 
@@ -49,7 +49,7 @@ QVariant FrameSignalModel::DisplayText(int row, int column) const
 {
     const SignalCodec& codec = m_frameCodec->SignalAt(static_cast<size_t>(row));
     const CSIGData& signal = codec.Signal();
-    const DecodedSignal& decoded = DecodedSignals(*m_frame)[static_cast<size_t>(row)];
+    const DecodedSignal& decoded = m_frame->values[static_cast<size_t>(row)];
     const bool shown = decoded.state == SignalState::Decoded;
     switch (column) {
     case kName: {
@@ -85,7 +85,7 @@ QVariant FrameSignalModel::data(const QModelIndex& index, int role) const
     if (!m_frameCodec || !m_frame || !index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount)
         return {};
     const int row = index.row();
-    const DecodedSignal& decoded = DecodedSignals(*m_frame)[static_cast<size_t>(row)];
+    const DecodedSignal& decoded = m_frame->values[static_cast<size_t>(row)];
     switch (role) {
     case Qt::DisplayRole:
         return DisplayText(row, index.column());

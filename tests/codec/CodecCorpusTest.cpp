@@ -39,10 +39,10 @@ TEST(CodecCorpus, EncodingTheDecodedRawValuesGivesThePayloadBack)
                 const DecodedFrame frame = codec.Decode(payload);
                 std::vector<SignalValue> values;
                 PayloadBits covered;
-                for (size_t index = 0; index < frame.signals.size(); ++index) {
-                    if (frame.signals[index].state != SignalState::Decoded)
+                for (size_t index = 0; index < frame.values.size(); ++index) {
+                    if (frame.values[index].state != SignalState::Decoded)
                         continue;
-                    values.push_back(SignalValue::OfBits(index, frame.signals[index].raw.bits));
+                    values.push_back(SignalValue::OfBits(index, frame.values[index].raw.bits));
                     covered |= codec.SignalAt(index).Bits();
                 }
                 // Ones outside the signals must stay ones, whatever the payload held.

@@ -66,7 +66,7 @@ protected:
     }
     static const DecodedSignal& Of(const FrameCodec& codec, const DecodedFrame& frame, const char* name)
     {
-        return frame.signals.at(Index(codec, name));
+        return frame.values.at(Index(codec, name));
     }
 
     std::unique_ptr<TestModel> model;
@@ -134,7 +134,7 @@ TEST_P(DecodeTable, SignalReadsAsExpected)
     const DecodeCase& c = GetParam();
     const FrameCodec codec = Codec(c.message);
     const DecodedFrame frame = codec.Decode(c.payload);
-    ASSERT_EQ(frame.signals.size(), codec.SignalCount());
+    ASSERT_EQ(frame.values.size(), codec.SignalCount());
     const DecodedSignal& decoded = Of(codec, frame, c.signal);
     ASSERT_EQ(decoded.state, c.state);
     if (c.state != SignalState::Decoded)
@@ -157,8 +157,8 @@ TEST_F(FrameCodecTest, RawValuesAreExactTwosComplement)
 {
     const FrameCodec big = Codec(2147484672);
     const DecodedFrame frame = big.Decode(std::vector<uint8_t>{0x01, 0, 0, 0, 0, 0, 0, 0x80});
-    EXPECT_EQ(frame.signals[0].raw.AsSigned(), INT64_MIN + 1);
-    EXPECT_EQ(frame.signals[0].raw.kind, SignalNumberKind::Signed);
+    EXPECT_EQ(frame.values[0].raw.AsSigned(), INT64_MIN + 1);
+    EXPECT_EQ(frame.values[0].raw.kind, SignalNumberKind::Signed);
 
     const FrameCodec plain = Codec(256);
     const DecodedFrame temp = plain.Decode(std::vector<uint8_t>{0, 0, 0x80, 0, 0, 0, 0, 0});
@@ -270,7 +270,7 @@ TEST_P(EncodeTable, ValueBecomesRawOrIsRefused)
     EXPECT_DOUBLE_EQ(result.values[0].value.physical, c.encodedPhysical);
     EXPECT_EQ(result.values[0].value.rounded, c.rounded);
     const DecodedFrame frame = codec.Decode(payload);
-    EXPECT_EQ(frame.signals[index].raw.bits, c.bits);
+    EXPECT_EQ(frame.values[index].raw.bits, c.bits);
     const PayloadBits covered = codec.SignalAt(index).Bits();
     for (int cell = 0; cell < static_cast<int>(payload.size()) * 8; ++cell) {
         if (!covered.Has(cell)) {
@@ -356,8 +356,8 @@ TEST_F(FrameCodecTest, MultiplexedSignalWithoutSwitchIsNotDecoded)
     ASSERT_EQ(orphan->result, 0);
     const FrameCodec codec(*orphan->Message(1));
     const DecodedFrame frame = codec.Decode(std::vector<uint8_t>(8, 0x01));
-    EXPECT_EQ(frame.signals[0].state, SignalState::NoSwitch);
-    EXPECT_EQ(frame.signals[1].state, SignalState::Decoded);
+    EXPECT_EQ(frame.values[0].state, SignalState::NoSwitch);
+    EXPECT_EQ(frame.values[1].state, SignalState::Decoded);
 }
 
 TEST_F(FrameCodecTest, UnusableSignalsAreReportedNotRead)
@@ -371,9 +371,9 @@ TEST_F(FrameCodecTest, UnusableSignalsAreReportedNotRead)
     EXPECT_EQ(codec.SignalAt(1).Unusable(), SignalProblem::FloatLength);
     EXPECT_TRUE(codec.SignalAt(0).Bits().Empty());
     const DecodedFrame frame = codec.Decode(std::vector<uint8_t>(8, 0x11));
-    EXPECT_EQ(frame.signals[0].state, SignalState::Unusable);
-    EXPECT_EQ(frame.signals[1].state, SignalState::Unusable);
-    EXPECT_EQ(frame.signals[2].state, SignalState::Decoded);
+    EXPECT_EQ(frame.values[0].state, SignalState::Unusable);
+    EXPECT_EQ(frame.values[1].state, SignalState::Unusable);
+    EXPECT_EQ(frame.values[2].state, SignalState::Decoded);
     std::vector<uint8_t> payload = codec.EmptyPayload();
     const SignalValue value = SignalValue::OfPhysical(1, 1.0);
     EXPECT_EQ(codec.Encode(std::span(&value, 1), payload).values[0].problem, SignalProblem::FloatLength);
