@@ -80,7 +80,7 @@ void FramePanel::SetMessage(const CMSGData* message)
 
 void FramePanel::Rebuild()
 {
-    const CSIGData* selected = SelectedSignal();
+    const std::optional<std::string> selected = m_selectedName;
     // The rows let go of the old codec before it goes: it may point at signals that
     // are gone already.
     m_rows->SetCodec(nullptr, nullptr);
@@ -102,11 +102,13 @@ void FramePanel::Rebuild()
     m_rows->SetCodec(m_codec.get(), &m_frame);
     m_table->resizeColumnsToContents();
     ShowNotes();
-    const int row = RowOf(selected);
-    if (row >= 0)
-        m_table->selectRow(row);
-    else
+    const std::optional<size_t> row = selected ? m_codec->FindSignal(*selected) : std::nullopt;
+    if (row)
+        m_table->selectRow(static_cast<int>(*row));
+    else {
+        m_selectedName.reset();
         emit signalMarked(nullptr, {});
+    }
 }
 
 const CSIGData* FramePanel::SelectedSignal() const
@@ -286,5 +288,6 @@ void FramePanel::OnSelectionChanged()
 {
     const CSIGData* signal = SelectedSignal();
     const int row = RowOf(signal);
+    m_selectedName = signal ? std::optional<std::string>(signal->m_name) : std::nullopt;
     emit signalMarked(signal, row >= 0 ? m_codec->SignalAt(static_cast<size_t>(row)).Bits() : PayloadBits{});
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 class CMSGData;
@@ -79,6 +81,10 @@ private:
     DecodedFrame m_frame;
     QString m_encodeNote;
     bool m_settingPayload = false;
+    // The name of the signal selected in the table, kept as it is selected: when the
+    // panel is rebuilt the old codec may point at a signal that is gone, and nothing
+    // may ask the old rows (the selection model would) which it was.
+    std::optional<std::string> m_selectedName;
 
     QLineEdit* m_payloadEdit;
     QTableView* m_table;
