@@ -175,24 +175,44 @@ bool HasKeywordForm(std::string_view word)
 // Whether the line at the cursor belongs to the new-symbol list: an empty line, an
 // indented line that starts with a keyword or a "//" comment, or a lone keyword (a
 // list written without indents), but not the bus speed or the node list, which may
-// stand alone on their lines. New symbols are keywords: an indented line of other
-// text is not one (the list would otherwise take in any such line that a removed
-// statement brings next to it).
-bool IsNewSymbolLine(const DbcCursor& cursor)
+// stand alone on their lines. After an empty line only the format's own keywords go
+// on with the list: a save that removes a statement after the list leaves an empty
+// line there, and the list must not take in the text that followed the statement.
+// Whether `position` is at the end of a line: a line feed, the end of the text, or a
+// carriage return before either (a lone carriage return is text).
+bool AtLineEnd(std::string_view text, size_t position)
+{
+    if (position >= text.size() || text[position] == '\n')
+        return true;
+    return text[position] == '\r' && (position + 1 == text.size() || text[position + 1] == '\n');
+}
+
+bool IsNewSymbolLine(const DbcCursor& cursor, bool afterEmptyLine)
 {
     DbcCursor line(cursor.Text());
     line.SetPosition(cursor.Position());
-    const bool indented = DbcCursor::IsBlank(cursor.Peek());
+    const bool indented = cursor.Peek() == ' ' || cursor.Peek() == '\t';
     line.SkipLineBlanks();
-    if (line.AtEnd() || line.Peek() == '\r' || line.Peek() == '\n')
+    if (AtLineEnd(line.Text(), line.Position()))
         return true;
     std::string_view word = line.ReadWord();
+    const bool keyword = HasKeywordForm(word)
+        && (!afterEmptyLine || DbcStatements::IsStatementKeyword(word) || word == "NS_DESC_");
     if (indented)
-        return HasKeywordForm(word) || word.substr(0, 2) == "//";
+        return keyword || (!afterEmptyLine && word.substr(0, 2) == "//");
     line.SkipLineBlanks();
-    if (line.Peek() != '\r' && line.Peek() != '\n' && !line.AtEnd())
+    if (!AtLineEnd(line.Text(), line.Position()))
         return false;
-    return HasKeywordForm(word) && word != "BS_" && word != "BU_";
+    return keyword && word != "BS_" && word != "BU_";
+}
+
+// Whether the line at the cursor holds nothing but blanks.
+bool IsEmptyLine(const DbcCursor& cursor)
+{
+    DbcCursor line(cursor.Text());
+    line.SetPosition(cursor.Position());
+    line.SkipLineBlanks();
+    return AtLineEnd(line.Text(), line.Position());
 }
 
 } // namespace
@@ -212,8 +232,11 @@ void DbcReader::ReadNewSymbols(DbcReadContext& context)
         return;
     }
     cursor.SkipLine();
-    while (!cursor.AtEnd() && IsNewSymbolLine(cursor))
+    bool afterEmptyLine = false;
+    while (!cursor.AtEnd() && IsNewSymbolLine(cursor, afterEmptyLine)) {
+        afterEmptyLine = IsEmptyLine(cursor);
         cursor.SkipLine();
+    }
 }
 
 // The bus speed is the rest of the line (often empty).
