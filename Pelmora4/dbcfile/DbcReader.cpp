@@ -172,10 +172,10 @@ bool HasKeywordForm(std::string_view word)
         [](char c) { return c == '_' || std::isupper(static_cast<unsigned char>(c)); });
 }
 
-// Whether the line at the cursor belongs to the new-symbol list: an empty line, an
-// indented line that starts with a keyword or a "//" comment, or a lone keyword (a
-// list written without indents), but not the bus speed or the node list, which may
-// stand alone on their lines. After an empty line only the format's own keywords go
+// Whether the line at the cursor belongs to the new-symbol list: an empty line, a
+// keyword alone on its line (indented, or not: a list written without indents, but
+// then not the bus speed or the node list, which may stand alone on their lines), or
+// an indented "//" comment. After an empty line only the format's own keywords go
 // on with the list: a save that removes a statement after the list leaves an empty
 // line there, and the list must not take in the text that followed the statement.
 // Whether `position` is at the end of a line: a line feed, the end of the text, or a
@@ -198,12 +198,13 @@ bool IsNewSymbolLine(const DbcCursor& cursor, bool afterEmptyLine)
     std::string_view word = line.ReadWord();
     const bool keyword = HasKeywordForm(word)
         && (!afterEmptyLine || DbcStatements::IsStatementKeyword(word) || word == "NS_DESC_");
-    if (indented)
-        return keyword || (!afterEmptyLine && word.substr(0, 2) == "//");
+    if (indented && !afterEmptyLine && word.substr(0, 2) == "//")
+        return true;
+    // A symbol stands alone on its line: " SG_ Speed : ..." is a statement.
     line.SkipLineBlanks();
     if (!AtLineEnd(line.Text(), line.Position()))
         return false;
-    return keyword && word != "BS_" && word != "BU_";
+    return keyword && (indented || (word != "BS_" && word != "BU_"));
 }
 
 // Whether the line at the cursor holds nothing but blanks.
