@@ -1,19 +1,10 @@
 #include "HexPayload.h"
 
+#include "codec/HexDigit.h"
+
 namespace HexPayload {
 
 namespace {
-
-int Digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsSeparator(char c)
 {
@@ -37,11 +28,11 @@ std::optional<std::vector<uint8_t>> Parse(std::string_view text, std::string* er
             ++at;
             continue;
         }
-        if (Digit(text[at]) < 0 || at + 1 >= text.size() || Digit(text[at + 1]) < 0)
+        if (HexDigit(text[at]) < 0 || at + 1 >= text.size() || HexDigit(text[at + 1]) < 0)
             return fail("it needs pairs of hex digits (DEADBEEF)");
         if (payload.size() == kMaxBytes)
             return fail("a payload has at most 64 bytes");
-        payload.push_back(static_cast<uint8_t>(Digit(text[at]) << 4 | Digit(text[at + 1])));
+        payload.push_back(static_cast<uint8_t>(HexDigit(text[at]) << 4 | HexDigit(text[at + 1])));
         at += 2;
     }
     return payload;

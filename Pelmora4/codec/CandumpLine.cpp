@@ -1,5 +1,7 @@
 #include "CandumpLine.h"
 
+#include "HexDigit.h"
+
 namespace CandumpLine {
 
 namespace {
@@ -7,17 +9,6 @@ namespace {
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t';
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool IsTime(std::string_view text)
