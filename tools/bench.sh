@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMORA_BUILD_UPDATER=OFF
-cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench pelmora4-pane-bench pelmora4-editor-bench pelmora4-undo-bench pelmora4-cli -j "${BENCH_JOBS:-2}"
+cmake --build build-release --target pelmora4-bench pelmora4-diagram-bench pelmora4-pane-bench pelmora4-editor-bench pelmora4-undo-bench pelmora4-window-bench pelmora4-cli -j "${BENCH_JOBS:-2}"
 # The core's save and frame codec benchmarks and the diagram's (which draw offscreen, so
 # they run without a display) open the shared reference file when it can be made.
 generator=../shared/tools/gen_big_dbc.py
@@ -37,6 +37,9 @@ if [ -f "$generator" ]; then
     size=$(wc -c < "$big")
     # Undo and redo on the same file, with the diagram and the element tree.
     PELMORA_BIG_DBC="$big" QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-undo-bench "$@"
+    # Edits, undo and redo in the main window, until painted (goals: edit 50 ms, undo
+    # and redo 100 ms, opening 1 s).
+    PELMORA_BIG_DBC="$big" QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-window-bench "$@"
     echo "$best $size" | awk '{ printf "check of big.dbc (%.1f MB): %.3f s CPU, %.1f MB/s, peak memory %.1f MB (%.1fx the file)\n", $3 / 1e6, $1, $3 / 1e6 / ($1 > 0 ? $1 : 0.001), $2 / 1024, $2 * 1024 / $3 }'
 
     # decode-log of a candump log of 1,000,000 random frames of the reference file to CSV

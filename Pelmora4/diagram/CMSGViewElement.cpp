@@ -388,7 +388,7 @@ int CMSGViewElement::ComputeRowCount() const
     return std::max(rows, switchRows);
 }
 
-void CMSGViewElement::SetRowCount(int rows)
+void CMSGViewElement::SetRowCount(int rows, SlotLayout below)
 {
     if (rows == m_rows)
         return;
@@ -398,38 +398,23 @@ void CMSGViewElement::SetRowCount(int rows)
         return;
     node->m_childSlots[size_t(m_slotIndex)].rows = rows;
     node->LayoutChildSlots();
-    for (size_t i = size_t(m_slotIndex) + 1; i < node->m_childSlots.size(); ++i) {
-        ChildElementsPos_t& slot = node->m_childSlots[i];
-        if (!slot.occupied || !slot.element)
-            continue;
-        slot.element->m_rect = slot.rect;
-        slot.element->Layout();
-        slot.element->LayoutChildren();
-    }
+    const int from = m_slotIndex + 1;
+    if (below == SlotLayout::Later)
+        node->m_deferredReflowFrom = node->m_deferredReflowFrom < 0 ? from : std::min(node->m_deferredReflowFrom, from);
+    else
+        node->ReflowFrom(from);
 }
 
-void RelayoutMessage(CMSGViewElement* message)
+void SetMessageRows(CMSGViewElement* message, SlotLayout below)
 {
     if (!message)
         return;
     const int rows = message->ComputeRowCount();
     if (message->CanShowSignals(rows)) {
         if (rows != message->m_rows)
-            message->SetRowCount(rows);
-        // In list order: a label may go after the label of a signal before it.
-        for (CDBCElementDrawBase* child : message->m_children) {
-            if (auto* signal = dynamic_cast<CSIGViewBase*>(child)) {
-                signal->SetHidden(0);
-                signal->PlaceOnParent();
-            }
-        }
-        message->UpdateLabelReach();
+            message->SetRowCount(rows, below);
     } else {
-        message->SetRowCount(2);
-        for (CDBCElementDrawBase* child : message->m_children) {
-            if (auto* signal = dynamic_cast<CSIGViewBase*>(child))
-                signal->SetHidden(1);
-        }
+        message->SetRowCount(2, below);
     }
     auto* node = dynamic_cast<CNODEViewElement*>(message->m_parent);
     if (node && node->m_parent && !node->m_childSlots.empty()) {
@@ -439,15 +424,55 @@ void RelayoutMessage(CMSGViewElement* message)
     }
 }
 
+void PlaceMessageSignals(CMSGViewElement* message)
+{
+    if (!message)
+        return;
+    if (message->CanShowSignals(message->ComputeRowCount())) {
+        // In list order: a label may go after the label of a signal before it.
+        for (CDBCElementDrawBase* child : message->m_children) {
+            if (auto* signal = dynamic_cast<CSIGViewBase*>(child)) {
+                signal->SetHidden(0);
+                signal->PlaceOnParent();
+            }
+        }
+        message->UpdateLabelReach();
+    } else {
+        for (CDBCElementDrawBase* child : message->m_children) {
+            if (auto* signal = dynamic_cast<CSIGViewBase*>(child))
+                signal->SetHidden(1);
+        }
+    }
+}
+
+void RelayoutMessage(CMSGViewElement* message)
+{
+    SetMessageRows(message, SlotLayout::Now);
+    PlaceMessageSignals(message);
+}
+
 void CMSGViewElement::ComputeTextRects(int charWidth, int charHeight)
 {
-    const int idLength = int(LabelText().indexOf(QLatin1String("  ")));
+    const int idLength = IdTextLength();
     const int nameLength = m_element ? int(m_element->m_name.size()) : 0;
     const int left = m_rect.left + charWidth;
     const int low = m_rect.y1 - charHeight - 3;
     const int idRight = left + (std::max(idLength, 0) + 2) * charWidth;
     m_idTextRect = LRect{left, low, idRight, low + charHeight};
     m_nameTextRect = LRect{idRight, low, idRight + (nameLength + 1) * charWidth, low + charHeight};
+}
+
+int CMSGViewElement::IdTextLength() const
+{
+    auto* message = dynamic_cast<const CMSGData*>(m_element);
+    if (!message)
+        return 0;
+    if (message->m_id == 0)
+        return 1;
+    int digits = 0;
+    for (qulonglong rest = qulonglong(message->m_id); rest != 0; rest >>= 4)
+        ++digits;
+    return 2 + digits;
 }
 
 QString CMSGViewElement::LabelText() const

@@ -5,6 +5,8 @@
 #include <QPen>
 #include <QString>
 
+enum class SlotLayout { Now, Later };
+
 // A message in a slot of its transmitting node's lifeline: a header bar of 64 bits of
 // kBitWidth with byte separators, the identifier and name under it, the CAN 2.0 / CAN FD
 // tag and the data length to its right, and a length marker the user drags. Above the
@@ -32,12 +34,17 @@ public:
     void ShowFormat(int isFD, int dataLength);
     bool CanShowSignals(int rows) const;
     int ComputeRowCount() const;
-    void SetRowCount(int rows);
+    // Sets the rows of the message's slot; the messages below it on its node are laid
+    // out again at once, or once for all by the node's ReflowDeferred.
+    void SetRowCount(int rows, SlotLayout below = SlotLayout::Now);
     int DlcFromX(int x) const;
     void UpdateByteLines();
     void UpdateMarker();
     void ComputeTextRects(int charWidth, int charHeight);
     QString LabelText() const;
+    // The length of the identifier as LabelText writes it ("0x1a0": 5), counted
+    // without building the text (every layout of the message asks).
+    int IdTextLength() const;
 
     void Layout() override;
     void BuildEditPoints() override;
@@ -113,3 +120,8 @@ protected:
 // Re-lays out a message element after its signals changed: its row count, the rows of
 // its node slot and whether its signals are shown.
 void RelayoutMessage(CMSGViewElement* message);
+// The two halves of it. A rebuild sets the rows of every message first (the messages
+// below a message that grew are laid out once, at the end: `SlotLayout::Later`), and
+// places the signals after that.
+void SetMessageRows(CMSGViewElement* message, SlotLayout below);
+void PlaceMessageSignals(CMSGViewElement* message);

@@ -1,6 +1,7 @@
 #include "CNODEViewElement.h"
 
 #include "CBusViewElement.h"
+#include "CMSGViewElement.h"
 #include "CViewElementContain.h"
 #include "DiagramPainter.h"
 
@@ -139,6 +140,27 @@ void CNODEViewElement::ReflowFrom(int slotIndex)
         slot.element->Layout();
         slot.element->LayoutChildren();
     }
+}
+
+void CNODEViewElement::ReflowDeferred()
+{
+    if (m_deferredReflowFrom < 0)
+        return;
+    for (size_t i = size_t(m_deferredReflowFrom); i < m_childSlots.size(); ++i) {
+        ChildElementsPos_t& slot = m_childSlots[i];
+        if (!slot.occupied || !slot.element)
+            continue;
+        slot.element->m_rect = slot.rect;
+        slot.element->Layout();
+        // The rebuild places the signals of a message that shows them right after this
+        // (PlaceMessageSignals); laying them out here too would do it twice.
+        auto* message = dynamic_cast<CMSGViewElement*>(slot.element);
+        const bool placedLater = message && message->m_element && message->m_element->GetFirstView() == message
+            && message->CanShowSignals(message->ComputeRowCount());
+        if (!placedLater)
+            slot.element->LayoutChildren();
+    }
+    m_deferredReflowFrom = -1;
 }
 
 void CNODEViewElement::OnChildLeft(int slotIndex)

@@ -41,8 +41,14 @@ public:
     void Draw(DiagramPainter& painter) override;
     void DrawTargetSlots(DiagramPainter& painter) override;
 
+    // Lays out the message elements of the slots from `slotIndex` on at their slots.
+    void ReflowFrom(int slotIndex);
+    // A rebuild defers that reflow: the first slot whose messages moved meanwhile
+    // (none: -1), reflowed by ReflowDeferred.
+    int m_deferredReflowFrom = -1;
+    void ReflowDeferred();
+
 private:
     ChildElementsPos_t MessageSlot(int anchorY) const;
     void UpdateLifeline();
-    void ReflowFrom(int slotIndex);
 };

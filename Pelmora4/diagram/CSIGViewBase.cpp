@@ -88,8 +88,18 @@ QString CSIGViewBase::LabelText() const
     const CSIGData* signal = Signal();
     if (!signal)
         return QString();
-    const QChar order = signal->m_byteOrder == BYTE_ORDER_MOTOROLA ? u'M' : u'I';
-    return m_owner->ToText(signal->m_name) + QStringLiteral("(%1|%2:%3)").arg(order).arg(signal->m_startBit).arg(signal->m_bitLength);
+    // "Name(M|7:8)", built by appending: every signal's layout asks for it, and a
+    // rebuild of a big diagram spent a third of its time in QString::arg here.
+    QString text = m_owner->ToText(signal->m_name);
+    text.reserve(text.size() + 32);
+    text += u'(';
+    text += signal->m_byteOrder == BYTE_ORDER_MOTOROLA ? u'M' : u'I';
+    text += u'|';
+    text += QString::number(signal->m_startBit);
+    text += u':';
+    text += QString::number(signal->m_bitLength);
+    text += u')';
+    return text;
 }
 
 void CSIGViewBase::ComputeLabelPos()

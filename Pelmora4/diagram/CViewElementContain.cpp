@@ -763,8 +763,17 @@ void CViewElementContain::PlaceAllSignals()
     for (CMSGData* message : m_manager->m_messages)
         PlaceSignalsOf(message);
     m_placingAll = false;
+    // The rows of every message first, then the messages that moved, each once: laid out
+    // at every change of a message above them, a node's messages took time quadratic
+    // in their number.
     for (CMSGData* message : m_manager->m_messages)
-        RelayoutMessage(dynamic_cast<CMSGViewElement*>(message->GetFirstView()));
+        SetMessageRows(dynamic_cast<CMSGViewElement*>(message->GetFirstView()), SlotLayout::Later);
+    for (const std::unique_ptr<CDBCElementDrawBase>& element : m_elements) {
+        if (auto* node = dynamic_cast<CNODEViewElement*>(element.get()))
+            node->ReflowDeferred();
+    }
+    for (CMSGData* message : m_manager->m_messages)
+        PlaceMessageSignals(dynamic_cast<CMSGViewElement*>(message->GetFirstView()));
 }
 
 void CViewElementContain::PlaceSignalsOf(CMSGData* message)
