@@ -76,10 +76,11 @@ struct Settings {
     std::vector<CliArguments::Option> operations;
 };
 
+// `saves`: the command writes the database again (its text is kept for that).
 std::optional<CliExit> ReadInput(CDBCDataElementManager& manager, const Settings& settings,
-    std::unique_ptr<CodePage>& encoding, std::ostream& err)
+    std::unique_ptr<CodePage>& encoding, std::ostream& err, bool saves)
 {
-    return ReadDatabase(manager, {settings.files.front(), settings.encodingName, settings.maxBytes}, encoding, err);
+    return ReadDatabase(manager, {settings.files.front(), settings.encodingName, settings.maxBytes, saves}, encoding, err);
 }
 
 // How a saved file is written. The choice is made here alone, for every command that
@@ -116,7 +117,7 @@ CliExit Check(const Settings& settings, std::ostream& out, std::ostream& err)
 {
     CDBCDataElementManager manager;
     std::unique_ptr<CodePage> encoding;
-    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err))
+    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err, false))
         return *failed;
     const std::vector<DbcReadNote>& notes = manager.m_fileOp->ReadNotes();
     for (const DbcReadNote& note : notes) {
@@ -135,7 +136,7 @@ CliExit Dump(const Settings& settings, std::ostream& out, std::ostream& err)
 {
     CDBCDataElementManager manager;
     std::unique_ptr<CodePage> encoding;
-    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err))
+    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err, false))
         return *failed;
     out << ModelToJson(manager, *encoding).dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
         << "\n";
@@ -156,7 +157,7 @@ CliExit Resave(const Settings& settings, std::ostream& err)
 {
     CDBCDataElementManager manager;
     std::unique_ptr<CodePage> encoding;
-    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err))
+    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err, true))
         return *failed;
     return Save(manager, settings, err);
 }
@@ -166,7 +167,7 @@ CliExit Edit(const Settings& settings, std::ostream& err)
 {
     CDBCDataElementManager manager;
     std::unique_ptr<CodePage> encoding;
-    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err))
+    if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err, true))
         return *failed;
     for (const CliArguments::Option& operation : settings.operations) {
         std::string reason;
@@ -186,7 +187,7 @@ CliExit RunFrameCommand(const std::string& name, const Settings& settings, const
     const CliStreams& streams)
 {
     FrameCommands::Settings frame;
-    frame.database = {settings.files.front(), settings.encodingName, settings.maxBytes};
+    frame.database = {settings.files.front(), settings.encodingName, settings.maxBytes, false};
     frame.arguments.assign(settings.files.begin() + 1, settings.files.end());
     frame.json = parsed.Has("--json");
     if (const auto* payload = parsed.Last("--payload"))

@@ -45,7 +45,8 @@ std::optional<CliExit> ReadDatabase(CDBCDataElementManager& manager, const Datab
     encoding = CodePage::Open(input.encodingName.empty() ? DetectedEncoding(bytes) : input.encodingName);
     if (!encoding)
         encoding = CodePage::Open("UTF-8");
-    if (manager.m_fileOp->ReadDbc(bytes) == DBCFileOperation::kReadSuccess)
+    const auto keeping = input.saves ? DBCFileOperation::Keeping::Text : DBCFileOperation::Keeping::ModelOnly;
+    if (manager.m_fileOp->ReadDbc(bytes, keeping) == DBCFileOperation::kReadSuccess)
         return std::nullopt;
     const DbcReadError& error = manager.m_fileOp->LastError();
     err << path;

@@ -16,6 +16,9 @@ struct DatabaseInput {
     std::string path;
     std::string encodingName; // empty: detect it from the file
     uint64_t maxBytes = 0;
+    // Whether the command saves the database again (then its text is kept, so that the
+    // save keeps the file); the others read the model only.
+    bool saves = true;
 };
 
 // Reads the input file once (never more than the size limit) into `manager`, in the

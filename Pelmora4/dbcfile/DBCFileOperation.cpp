@@ -7,14 +7,17 @@
 
 #include "../model/CDBCDataElementManager.h"
 
-int DBCFileOperation::ReadDbc(std::string_view text)
+int DBCFileOperation::ReadDbc(std::string_view text, Keeping keeping)
 {
     DbcReader reader(*m_manager);
     std::vector<DbcStatementSpan> spans;
-    bool ok = reader.Read(text, &spans);
+    const bool keepText = keeping == Keeping::Text;
+    bool ok = reader.Read(text, keepText ? &spans : nullptr);
     m_lastError = reader.Error();
     m_readNotes = reader.Notes();
-    if (ok) {
+    // Keeping the text costs a writing of every statement (to know later which changed):
+    // a third of the time of a read.
+    if (ok && keepText) {
         DbcWriter(*m_manager).WriteStatements(m_statements);
         m_source.Set(std::string(text), std::move(spans), m_statements, reader.NodesAddedByMention());
     }

@@ -22,9 +22,14 @@ public:
 
     explicit DBCFileOperation(CDBCDataElementManager* manager) : m_manager(manager) { }
 
+    // What a read keeps of the text besides the model.
+    enum class Keeping {
+        Text,      // the text and its statements, so that a save keeps the file
+        ModelOnly, // nothing (a command that only looks): a save writes the standard format
+    };
     // Reads DBC text into the (empty) model: kReadSuccess or kReadFailure, in which
     // case LastError() tells where and why.
-    int ReadDbc(std::string_view text);
+    int ReadDbc(std::string_view text, Keeping keeping = Keeping::Text);
     // Reads a file; a file that cannot be opened fails with its reason.
     int ReadDbcFile(const std::string& path);
     const DbcReadError& LastError() const { return m_lastError; }

@@ -142,9 +142,20 @@ private:
     // in again.
     class GrowingNameIndex {
     public:
+        // Up to this many names are searched one by one: a map of a message's few
+        // signals cost more to build than the searches it saved.
+        static constexpr size_t kSearchedInTurn = 16;
+
         template <typename NameAt>
         int Find(size_t size, uint64_t stamp, NameAt nameAt, std::string_view name)
         {
+            if (size <= kSearchedInTurn) {
+                for (size_t i = 0; i < size; ++i) {
+                    if (nameAt(i) == name)
+                        return static_cast<int>(i);
+                }
+                return -1;
+            }
             if (size < m_taken || (m_taken > 0 && stamp != m_stamp)) {
                 m_byName.clear();
                 m_taken = 0;

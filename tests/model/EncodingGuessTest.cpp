@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 TEST(EncodingGuessTest, ValidUtf8IsRecognised)
@@ -23,6 +26,22 @@ TEST(EncodingGuessTest, ValidUtf8IsRecognised)
     };
     for (const Case& c : cases)
         EXPECT_EQ(EncodingGuess::IsValidUtf8(c.bytes), c.utf8) << c.bytes;
+}
+
+// The check goes eight ASCII bytes at a time: a sequence is judged the same wherever it
+// falls in those blocks, at the text's end too.
+TEST(EncodingGuessTest, ASequenceIsJudgedWhereverItStands)
+{
+    const std::pair<std::string, bool> sequences[] = {
+        {"\xE5\xBA\xA6", true}, {"\xB0", false}, {"\xE5\xBA", false}, {"\xF0\x9F\x98\x80", true}};
+    for (const auto& [sequence, utf8] : sequences) {
+        for (size_t before = 0; before < 18; ++before) {
+            for (size_t after : {size_t(0), size_t(3), size_t(9)}) {
+                const std::string text = std::string(before, 'a') + sequence + std::string(after, 'b');
+                EXPECT_EQ(EncodingGuess::IsValidUtf8(text), utf8) << before << " " << after;
+            }
+        }
+    }
 }
 
 TEST(EncodingGuessTest, TheCodePageFollowsTheLocale)
