@@ -55,12 +55,11 @@ CSIGData* OverlapPartner(const std::vector<CSIGData*>& signalList, const std::ve
 void CheckOverlaps(CDBCDataElementManager& manager, std::vector<CheckFinding>& findings)
 {
     std::vector<PayloadBits> bits;
-    std::map<int, PayloadBits> overlapOfValue; // -1: of the plain signals and the switch
     for (CMSGData* message : manager.m_messages) {
         const std::vector<CSIGData*> signalList = message->Signals();
         const bool hasSwitch = message->FindSwitchSignal() != nullptr;
         bits.clear();
-        overlapOfValue.clear();
+        const SignalOverlaps overlaps(*message);
         for (CSIGData* signal : signalList) {
             signal->m_overlap = 0;
             bits.push_back(message->SignalBits(*signal));
@@ -72,11 +71,7 @@ void CheckOverlaps(CDBCDataElementManager& manager, std::vector<CheckFinding>& f
             // signal's value means nothing, so only the signals over it are flagged.
             if (!signal->m_inRange || (multiplexed && !hasSwitch))
                 continue;
-            const int value = multiplexed ? signal->m_muxValue : -1;
-            auto overlap = overlapOfValue.find(value);
-            if (overlap == overlapOfValue.end())
-                overlap = overlapOfValue.emplace(value, message->OverlapBits(value)).first;
-            const int bit = (bits[i] & overlap->second).Lowest();
+            const int bit = (bits[i] & overlaps.Of(multiplexed ? signal->m_muxValue : -1)).Lowest();
             if (bit < 0)
                 continue;
             signal->m_overlap = 1;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <unordered_set>
 
 using namespace TextNumbers;
@@ -673,19 +674,24 @@ void DbcWriter::WriteAttributeDefaults()
 {
     const std::vector<AttrRecord>* lists[] = {&m_manager.m_busAttrDefs, &m_manager.m_nodeAttrDefs,
         &m_manager.m_msgAttrDefs, &m_manager.m_sigAttrDefs, &m_manager.m_envAttrDefs};
-    std::unordered_set<std::string> written;
+    // Only the first definition of a name in each list takes the default; found through
+    // a map per list, as a search of every list for every name took quadratic time.
+    std::unordered_map<std::string_view, const AttrRecord*> firstByName[std::size(lists)];
+    for (size_t l = 0; l < std::size(lists); ++l) {
+        for (const AttrRecord& record : *lists[l])
+            firstByName[l].try_emplace(record.m_name, &record);
+    }
+    std::unordered_set<std::string_view> written;
     std::vector<const AttrRecord*> definitions;
     for (const auto* list : lists) {
         for (const AttrRecord& record : *list) {
             if (record.m_name.empty() || !written.insert(record.m_name).second)
                 continue;
-            // Only the first definition of the name in each list takes the default.
             definitions.clear();
-            for (const auto* other : lists) {
-                auto first = std::find_if(other->begin(), other->end(),
-                    [&](const AttrRecord& candidate) { return candidate.m_name == record.m_name; });
-                if (first != other->end() && HasWritableDefault(*first))
-                    definitions.push_back(&*first);
+            for (const auto& firsts : firstByName) {
+                auto first = firsts.find(record.m_name);
+                if (first != firsts.end() && HasWritableDefault(*first->second))
+                    definitions.push_back(first->second);
             }
             for (const AttrRecord* source : DefaultsInReadingOrder(definitions))
                 Put(K::AttributeDefault, 0, "BA_DEF_DEF_ " + Quoted(record.m_name) + " " + DefaultPart(*source), "", 0,

@@ -104,38 +104,41 @@ PayloadBits CMSGData::SignalBits(const CSIGData& signal) const
 
 PayloadBits CMSGData::OverlapBits(int muxValue) const
 {
-    // One pass: the bits the plain signals and the switch share among themselves, the
-    // bits they share with any multiplexed signal, and per multiplexer value the bits
-    // its signals share among themselves (signals of two values never overlap).
-    struct Coverage {
-        PayloadBits once;
-        PayloadBits shared;
-        void Add(const PayloadBits& bits)
-        {
-            shared |= once & bits;
-            once |= bits;
-        }
-    };
-    Coverage plain;
-    PayloadBits multiplexed;
-    std::map<int, Coverage> perValue;
-    for (const CSIGData* signal : Signals()) {
+    return SignalOverlaps(*this).Of(muxValue);
+}
+
+SignalOverlaps::SignalOverlaps(const CMSGData& message)
+{
+    // The bits the plain signals and the switch share among themselves, the bits they
+    // share with any multiplexed signal, and per multiplexer value the bits its signals
+    // share among themselves (signals of two values never overlap).
+    for (const CSIGData* signal : message.Signals()) {
         if (!signal->m_inRange)
             continue;
-        const PayloadBits bits = SignalBits(*signal);
+        const PayloadBits bits = message.SignalBits(*signal);
         if (signal->m_muxRole != MUX_MULTIPLEXED) {
-            plain.Add(bits);
+            m_plain.Add(bits);
             continue;
         }
-        if (muxValue != -1 && signal->m_muxValue != muxValue)
-            continue;
-        perValue[signal->m_muxValue].Add(bits);
-        multiplexed |= bits;
+        m_perValue[signal->m_muxValue].Add(bits);
+        m_multiplexed |= bits;
     }
-    PayloadBits overlap = plain.shared;
-    overlap |= plain.once & multiplexed;
-    for (const auto& [value, coverage] : perValue)
-        overlap |= coverage.shared;
+    for (const auto& [value, coverage] : m_perValue)
+        m_sharedWithinValues |= coverage.shared;
+}
+
+PayloadBits SignalOverlaps::Of(int muxValue) const
+{
+    PayloadBits overlap = m_plain.shared;
+    if (muxValue == -1) {
+        overlap |= m_plain.once & m_multiplexed;
+        overlap |= m_sharedWithinValues;
+        return overlap;
+    }
+    if (auto value = m_perValue.find(muxValue); value != m_perValue.end()) {
+        overlap |= m_plain.once & value->second.once;
+        overlap |= value->second.shared;
+    }
     return overlap;
 }
 

@@ -3,6 +3,7 @@
 #include "CDBCElement.h"
 #include "PayloadBits.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,4 +65,29 @@ private:
     // Only the cells of the payload are allocated, on first use: most messages
     // are never mapped, and a classic frame needs 64 cells, not 512.
     std::vector<BitCell> m_bitMap;
+};
+
+// OverlapBits of a message for every multiplexer value at once, from one pass over its
+// signals: the check asks for each value, and a pass per value made a message with many
+// values quadratic.
+class SignalOverlaps {
+public:
+    explicit SignalOverlaps(const CMSGData& message);
+    // CMSGData::OverlapBits(muxValue).
+    PayloadBits Of(int muxValue) const;
+
+private:
+    struct Coverage {
+        PayloadBits once;   // covered by at least one signal
+        PayloadBits shared; // covered by two or more
+        void Add(const PayloadBits& bits)
+        {
+            shared |= once & bits;
+            once |= bits;
+        }
+    };
+    Coverage m_plain;                     // the plain signals and the switch
+    PayloadBits m_multiplexed;            // every multiplexed signal
+    PayloadBits m_sharedWithinValues;     // shared among the signals of one value, any value
+    std::map<int, Coverage> m_perValue;   // the multiplexed signals of each value
 };
