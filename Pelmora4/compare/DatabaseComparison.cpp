@@ -73,29 +73,24 @@ template <typename Item, typename Compare>
 void CompareNamed(const Side& a, const std::vector<Item>& inA, const Side& b, const std::vector<Item>& inB,
     const Place& kind, DifferenceList& list, Compare compare)
 {
-    std::map<std::string, const Item*> itemsA;
+    std::map<std::string, std::pair<const Item*, const Item*>> byName; // the first of a name counts
     for (const Item& item : inA)
-        itemsA.emplace(a.Text(item.m_name), &item);
-    std::map<std::string, const Item*> itemsB;
-    for (const Item& item : inB)
-        itemsB.emplace(b.Text(item.m_name), &item);
-    for (const auto& [name, item] : itemsA) {
+        byName.emplace(a.Text(item.m_name), std::make_pair(&item, nullptr));
+    for (const Item& item : inB) {
+        auto& pair = byName.emplace(b.Text(item.m_name), std::make_pair(nullptr, nullptr)).first->second;
+        if (!pair.second)
+            pair.second = &item;
+    }
+    for (const auto& [name, pair] : byName) {
         Place place = kind;
         place.group += " " + name;
         place.target += name;
-        const auto other = itemsB.find(name);
-        if (other == itemsB.end())
+        if (!pair.first)
+            list.Added(place);
+        else if (!pair.second)
             list.Removed(place);
         else
-            compare(place, *item, *other->second);
-    }
-    for (const auto& [name, item] : itemsB) {
-        if (itemsA.count(name))
-            continue;
-        Place place = kind;
-        place.group += " " + name;
-        place.target += name;
-        list.Added(place);
+            compare(place, *pair.first, *pair.second);
     }
 }
 
