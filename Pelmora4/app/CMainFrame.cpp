@@ -6,6 +6,7 @@
 #include "COperateDockToolbar.h"
 #include "CQuorrelToolbar.h"
 #include "CheckFindingsPane.h"
+#include "ComparePane.h"
 #include "common/CommandIds.h"
 #include "common/CommandTexts.h"
 #include "ElementSearch.h"
@@ -327,6 +328,44 @@ void CMainFrame::CreateDockingPanes()
     connect(document, &CPelmora4Doc::readNotesChanged, m_findings, &CheckFindingsPane::MarkStale);
     connect(m_findings, &CheckFindingsPane::elementChosen, this, &CMainFrame::ShowFinding);
     connect(document, &CPelmora4Doc::findingsCleared, this, &CMainFrame::ClearCheckResult);
+    CreateCompareDock();
+}
+
+void CMainFrame::CreateCompareDock()
+{
+    // What the last comparison with a file found: shown when a comparison ran.
+    m_compareDock = new QDockWidget(QStringLiteral("比较结果"), this);
+    m_compareDock->setObjectName(QStringLiteral("ComparePane"));
+    m_compare = new ComparePane;
+    m_compareDock->setWidget(m_compare);
+    addDockWidget(Qt::BottomDockWidgetArea, m_compareDock);
+    m_compareDock->hide();
+    CPelmora4Doc* document = m_app.Document();
+    connect(document, &CPelmora4Doc::modelEdited, m_compare, &ComparePane::MarkStale);
+    connect(document, &CPelmora4Doc::readNotesChanged, m_compare, &ComparePane::MarkStale);
+    connect(m_compare, &ComparePane::elementChosen, this, &CMainFrame::ShowFinding);
+}
+
+void CMainFrame::CompareWith(const QString& path)
+{
+    CPelmora4Doc* document = m_app.Document();
+    std::optional<DocumentComparison> comparison = CompareDocumentWithFile(document->m_dataManager,
+        document->Codec().Name(), path, document->CodePage(), document->MaxFileMB(), this);
+    if (!comparison)
+        return;
+    m_compare->SetComparison(std::move(*comparison));
+    if (!m_compareDock->isVisible()) {
+        m_compareDock->show();
+        resizeDocks({m_compareDock}, {200}, Qt::Vertical);
+    }
+    m_compareDock->raise();
+}
+
+void CMainFrame::OnCompareWithFile()
+{
+    const QString path = m_app.Dialogs().OpenFile(this, m_app.Document()->GetPathName(), CPelmora4Doc::FileFilter());
+    if (!path.isEmpty())
+        CompareWith(path);
 }
 
 void CMainFrame::ClearCheckResult()
@@ -369,6 +408,9 @@ void CMainFrame::CreateSystemMenu()
     m_systemMenu->addAction(Action(Cmd::MaxSignalRows));
     m_systemMenu->addSeparator();
     m_systemMenu->addAction(Action(Cmd::LoadPlugin));
+    m_systemMenu->addSeparator();
+    m_systemMenu->addAction(Action(Cmd::CompareWithFile));
+    m_systemMenu->addAction(Action(Cmd::CompareWithSaved));
     m_systemMenu->addSeparator();
     m_systemMenu->addAction(Action(Cmd::HelpPage));
     m_systemMenu->addAction(Action(Cmd::AppAbout));
@@ -548,6 +590,12 @@ bool CMainFrame::OnCmdMsg(int id)
     case Cmd::Search:
         RunSearch(m_searchBox->currentText());
         return true;
+    case Cmd::CompareWithFile:
+        OnCompareWithFile();
+        return true;
+    case Cmd::CompareWithSaved:
+        CompareWith(m_app.Document()->GetPathName());
+        return true;
     default:
         return false;
     }
@@ -563,6 +611,11 @@ bool CMainFrame::OnUpdateCmdUI(int id, CCmdUI& ui)
     case Cmd::SystemMenu:
     case Cmd::CustomizeToolbar:
     case Cmd::Search:
+    case Cmd::CompareWithFile:
+        return true;
+    case Cmd::CompareWithSaved:
+        // A document never saved has no file to compare with.
+        ui.enabled = !m_app.Document()->GetPathName().isEmpty();
         return true;
     case Cmd::HelpPage:
         ui.enabled = !m_app.Install().helpUrl.isEmpty();

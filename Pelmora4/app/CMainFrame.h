@@ -17,6 +17,7 @@ class CPelmora4View;
 class CQuorrelToolbar;
 class QDockWidget;
 class CheckFindingsPane;
+class ComparePane;
 class COperateDockToolbar;
 class ReadingNotesNotice;
 class QLabel;
@@ -49,6 +50,8 @@ public:
     COperateDockToolbar* OperationButtons() const { return m_operationButtons; }
     QDockWidget* FindingsDock() const { return m_findingsDock; }
     CheckFindingsPane* Findings() const { return m_findings; }
+    QDockWidget* CompareDock() const { return m_compareDock; }
+    ComparePane* Comparison() const { return m_compare; }
     QLabel* CheckNotice() const { return m_checkNotice; }
     CFileView* FileView() const { return m_fileView; }
     CClassView* ClassView() const { return m_attrDefs; }
@@ -111,6 +114,10 @@ private:
     void ClearCheckResult();
     // A finding's element selected in the tree and the diagram.
     void ShowFinding(CDBCElement* element);
+    void CreateCompareDock();
+    // The document (with its unsaved edits) against the file: the differences listed.
+    void CompareWith(const QString& path);
+    void OnCompareWithFile();
     // The targets a command is offered to, in order: view, document, frame, application.
     std::array<CCmdTarget*, 4> Route();
     QMenu* CommandMenu(const QList<int>& items);
@@ -139,6 +146,8 @@ private:
     QLabel* m_checkNotice = nullptr;
     QDockWidget* m_findingsDock = nullptr;
     CheckFindingsPane* m_findings = nullptr;
+    QDockWidget* m_compareDock = nullptr;
+    ComparePane* m_compare = nullptr;
     QDockWidget* m_elementTreePane = nullptr;
     QDockWidget* m_attrDefPane = nullptr;
     QDockWidget* m_operationPane = nullptr;

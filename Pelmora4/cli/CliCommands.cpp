@@ -4,6 +4,7 @@
 #include "CliExit.h"
 #include "CliHelp.h"
 #include "CliInput.h"
+#include "DiffCommand.h"
 #include "EditOperations.h"
 #include "FrameCommands.h"
 #include "ModelJson.h"
@@ -57,6 +58,7 @@ const std::vector<Command>& Commands()
         {"decode", "FILE ID HEX (or FILE --batch LIST)", 1, 2, {"--encoding", "--max-size", "--json", "--batch"}, false},
         {"encode", "FILE ID SIG=VALUE...", 3, kAnyNumber, {"--encoding", "--max-size", "--payload"}, false},
         {"decode-log", "FILE LOG", 2, 0, {"--encoding", "--max-size"}, false},
+        {"diff", "A B", 2, 0, {"--encoding", "--max-size", "--json"}, false},
     };
     return commands;
 }
@@ -279,6 +281,9 @@ int RunCli(const std::vector<std::string>& arguments, const CliStreams& streams)
         result = Resave(settings, err);
     else if (name == "edit")
         result = Edit(settings, err);
+    else if (name == "diff")
+        result = DiffCommand::Run({settings.files[0], settings.encodingName, settings.maxBytes},
+            {settings.files[1], settings.encodingName, settings.maxBytes}, parsed->Has("--json"), out, err);
     else
         result = RunFrameCommand(name, settings, *parsed, streams);
     return ExitCode(result);

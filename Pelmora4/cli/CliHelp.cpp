@@ -5,7 +5,7 @@
 namespace {
 
 constexpr const char* kUsage = "usage: pelmora4-cli check FILE | dump FILE | resave IN OUT | edit IN OUT OPERATION...\n"
-                               "       | decode FILE ID HEX | encode FILE ID SIG=VALUE... | decode-log FILE LOG\n"
+                               "       | decode FILE ID HEX | encode FILE ID SIG=VALUE... | decode-log FILE LOG | diff A B\n"
                                "       (pelmora4-cli --help tells the options, operations and exit codes)";
 
 } // namespace
@@ -51,6 +51,11 @@ std::string Text()
         "                        number with bit 31 set); the first message of an identifier decodes\n"
         "                        it. Remote and error frames are skipped, bad lines told with their\n"
         "                        number (exit 1); the counts on standard error at the end\n"
+        "  diff A B              what changed from A to B, element by element, a line per difference\n"
+        "                        grouped by message (\"message 0x120 EngineData: signal Speed: factor\n"
+        "                        0.1 -> 0.05\"); order and formatting never count. Each file is read\n"
+        "                        in its own encoding (--encoding: both in that one). Exit 0 when\n"
+        "                        equal, 1 when they differ\n"
         "\n"
         "options (anywhere among the arguments; \"--\" ends them; --name VALUE or --name=VALUE):\n"
         "  --encoding NAME       the file's encoding (GBK, WINDOWS-1252, UTF-8...); default: UTF-8\n"
@@ -60,6 +65,8 @@ std::string Text()
         "  --json                decode: {\"message\", \"id\", \"signals\": [{\"name\", \"raw\", \"physical\",\n"
         "                        \"unit\", \"description\", \"in_range\"}], \"not_decoded\": [{\"name\",\n"
         "                        \"reason\"}], \"extended_multiplexing_not_applied\"}\n"
+        "                        diff: {\"differences\": [{\"change\": added|removed|changed|renamed,\n"
+        "                        \"element\", \"target\", \"field\", \"old\", \"new\"}]}\n"
         "  --payload HEX         encode: start from this payload (default: zeros of the message's length)\n"
         "  --batch LIST          decode: the frames of LIST, one \"ID HEX\" per line\n"
         "  --help                this text\n"

@@ -28,6 +28,8 @@ const Entry kEntries[] = {
     {Cmd::EditRedo, "重做", "重做上次撤消的操作", "重做"},
     {Cmd::MaxSignalRows, "信号最大显示行数", "信号最大显示行数", "最大行数"},
     {Cmd::LoadPlugin, "加载DLL", "加载自己的DLL", "数据处理"},
+    {Cmd::CompareWithFile, "与文件比较…", "列出文档 (含未保存的修改) 与一个DBC文件的不同之处", "与文件比较"},
+    {Cmd::CompareWithSaved, "与已保存的文件比较", "列出文档中尚未保存的修改：与磁盘上的文件比较", "与已保存的文件比较"},
     {Cmd::HelpPage, "帮助文档", "帮助文档", "帮助文档"},
     {Cmd::AppAbout, "关于Pelmora4", "显示程序信息、版本号和版权信息", "关于"},
     {Cmd::AppExit, "退出(&X)", "退出应用程序；提示保存文档", "退出"},

@@ -627,17 +627,6 @@ void DbcWriter::WriteAttributeDefinitions()
 // none of whose definitions has a writable default gets none.
 namespace {
 
-// The text the reader takes from the default DefaultPart writes.
-std::string DefaultAsRead(const AttrRecord& record)
-{
-    if (record.m_type == ATTR_ENUM)
-        return record.m_enumValues[static_cast<size_t>(record.m_defaultEnum)];
-    if (record.m_type == ATTR_STRING)
-        return record.m_defaultString;
-    std::string part = DefaultPart(record);
-    return part.substr(0, part.size() - 1); // without the ';'
-}
-
 // The defaults to write for the definitions of one name (the first of each kind), in
 // an order that reads back: the reader gives a default to every definition of the name
 // still without one that takes it (an ENUM takes only its labels), so each default
@@ -650,7 +639,7 @@ std::vector<const AttrRecord*> DefaultsInReadingOrder(std::vector<const AttrReco
     while (!open.empty()) {
         const AttrRecord* next = nullptr;
         for (const AttrRecord* candidate : open) {
-            const std::string text = DefaultAsRead(*candidate);
+            const std::string text = AttrDefaultAsWritten(*candidate);
             const std::string written = DefaultPart(*candidate);
             if (std::all_of(open.begin(), open.end(), [&](const AttrRecord* other) {
                     return !other->AcceptsDefaultText(text) || DefaultPart(*other) == written;
@@ -661,7 +650,7 @@ std::vector<const AttrRecord*> DefaultsInReadingOrder(std::vector<const AttrReco
         }
         if (!next)
             next = open.front(); // no order reads back: the first, as ever
-        const std::string text = DefaultAsRead(*next);
+        const std::string text = AttrDefaultAsWritten(*next);
         std::erase_if(open, [&](const AttrRecord* other) { return other == next || other->AcceptsDefaultText(text); });
         order.push_back(next);
     }
@@ -669,6 +658,32 @@ std::vector<const AttrRecord*> DefaultsInReadingOrder(std::vector<const AttrReco
 }
 
 } // namespace
+
+std::string AttrDefaultAsWritten(const AttrRecord& record)
+{
+    if (record.m_type == ATTR_ENUM) {
+        const bool valid = record.m_defaultEnum >= 0 && static_cast<size_t>(record.m_defaultEnum) < record.m_enumValues.size();
+        return valid ? record.m_enumValues[static_cast<size_t>(record.m_defaultEnum)] : std::string();
+    }
+    if (record.m_type == ATTR_STRING)
+        return record.m_defaultString;
+    std::string part = DefaultPart(record);
+    part.erase(part.find_last_not_of(" ;") + 1); // without the " ;"
+    return part;
+}
+
+std::string AttrValueAsWritten(const AttrRecord& record)
+{
+    if (record.m_type == ATTR_ENUM) {
+        // The file gives the index; the label is what it means (an index beyond the
+        // labels stays a number).
+        const bool valid = record.m_valueEnum >= 0 && static_cast<size_t>(record.m_valueEnum) < record.m_enumValues.size();
+        return valid ? record.m_enumValues[static_cast<size_t>(record.m_valueEnum)] : ValuePart(record);
+    }
+    if (record.m_type == ATTR_STRING)
+        return record.m_valueString;
+    return ValuePart(record);
+}
 
 void DbcWriter::WriteAttributeDefaults()
 {

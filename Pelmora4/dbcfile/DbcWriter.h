@@ -14,6 +14,14 @@
 class CDBCDataElementManager;
 class CMSGData;
 class CSIGData;
+struct AttrRecord;
+
+// An attribute's default and value as a save writes them: numbers in the writer's
+// formats, an ENUM by its label, a STRING without quotes. A definition without a
+// default has its type's (0, the first label, empty), which the save writes for it;
+// so a value equals the default exactly when the two texts are equal.
+std::string AttrDefaultAsWritten(const AttrRecord& definition);
+std::string AttrValueAsWritten(const AttrRecord& value);
 
 // One statement as the writer writes it, without its line end.
 struct DbcWrittenStatement {

@@ -352,8 +352,8 @@ TEST_F(App, TheSystemMenuOpensBelowTheToolbarWithItsCommands)
     QStringList items;
     for (QAction* action : menu->actions())
         items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(items, (QStringList{"信号最大显示行数", "-", "加载DLL", "-", "帮助文档", "关于Pelmora4", "-",
-                         "退出(&X)"}));
+    EXPECT_EQ(items, (QStringList{"信号最大显示行数", "-", "加载DLL", "-", "与文件比较…", "与已保存的文件比较", "-",
+                         "帮助文档", "关于Pelmora4", "-", "退出(&X)"}));
     // The diagram answers for its command while a database is open (the new one here).
     EXPECT_TRUE(menu->actions()[0]->isEnabled());
     menu->close();
