@@ -20,27 +20,24 @@ QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-pane-bench "$@"
 QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-editor-bench "$@"
 
 # The whole process as a user runs it: "pelmora4-cli check" on the shared reference
-# file (3,000 messages, about 24,000 signals, 3.2 MB). CPU time (user + system) and
-# peak memory of the best of five runs.
+# file (3,000 messages, about 24,000 signals, 3.2 MB): CPU time (user + system) and
+# peak memory, beside dbcppp's.
 generator=../shared/tools/gen_big_dbc.py
 if [ -f "$generator" ]; then
     big=build-release/big.dbc
     [ -f "$big" ] || python3 "$generator" "$big" 3000 12
-    best=""
-    for run in 1 2 3 4 5; do
-        # check exits 1 when it has findings; only the measurement matters here.
-        /usr/bin/time -f "%U %S %M" -o build-release/check-time.txt build-release/Pelmora4/cli/pelmora4-cli check "$big" >/dev/null || true
-        # time puts "Command exited with non-zero status 1" before its figures.
-        line=$(tail -n 1 build-release/check-time.txt | awk '{ printf "%.3f %d", $1 + $2, $3 }')
-        best=$(printf '%s\n%s\n' "$best" "$line" | awk 'NF' | sort -n | head -1)
-    done
-    size=$(wc -c < "$big")
     # Undo and redo on the same file, with the diagram and the element tree.
     PELMORA_BIG_DBC="$big" QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-undo-bench "$@"
     # Edits, undo and redo in the main window, until painted (goals: edit 50 ms, undo
     # and redo 100 ms, opening 1 s).
     PELMORA_BIG_DBC="$big" QT_QPA_PLATFORM=offscreen build-release/bench/pelmora4-window-bench "$@"
-    echo "$best $size" | awk '{ printf "check of big.dbc (%.1f MB): %.3f s CPU, %.1f MB/s, peak memory %.1f MB (%.1fx the file)\n", $3 / 1e6, $1, $3 / 1e6 / ($1 > 0 ? $1 : 0.001), $2 / 1024, $2 * 1024 / $3 }'
+    # The check as a whole process against dbcppp's in-process load, side by side in one
+    # run (goals: half its CPU time, peak memory above an empty file 4x the file's size).
+    peer=/tmp/peer-dbcppp/dbcppp-load
+    if [ ! -x "$peer" ] && [ -x ../shared/peers/build-dbcppp.sh ]; then
+        ../shared/peers/build-dbcppp.sh >build-release/peer-build.log 2>&1 || echo "dbcppp did not build (build-release/peer-build.log)"
+    fi
+    python3 tools/check_vs_peer.py build-release/Pelmora4/cli/pelmora4-cli "$big" "$peer"
 
     # decode-log of a candump log of 1,000,000 random frames of the reference file to CSV
     # (into /dev/null): frames per second of CPU time (user + system) and of wall time,
