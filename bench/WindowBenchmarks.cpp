@@ -31,6 +31,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -85,6 +88,14 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<CPelmora4App> m_app;
 };
+
+double ResidentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 bool HaveDatabase(benchmark::State& state)
 {
@@ -223,6 +234,24 @@ void SetAttribute(Program& program, int n)
     if (AttributeEdits::SetValue(program.Model(), message, name, std::to_string(10 + n % 50)) == ModelEdits::Refusal::None)
         program.Document().CommitEdit(QStringLiteral("修改元素的注释或特征值"));
 }
+
+// Resident memory of the program after 100 steps (renames all over the database), the
+// history included. Goal: 300 MB or less.
+void BM_MemoryWith100Steps(benchmark::State& state)
+{
+    if (!HaveDatabase(state))
+        return;
+    for (auto _ : state) {
+        Program program;
+        for (int n = 0; n < 100; ++n) {
+            RenameMessage(program, 1000 + n * 29);
+            Settle(program.Window());
+        }
+        state.counters["resident_MB"] = ResidentMegabytes();
+        state.counters["history_MB"] = double(program.Document().History().Bytes()) / (1024.0 * 1024.0);
+    }
+}
+BENCHMARK(BM_MemoryWith100Steps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #define EDIT_BENCHMARK(Name, Edit)                                   \
     void BM_##Name(benchmark::State& state) { MeasureEdit(state, Edit); } \
