@@ -19,20 +19,6 @@
 
 namespace {
 
-const std::string& BigText()
-{
-    static const std::string text = [] {
-        if (const char* path = std::getenv("PELMORA_BIG_DBC")) {
-            std::ifstream file(path, std::ios::binary);
-            std::string read((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            if (!read.empty())
-                return read;
-        }
-        return GenerateDbc(3000, 1);
-    }();
-    return text;
-}
-
 std::unique_ptr<CDBCDataElementManager> Read(const std::string& text)
 {
     auto manager = std::make_unique<CDBCDataElementManager>();
@@ -44,7 +30,7 @@ std::unique_ptr<CDBCDataElementManager> Read(const std::string& text)
 const std::string& EditedText()
 {
     static const std::string text = [] {
-        auto manager = Read(BigText());
+        auto manager = Read(ReferenceDbcText());
         for (size_t i = 0; i < manager->m_messages.size(); i += 500) {
             ModelEdits::Rename(*manager, *manager->m_messages[i], "Edited_" + std::to_string(i));
             const std::vector<CSIGData*> signalList = manager->m_messages[i]->Signals();
@@ -58,7 +44,7 @@ const std::string& EditedText()
 
 void BM_CompareEditedCopy(benchmark::State& state)
 {
-    const auto original = Read(BigText());
+    const auto original = Read(ReferenceDbcText());
     const auto edited = Read(EditedText());
     const std::unique_ptr<CodePage> utf8 = CodePage::Open("UTF-8");
     size_t found = 0;
@@ -76,7 +62,7 @@ void BM_ReadBothAndCompare(benchmark::State& state)
 {
     const std::unique_ptr<CodePage> utf8 = CodePage::Open("UTF-8");
     for (auto _ : state) {
-        const auto original = Read(BigText());
+        const auto original = Read(ReferenceDbcText());
         const auto edited = Read(EditedText());
         benchmark::DoNotOptimize(CompareDatabases({*original, utf8.get()}, {*edited, utf8.get()}).size());
     }

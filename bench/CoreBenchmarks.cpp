@@ -276,24 +276,9 @@ double ReadCheckSaveSeconds(std::string_view text, int runs)
     return best;
 }
 
-// The text of the reference database (PELMORA_BIG_DBC), else a generated one of its size.
-const std::string& ReferenceText()
-{
-    static const std::string text = [] {
-        if (const char* path = std::getenv("PELMORA_BIG_DBC")) {
-            std::ifstream file(path, std::ios::binary);
-            std::string read((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            if (!read.empty())
-                return read;
-        }
-        return DbcOfMegabytes(3.2);
-    }();
-    return text;
-}
-
 double ReferenceMegabytesPerSecond()
 {
-    static const double rate = static_cast<double>(ReferenceText().size()) / kMegabyte / ReadCheckSaveSeconds(ReferenceText(), 5);
+    static const double rate = static_cast<double>(ReferenceDbcText().size()) / kMegabyte / ReadCheckSaveSeconds(ReferenceDbcText(), 5);
     return rate;
 }
 
@@ -330,7 +315,7 @@ BENCHMARK(BM_HardShape)
 // that size. Goal: time_ratio at most 2.1 for twice the size.
 void BM_ReadCheckSaveScaling(benchmark::State& state)
 {
-    const double megabytes = static_cast<double>(ReferenceText().size()) / kMegabyte;
+    const double megabytes = static_cast<double>(ReferenceDbcText().size()) / kMegabyte;
     const std::string& once = DbcOfMegabytes(megabytes);
     const std::string& scaled = DbcOfMegabytes(megabytes * static_cast<double>(state.range(0)));
     double onceSeconds = 0, scaledSeconds = 0;

@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string_view>
 #include <vector>
@@ -605,5 +608,19 @@ std::string GenerateHardShape(HardShape shape, int count)
                 + "-" + std::to_string(i % 200) + ";");
         break;
     }
+    return text;
+}
+
+const std::string& ReferenceDbcText()
+{
+    static const std::string text = [] {
+        if (const char* path = std::getenv("PELMORA_BIG_DBC")) {
+            std::ifstream file(path, std::ios::binary);
+            std::string read((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (!read.empty())
+                return read;
+        }
+        return GenerateDbc(3000, 1);
+    }();
     return text;
 }

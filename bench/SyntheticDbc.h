@@ -11,6 +11,10 @@
 // database check finds nothing. The same arguments always give the same text.
 std::string GenerateDbc(int messageCount, unsigned seed);
 
+// The text of the reference database: the file PELMORA_BIG_DBC names (tools/bench.sh
+// writes it), else a generated one of 3,000 messages. Read once.
+const std::string& ReferenceDbcText();
+
 // Shapes that defeat linear look-ups in a reader, each of about `count` statements:
 // one message with `count` signals and a comment on each; `count / 50` signal
 // attribute definitions with `count` values; a chain of `count` extended multiplexing
