@@ -2,6 +2,8 @@
 
 #include <QtEndian>
 
+#include <cstring>
+
 namespace {
 
 // A piece ends after a line whose hash has these low bits clear (one line in 512 on
@@ -10,12 +12,33 @@ constexpr uint64_t kCutMask = 511;
 constexpr size_t kMaxPiece = 64 * 1024;
 constexpr int kCompressionLevel = 1;
 
-uint64_t Fnv1a(std::string_view bytes, uint64_t seed)
+// The finaliser of splitmix64: every bit of the input reaches every bit of the output.
+uint64_t Mix(uint64_t x)
 {
-    uint64_t hash = seed;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+// A hash of the bytes taken eight at a time: each commit hashes the whole text three
+// times over, and a hash of one byte at a time was a quarter of a commit's time on a
+// large database.
+uint64_t WordHash(std::string_view bytes, uint64_t seed)
+{
+    uint64_t hash = Mix(seed ^ bytes.size());
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        hash = Mix(hash ^ word);
+    }
+    if (i < bytes.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, bytes.size() - i);
+        hash = Mix(hash ^ word ^ 0x8000000000000000ULL);
     }
     return hash;
 }
@@ -24,7 +47,7 @@ uint64_t Fnv1a(std::string_view bytes, uint64_t seed)
 
 TextChunks::Key TextChunks::KeyOf(std::string_view piece)
 {
-    return Key{Fnv1a(piece, 0xcbf29ce484222325ULL), Fnv1a(piece, 0x84222325cbf29ce4ULL), piece.size()};
+    return Key{WordHash(piece, 0xcbf29ce484222325ULL), WordHash(piece, 0x84222325cbf29ce4ULL), piece.size()};
 }
 
 TextChunks::Chunks TextChunks::Store(std::string_view text)
@@ -52,7 +75,7 @@ TextChunks::Chunks TextChunks::Store(std::string_view text)
         lineEnd = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
         const std::string_view line = text.substr(lineStart, lineEnd - lineStart);
         lineStart = lineEnd;
-        if ((Fnv1a(line, 0xcbf29ce484222325ULL) & kCutMask) == 0 || lineEnd - start >= kMaxPiece)
+        if ((WordHash(line, 0x2545f4914f6cdd1dULL) & kCutMask) == 0 || lineEnd - start >= kMaxPiece)
             cut(lineEnd);
     }
     if (start < text.size())

@@ -93,4 +93,24 @@ TEST(EditHistory, StatesShareTheUnchangedPiecesOfTheText)
     EXPECT_EQ(history.Undo().Text().size(), text.size());
 }
 
+// The pieces give back the text byte for byte, whatever its lengths and line ends; two
+// texts that differ in one byte of a piece never share that piece.
+TEST(TextChunksTest, TextsComeBackByteForByte)
+{
+    const std::string texts[] = {"", "A", "1234567", "12345678", "123456789\n", "no line end at all",
+        "\n\n\n", std::string(70000, 'x') + "\nshort\n", std::string(3, '\0') + "nul\n"};
+    TextChunks chunks;
+    for (const std::string& text : texts)
+        EXPECT_EQ(TextChunks::Join(chunks.Store(text)), text) << text.size();
+    std::string longText;
+    for (int line = 0; line < 20000; ++line)
+        longText += "SG_ Signal" + std::to_string(line) + " : 0|8@1+ (1,0) [0|255] \"\" Node\n";
+    for (size_t at : {size_t(0), size_t(7), size_t(8), longText.size() / 2, longText.size() - 2}) {
+        std::string changed = longText;
+        changed[at] = changed[at] == 'Z' ? 'Y' : 'Z';
+        EXPECT_EQ(TextChunks::Join(chunks.Store(changed)), changed) << at;
+    }
+    EXPECT_EQ(TextChunks::Join(chunks.Store(longText)), longText);
+}
+
 } // namespace
