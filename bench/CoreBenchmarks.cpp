@@ -147,6 +147,7 @@ void BM_Read(benchmark::State& state)
         state.ResumeTiming();
     }
     ReportTextRate(state, text.size());
+    state.counters["goal_MB_per_s"] = 120; // at least
 }
 // At least two seconds per size, so that large files are read more than once.
 BENCHMARK(BM_Read)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->MinTime(2.0)->Unit(benchmark::kMillisecond);
@@ -301,6 +302,7 @@ void BM_HardShape(benchmark::State& state)
     state.counters["MB_per_s"] = rate;
     state.counters["reference_MB_per_s"] = ReferenceMegabytesPerSecond();
     state.counters["vs_reference"] = rate / ReferenceMegabytesPerSecond();
+    state.counters["goal_vs_reference"] = 0.5; // at least
 }
 BENCHMARK(BM_HardShape)
     ->ArgName("shape")
@@ -326,6 +328,8 @@ void BM_ReadCheckSaveScaling(benchmark::State& state)
     }
     state.counters["size_ratio"] = static_cast<double>(scaled.size()) / static_cast<double>(once.size());
     state.counters["time_ratio"] = scaledSeconds / onceSeconds;
+    if (state.range(0) == 2)
+        state.counters["goal_time_ratio"] = 2.1; // at most
     state.counters["MB_per_s"] = static_cast<double>(scaled.size()) / kMegabyte / scaledSeconds;
 }
 BENCHMARK(BM_ReadCheckSaveScaling)->Arg(2)->Arg(4)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -125,6 +125,7 @@ void BM_OpenUntilDrawn(benchmark::State& state)
         program.reset();
         state.ResumeTiming();
     }
+    state.counters["goal_ms"] = 1000;
 }
 BENCHMARK(BM_OpenUntilDrawn)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -141,6 +142,7 @@ void MeasureEdit(benchmark::State& state, const std::function<void(Program&, int
     }
     static int n = 0;
     const int phase = int(state.range(0)); // 0 edit, 1 undo, 2 redo
+    state.counters["goal_ms"] = phase == 0 ? 50 : 100;
     for (auto _ : state) {
         if (phase != 0)
             state.PauseTiming();
@@ -249,6 +251,7 @@ void BM_MemoryWith100Steps(benchmark::State& state)
         }
         state.counters["resident_MB"] = ResidentMegabytes();
         state.counters["history_MB"] = double(program.Document().History().Bytes()) / (1024.0 * 1024.0);
+        state.counters["goal_MB"] = 300;
     }
 }
 BENCHMARK(BM_MemoryWith100Steps)->Iterations(1)->Unit(benchmark::kMillisecond);
