@@ -10,7 +10,7 @@ PACKAGES="
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev python3 python3-canmatrix
   fonts-wqy-microhei fonts-liberation fontconfig
-  xvfb xauth ca-certificates locales
+  xvfb xauth ca-certificates locales time
 "
 
 missing=""
