@@ -22,7 +22,9 @@ std::optional<DocumentComparison> CompareDocumentWithFile(const CDBCDataElementM
     DocumentComparison comparison;
     comparison.filePath = path;
     comparison.file = std::make_unique<CDBCDataElementManager>();
-    if (comparison.file->m_fileOp->ReadDbc(bytes) == DBCFileOperation::kReadFailure) {
+    // Only compared, never saved: the model alone.
+    if (comparison.file->m_fileOp->ReadDbc(bytes, DBCFileOperation::Keeping::ModelOnly)
+        == DBCFileOperation::kReadFailure) {
         const DbcReadError& error = comparison.file->m_fileOp->LastError();
         const QString where = error.line > 0 ? QStringLiteral("第 %1 行，第 %2 列：").arg(error.line).arg(error.column)
                                              : QString();

@@ -282,8 +282,8 @@ int RunCli(const std::vector<std::string>& arguments, const CliStreams& streams)
     else if (name == "edit")
         result = Edit(settings, err);
     else if (name == "diff")
-        result = DiffCommand::Run({settings.files[0], settings.encodingName, settings.maxBytes},
-            {settings.files[1], settings.encodingName, settings.maxBytes}, parsed->Has("--json"), out, err);
+        result = DiffCommand::Run({settings.files[0], settings.encodingName, settings.maxBytes, false},
+            {settings.files[1], settings.encodingName, settings.maxBytes, false}, parsed->Has("--json"), out, err);
     else
         result = RunFrameCommand(name, settings, *parsed, streams);
     return ExitCode(result);
