@@ -11,7 +11,10 @@
 #include "diagram/CDBCElementDrawBase.h"
 #include "diagram/CPelmora4View.h"
 #include "diagram/CMSGViewElement.h"
+#include "diagram/CNODEViewElement.h"
+#include "diagram/CSIGViewBase.h"
 #include "diagram/CViewElementContain.h"
+#include "model/CNODEData.h"
 #include "model/CSIGData.h"
 #include "support/CorpusFiles.h"
 #include "support/ModelCompare.h"
@@ -23,10 +26,38 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Where every element of the diagram stands: its box, and for a signal its label and
+// whether it is shown; for a message its rows.
+std::vector<std::string> Geometry(const CDBCDataElementManager& model)
+{
+    std::vector<std::string> lines;
+    auto add = [&](const CDBCElement* element) {
+        for (const CDBCElementDrawBase* view : element->m_views) {
+            std::string line = element->m_name + " " + std::to_string(view->m_rect.left) + "," + std::to_string(view->m_rect.y1)
+                + "," + std::to_string(view->m_rect.right) + "," + std::to_string(view->m_rect.y2);
+            if (const auto* signal = dynamic_cast<const CSIGViewBase*>(view))
+                line += " label " + std::to_string(signal->m_labelX) + "," + std::to_string(signal->m_labelY) + " hidden "
+                    + std::to_string(signal->m_hidden);
+            if (const auto* message = dynamic_cast<const CMSGViewElement*>(view))
+                line += " rows " + std::to_string(message->m_rows);
+            lines.push_back(line);
+        }
+    };
+    for (const CNODEData* node : model.m_nodes)
+        add(node);
+    for (const CMSGData* message : model.m_messages)
+        add(message);
+    for (const CSIGData* signal : model.m_signals)
+        add(signal);
+    return lines;
+}
 
 TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
 {
@@ -70,6 +101,20 @@ TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
             }
             signalElements += expected;
         }
+
+        // A rebuild lays out each message once, after all rows are known: every message
+        // stands at its slot, as laying out every slot again and then the signals gives.
+        const std::vector<std::string> built = Geometry(document.m_dataManager);
+        for (CNODEData* node : document.m_dataManager.m_nodes) {
+            if (auto* nodeView = dynamic_cast<CNODEViewElement*>(node->GetFirstView()))
+                nodeView->ReflowFrom(0);
+        }
+        for (CMSGData* message : document.m_dataManager.m_messages)
+            PlaceMessageSignals(dynamic_cast<CMSGViewElement*>(message->GetFirstView()));
+        const std::vector<std::string> relaid = Geometry(document.m_dataManager);
+        ASSERT_EQ(relaid.size(), built.size());
+        const auto differs = std::mismatch(built.begin(), built.end(), relaid.begin());
+        EXPECT_TRUE(differs.first == built.end()) << "built " << *differs.first << "; laid out again " << *differs.second;
 
         const QString saved = workspace.Path(QStringLiteral("saved.dbc"));
         ASSERT_TRUE(document.OnSaveDocument(saved));
