@@ -111,6 +111,11 @@ TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
         }
         for (CMSGData* message : document.m_dataManager.m_messages)
             PlaceMessageSignals(dynamic_cast<CMSGViewElement*>(message->GetFirstView()));
+        // The identifier's width is counted without its label, as the label writes it.
+        for (CMSGData* message : document.m_dataManager.m_messages) {
+            if (const auto* view = dynamic_cast<const CMSGViewElement*>(message->GetFirstView()))
+                ASSERT_EQ(view->IdTextLength(), view->LabelText().indexOf(QLatin1String("  "))) << message->m_id;
+        }
         const std::vector<std::string> relaid = Geometry(document.m_dataManager);
         ASSERT_EQ(relaid.size(), built.size());
         const auto differs = std::mismatch(built.begin(), built.end(), relaid.begin());
