@@ -116,6 +116,17 @@ TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
             if (const auto* view = dynamic_cast<const CMSGViewElement*>(message->GetFirstView()))
                 ASSERT_EQ(view->IdTextLength(), view->LabelText().indexOf(QLatin1String("  "))) << message->m_id;
         }
+        // A signal's label: its name, byte order, start bit and length.
+        for (CSIGData* signal : document.m_dataManager.m_signals) {
+            if (signal->m_views.empty())
+                continue;
+            const QString expected = QStringLiteral("%1(%2|%3:%4)")
+                                         .arg(codec.ToUnicode(signal->m_name))
+                                         .arg(QChar(signal->m_byteOrder == BYTE_ORDER_MOTOROLA ? u'M' : u'I'))
+                                         .arg(signal->m_startBit)
+                                         .arg(signal->m_bitLength);
+            ASSERT_EQ(dynamic_cast<const CSIGViewBase*>(signal->m_views[0])->LabelText(), expected);
+        }
         const std::vector<std::string> relaid = Geometry(document.m_dataManager);
         ASSERT_EQ(relaid.size(), built.size());
         const auto differs = std::mismatch(built.begin(), built.end(), relaid.begin());
