@@ -282,6 +282,28 @@ TEST(ReaderSignalReferenceTest, RepeatedIdentifierFindsTheMessageWithThatSignal)
     EXPECT_EQ(reread->result, 0) << reread->Error().Describe();
 }
 
+// A statement naming a signal means the first signal of that name in its message, in
+// small messages (searched in turn) and large ones (searched through a map) alike.
+TEST(ReaderSignalReferenceTest, TheFirstSignalOfANameTakesTheStatement)
+{
+    for (int count : {3, 16, 17, 40}) {
+        std::string text = "BU_: A\nBO_ 7 M: 64 A\n";
+        for (int i = 0; i < count; ++i)
+            text += " SG_ S" + std::to_string(i) + " : " + std::to_string(i * 8) + "|8@1+ (1,0) [0|0] \"\" A\n";
+        text += " SG_ S1 : 0|1@1+ (1,0) [0|0] \"\" A\n"; // the same name again
+        text += "CM_ SG_ 7 S1 \"first\";\nCM_ SG_ 7 S" + std::to_string(count - 1) + " \"last\";\n";
+        auto model = ReadModel(text);
+        ASSERT_EQ(model->result, 0) << count;
+        std::vector<std::string> comments;
+        for (const CSIGData* signal : model->manager->m_messages[0]->Signals())
+            comments.push_back(signal->m_comment);
+        ASSERT_EQ(comments.size(), size_t(count + 1));
+        EXPECT_EQ(comments[1], "first") << count;
+        EXPECT_EQ(comments[size_t(count) - 1], "last") << count;
+        EXPECT_EQ(comments.back(), "") << count;
+    }
+}
+
 TEST(ReaderHeaderTest, NewSymbolListWithoutBusSpeedIsSkipped)
 {
     auto model = ReadModel("VERSION \"\"\n\nNS_ :\n\tCM_\n\tBA_DEF_\n\tVAL_\n\nBU_: A\nBO_ 1 M: 8 A\n");
