@@ -384,7 +384,6 @@ bool ReadSignal(DbcReadContext& context)
     signal->m_maximum = ParseReal(fields.maximum);
     signal->m_valueType = HasDecimalPoint(fields) ? 2 : 0;
     signal->m_unit = std::string(fields.unit);
-    signal->m_receiversText = std::string(fields.receivers);
     BindReceivers(context, signal, fields.receivers);
     context.Addresses(DbcStatementKind::Signal, signal->m_origin.id, message->m_origin.id);
 

@@ -21,12 +21,12 @@ public:
 
     std::string m_name;
     std::string m_comment;
-    int32_t m_kind = KIND_NONE;
     void* m_treeItem = nullptr; // item of the element tree pane, owned by the pane
     std::vector<AttrValueEntry> m_attrValues;
     std::vector<CDBCElementDrawBase*> m_views; // first entry is drawn and hit-tested
     ElementOrigin m_origin;
     CDBCDataElementManager* m_manager = nullptr;
+    int32_t m_kind = KIND_NONE; // beside m_arrayIndex: two ints in one word
 
     int GetKind() const { return m_kind; }
     // The element whose relation cell with this one equals cellValue (1 = owner).

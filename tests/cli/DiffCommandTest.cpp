@@ -117,8 +117,9 @@ TEST_F(DiffCommandTest, ExitCodes)
     for (const auto& row : rows) {
         const CliRun run = Run(row.arguments);
         EXPECT_EQ(run.exitCode, row.exitCode) << row.name << ": " << run.err;
-        if (row.exitCode == 0)
+        if (row.exitCode == 0) {
             EXPECT_EQ(run.out, "") << row.name;
+        }
     }
 }
 

@@ -127,7 +127,7 @@ TEST(ReaderSignalTest, ReceiversMatchWholeNames)
     // An empty receiver list must not take the next line as its receivers.
     EXPECT_TRUE(model->RelatedNames(model->Signal(1, "C")).empty());
     ASSERT_NE(model->Signal(1, "D"), nullptr);
-    EXPECT_EQ(model->Signal(1, "D")->m_receiversText, "Vector__XXX");
+    EXPECT_EQ(model->RelatedNames(model->Signal(1, "D")), (std::vector<std::string>{"Vector__XXX"}));
 }
 
 TEST(ReaderSignalTest, LastLineWithoutLineFeedKeepsItsLastReceiver)

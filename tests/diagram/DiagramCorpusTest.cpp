@@ -113,8 +113,9 @@ TEST(DiagramCorpus, OpeningAndSavingThroughTheDiagramKeepsEveryDatabase)
             PlaceMessageSignals(dynamic_cast<CMSGViewElement*>(message->GetFirstView()));
         // The identifier's width is counted without its label, as the label writes it.
         for (CMSGData* message : document.m_dataManager.m_messages) {
-            if (const auto* view = dynamic_cast<const CMSGViewElement*>(message->GetFirstView()))
+            if (const auto* view = dynamic_cast<const CMSGViewElement*>(message->GetFirstView())) {
                 ASSERT_EQ(view->IdTextLength(), view->LabelText().indexOf(QLatin1String("  "))) << message->m_id;
+            }
         }
         // A signal's label: its name, byte order, start bit and length.
         for (CSIGData* signal : document.m_dataManager.m_signals) {
