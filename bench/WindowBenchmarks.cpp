@@ -8,6 +8,8 @@
 // The database is the file PELMORA_BIG_DBC names (tools/bench.sh writes it with
 // ../shared/tools/gen_big_dbc.py); without it the benchmarks skip.
 // Run offscreen: QT_QPA_PLATFORM=offscreen ./pelmora4-window-bench
+#include "QtBenchmarkMain.h"
+
 #include "app/AppSettings.h"
 #include "app/CMainFrame.h"
 #include "app/CPelmora4App.h"
@@ -106,11 +108,16 @@ bool HaveDatabase(benchmark::State& state)
     return true;
 }
 
-// One program for all benchmarks: opening it is measured on its own.
+// One program for all benchmarks: opening it is measured on its own. It goes before
+// the application does.
 Program& Shared()
 {
-    static Program program;
-    return program;
+    static std::unique_ptr<Program> program;
+    if (!program) {
+        program = std::make_unique<Program>();
+        AtBenchmarksEnd([] { program.reset(); });
+    }
+    return *program;
 }
 
 void BM_OpenUntilDrawn(benchmark::State& state)
