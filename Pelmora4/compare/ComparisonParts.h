@@ -9,6 +9,7 @@
 #include "model/ValueDescription.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -122,6 +123,22 @@ Pairing<Item> PairByKey(const std::vector<const Item*>& a, const std::vector<con
             pairing.onlyB.push_back(item);
     }
     return pairing;
+}
+
+// The pairs and the items left on either side in the order of their names (`name(item,
+// side)`), so that the order in either file does not count; an item alone on its side
+// has the other one null.
+template <typename Item, typename Name>
+std::multimap<std::string, std::pair<const Item*, const Item*>> ByName(const Pairing<Item>& pairing, Name name)
+{
+    std::multimap<std::string, std::pair<const Item*, const Item*>> byName;
+    for (const auto& pair : pairing.pairs)
+        byName.emplace(name(*pair.second, 1), pair);
+    for (const Item* item : pairing.onlyA)
+        byName.emplace(name(*item, 0), std::make_pair(item, nullptr));
+    for (const Item* item : pairing.onlyB)
+        byName.emplace(name(*item, 1), std::make_pair(nullptr, item));
+    return byName;
 }
 
 } // namespace Comparison

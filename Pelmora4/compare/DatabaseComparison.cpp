@@ -47,15 +47,8 @@ void CompareNodes(const Side& a, const Side& b, const AttributeValues& attribute
     auto name = [&](const CNODEData& node, int side) { return (side == 0 ? a : b).Text(node.m_name); };
     const Pairing<CNODEData> pairing = PairByKey(std::vector<const CNODEData*>(a.model.m_nodes.begin(), a.model.m_nodes.end()),
         std::vector<const CNODEData*>(b.model.m_nodes.begin(), b.model.m_nodes.end()), name);
-    std::multimap<std::string, std::pair<CNODEData*, CNODEData*>> byName;
-    for (const auto& [inA, inB] : pairing.pairs)
-        byName.emplace(name(*inA, 0), std::make_pair(const_cast<CNODEData*>(inA), const_cast<CNODEData*>(inB)));
-    for (const CNODEData* node : pairing.onlyA)
-        byName.emplace(name(*node, 0), std::make_pair(const_cast<CNODEData*>(node), nullptr));
-    for (const CNODEData* node : pairing.onlyB)
-        byName.emplace(name(*node, 1), std::make_pair(nullptr, const_cast<CNODEData*>(node)));
-    for (const auto& [nodeName, pair] : byName) {
-        const Place place = NodePlace(nodeName, pair.first, pair.second);
+    for (const auto& [nodeName, pair] : ByName(pairing, name)) {
+        const Place place = NodePlace(nodeName, const_cast<CNODEData*>(pair.first), const_cast<CNODEData*>(pair.second));
         if (!pair.first) {
             list.Added(place);
         } else if (!pair.second) {

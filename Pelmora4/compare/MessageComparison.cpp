@@ -159,19 +159,11 @@ void MessageComparer::CompareSignals(const Place& message, const CMSGData& a, co
 {
     const std::vector<CSIGData*> signalsA = a.Signals();
     const std::vector<CSIGData*> signalsB = b.Signals();
+    auto name = [this](const CSIGData& signal, int side) { return (side == 0 ? m_a : m_b).Text(signal.m_name); };
     Pairing<CSIGData> pairing = PairByKey(std::vector<const CSIGData*>(signalsA.begin(), signalsA.end()),
-        std::vector<const CSIGData*>(signalsB.begin(), signalsB.end()),
-        [this](const CSIGData& signal, int side) { return (side == 0 ? m_a : m_b).Text(signal.m_name); });
+        std::vector<const CSIGData*>(signalsB.begin(), signalsB.end()), name);
     PairRenamedSignals(pairing);
-    // Listed by name, whatever order either file gives.
-    std::multimap<std::string, std::pair<const CSIGData*, const CSIGData*>> byName;
-    for (const auto& pair : pairing.pairs)
-        byName.emplace(m_b.Text(pair.second->m_name), pair);
-    for (const CSIGData* signal : pairing.onlyA)
-        byName.emplace(m_a.Text(signal->m_name), std::make_pair(signal, nullptr));
-    for (const CSIGData* signal : pairing.onlyB)
-        byName.emplace(m_b.Text(signal->m_name), std::make_pair(nullptr, signal));
-    for (const auto& [name, pair] : byName) {
+    for (const auto& [signalName, pair] : ByName(pairing, name)) {
         const Place place = SignalPlace(message, pair.first, pair.second);
         if (!pair.first)
             m_list.Added(place);
