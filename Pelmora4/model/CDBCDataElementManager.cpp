@@ -38,7 +38,7 @@ CMSGData* CDBCDataElementManager::CreateMessage()
 
 CSIGData* CDBCDataElementManager::CreateSignal(int role)
 {
-    auto* signal = new CSIGData(role);
+    CSIGData* signal = m_signalPool.Create(role);
     signal->m_arrayIndex = static_cast<int>(m_signals.size());
     m_signals.push_back(signal);
     m_relations->AddSignal();
@@ -150,22 +150,27 @@ int CDBCDataElementManager::DeleteElement(CDBCElement* element)
         return 0;
     }
     std::erase_if(m_keptStatements, [element](const KeptStatement& statement) { return statement.Names(element); });
-    delete element;
+    if (element->GetKind() == KIND_SIGNAL)
+        m_signalPool.Destroy(static_cast<CSIGData*>(element));
+    else
+        delete element;
     return 1;
 }
 
 void CDBCDataElementManager::Clear()
 {
-    auto deleteAll = [](auto& elements) {
+    auto deleteAll = [](auto& elements, auto destroy) {
         for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
             (*it)->m_attrValues.clear();
-            delete *it;
+            destroy(*it);
         }
         elements.clear();
     };
-    deleteAll(m_nodes);
-    deleteAll(m_messages);
-    deleteAll(m_signals);
+    auto deleteOne = [](CDBCElement* element) { delete element; };
+    deleteAll(m_nodes, deleteOne);
+    deleteAll(m_messages, deleteOne);
+    deleteAll(m_signals, [this](CSIGData* signal) { m_signalPool.Destroy(signal); });
+    m_signalPool.ReleaseAll();
     delete m_nodeGroup;
     delete m_msgGroup;
     delete m_sigGroup;

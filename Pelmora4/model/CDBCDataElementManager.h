@@ -6,6 +6,7 @@
 #include "CMSGData.h"
 #include "CNODEData.h"
 #include "CSIGData.h"
+#include "ElementPool.h"
 #include "ElementRelationShipManagement.h"
 #include "EnvVariable.h"
 #include "KeptStatement.h"
@@ -88,4 +89,5 @@ private:
 
     std::vector<std::unique_ptr<CDBCPrjBusData>> m_retiredBuses; // replaced, kept until the end
     std::unique_ptr<CDBCPrjBusData> m_ownedBus;
+    ElementPool<CSIGData> m_signalPool; // where m_signals live
 };
