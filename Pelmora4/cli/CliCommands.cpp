@@ -117,7 +117,8 @@ std::string ElementLabel(const CDBCElement* element)
 // check's findings; the names they quote are converted from the file's encoding.
 CliExit Check(const Settings& settings, std::ostream& out, std::ostream& err)
 {
-    CDBCDataElementManager manager;
+    CommandModel model;
+    CDBCDataElementManager& manager = *model;
     std::unique_ptr<CodePage> encoding;
     if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err, false))
         return *failed;
@@ -136,7 +137,8 @@ CliExit Check(const Settings& settings, std::ostream& out, std::ostream& err)
 
 CliExit Dump(const Settings& settings, std::ostream& out, std::ostream& err)
 {
-    CDBCDataElementManager manager;
+    CommandModel model;
+    CDBCDataElementManager& manager = *model;
     std::unique_ptr<CodePage> encoding;
     if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err, false))
         return *failed;
@@ -157,7 +159,8 @@ CliExit Save(const CDBCDataElementManager& manager, const Settings& settings, st
 
 CliExit Resave(const Settings& settings, std::ostream& err)
 {
-    CDBCDataElementManager manager;
+    CommandModel model;
+    CDBCDataElementManager& manager = *model;
     std::unique_ptr<CodePage> encoding;
     if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err, true))
         return *failed;
@@ -167,7 +170,8 @@ CliExit Resave(const Settings& settings, std::ostream& err)
 // Every operation in turn; the first refused one ends the edit before anything is written.
 CliExit Edit(const Settings& settings, std::ostream& err)
 {
-    CDBCDataElementManager manager;
+    CommandModel model;
+    CDBCDataElementManager& manager = *model;
     std::unique_ptr<CodePage> encoding;
     if (std::optional<CliExit> failed = ReadInput(manager, settings, encoding, err, true))
         return *failed;

@@ -32,6 +32,33 @@ std::string DetectedEncoding(std::string_view bytes)
 
 } // namespace
 
+namespace {
+
+bool g_leaveModelsToExit = false;
+
+} // namespace
+
+CommandModel::CommandModel()
+    : m_model(new CDBCDataElementManager)
+{
+}
+
+CommandModel::~CommandModel()
+{
+    if (!g_leaveModelsToExit) {
+        delete m_model;
+        return;
+    }
+    // Held from a list that is never destroyed, so that leak checkers see it reachable.
+    static auto* const left = new std::vector<CDBCDataElementManager*>;
+    left->push_back(m_model);
+}
+
+void CommandModel::LeaveModelsToProcessExit()
+{
+    g_leaveModelsToExit = true;
+}
+
 std::optional<CliExit> ReadDatabase(CDBCDataElementManager& manager, const DatabaseInput& input,
     std::unique_ptr<CodePage>& encoding, std::ostream& err)
 {

@@ -21,6 +21,27 @@ struct DatabaseInput {
     bool saves = true;
 };
 
+// The model a command reads a database into. A big database is tens of thousands of
+// elements, and freeing them one by one costs about a tenth of a check of it; in the
+// command-line program, which ends with its one command, the system takes the memory
+// back at exit instead (main calls LeaveModelsToProcessExit). Tests, which run many
+// commands in one process, free every model.
+class CommandModel {
+public:
+    CommandModel();
+    ~CommandModel();
+    CommandModel(const CommandModel&) = delete;
+    CommandModel& operator=(const CommandModel&) = delete;
+
+    CDBCDataElementManager& operator*() const { return *m_model; }
+    CDBCDataElementManager* operator->() const { return m_model; }
+
+    static void LeaveModelsToProcessExit();
+
+private:
+    CDBCDataElementManager* m_model;
+};
+
 // Reads the input file once (never more than the size limit) into `manager`, in the
 // encoding named or detected from its bytes (`encoding` is set to it). On failure
 // prints where and why ("path:line:column: text", the name it quotes converted from the

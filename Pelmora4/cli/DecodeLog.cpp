@@ -211,7 +211,8 @@ private:
 
 CliExit DecodeLog(const Settings& settings, const CliStreams& streams)
 {
-    CDBCDataElementManager manager;
+    CommandModel model;
+    CDBCDataElementManager& manager = *model;
     std::unique_ptr<CodePage> encoding;
     if (std::optional<CliExit> failed = ReadDatabase(manager, settings.database, encoding, streams.err))
         return *failed;

@@ -43,8 +43,10 @@ nlohmann::ordered_json ToJson(const std::vector<Difference>& differences)
 CliExit Run(const DatabaseInput& oldFile, const DatabaseInput& newFile, bool json, std::ostream& out,
     std::ostream& err)
 {
-    CDBCDataElementManager oldModel;
-    CDBCDataElementManager newModel;
+    CommandModel oldHeld;
+    CDBCDataElementManager& oldModel = *oldHeld;
+    CommandModel newHeld;
+    CDBCDataElementManager& newModel = *newHeld;
     std::unique_ptr<CodePage> oldEncoding;
     std::unique_ptr<CodePage> newEncoding;
     if (std::optional<CliExit> failed = ReadDatabase(oldModel, oldFile, oldEncoding, err))

@@ -202,7 +202,8 @@ CliExit DecodeBatch(CDBCDataElementManager& manager, const CodePage& encoding, c
 
 CliExit Decode(const Settings& settings, const CliStreams& streams)
 {
-    CDBCDataElementManager manager;
+    CommandModel model;
+    CDBCDataElementManager& manager = *model;
     std::unique_ptr<CodePage> encoding;
     if (std::optional<CliExit> failed = ReadDatabase(manager, settings.database, encoding, streams.err))
         return *failed;
@@ -232,7 +233,8 @@ CliExit Decode(const Settings& settings, const CliStreams& streams)
 
 CliExit Encode(const Settings& settings, const CliStreams& streams)
 {
-    CDBCDataElementManager manager;
+    CommandModel model;
+    CDBCDataElementManager& manager = *model;
     std::unique_ptr<CodePage> encoding;
     if (std::optional<CliExit> failed = ReadDatabase(manager, settings.database, encoding, streams.err))
         return *failed;
