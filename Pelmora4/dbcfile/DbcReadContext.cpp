@@ -123,6 +123,16 @@ CMSGData* DbcReadContext::FindMessage(int64_t id) const
 // message in the file would not do: the writer regroups messages by owner.)
 const std::vector<CMSGData*>& DbcReadContext::MessagesWithId(int64_t id) const
 {
+    if (m_lastIdMessages && m_lastIdAsked == id)
+        return *m_lastIdMessages;
+    const std::vector<CMSGData*>& messages = MessagesWithIdInWritingOrder(id);
+    m_lastIdAsked = id;
+    m_lastIdMessages = &messages;
+    return messages;
+}
+
+const std::vector<CMSGData*>& DbcReadContext::MessagesWithIdInWritingOrder(int64_t id) const
+{
     static const std::vector<CMSGData*> kNone;
     auto it = m_messagesById.find(id);
     if (it == m_messagesById.end())
@@ -162,10 +172,12 @@ CSIGData* DbcReadContext::FindSignal(const CMSGData* message, std::string_view n
     // searches them (the first of a name); the stamp is the signal last taken in.
     const auto& cells = manager.m_relations->m_msgSignals.Row(message->GetIndex());
     const size_t size = cells.size();
+    auto nameAt = [&](size_t i) -> std::string_view { return manager.m_signals[size_t(cells[i].index)]->m_name; };
+    // A message's few signals need no index of their own (nor an entry in the map of them).
     const uint64_t stamp = size == 0 ? 0 : static_cast<uint64_t>(cells[size - 1].index);
-    const int position = m_signalsByMessage[message].Find(
-        size, stamp, [&](size_t i) -> std::string_view { return manager.m_signals[size_t(cells[i].index)]->m_name; },
-        name);
+    const int position = size <= GrowingNameIndex::kSearchedInTurn
+        ? GrowingNameIndex::FindInTurn(size, nameAt, name)
+        : m_signalsByMessage[message].Find(size, stamp, nameAt, name);
     return position < 0 ? nullptr : manager.m_signals[size_t(cells[size_t(position)].index)];
 }
 
@@ -284,4 +296,5 @@ void DbcReadContext::RegisterMessage(CMSGData* message)
 {
     m_messagesById[message->m_id].push_back(message);
     m_writingOrderById.erase(message->m_id);
+    m_lastIdMessages = nullptr;
 }

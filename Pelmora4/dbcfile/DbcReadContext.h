@@ -122,6 +122,7 @@ public:
     void RegisterMessage(CMSGData* message);
 
 private:
+    const std::vector<CMSGData*>& MessagesWithIdInWritingOrder(int64_t id) const;
     // FNV-1a: names are short, and the lookup runs for every receiver of every signal.
     struct TextHash {
         using is_transparent = void;
@@ -147,15 +148,20 @@ private:
         static constexpr size_t kSearchedInTurn = 16;
 
         template <typename NameAt>
+        static int FindInTurn(size_t size, NameAt nameAt, std::string_view name)
+        {
+            for (size_t i = 0; i < size; ++i) {
+                if (nameAt(i) == name)
+                    return static_cast<int>(i);
+            }
+            return -1;
+        }
+
+        template <typename NameAt>
         int Find(size_t size, uint64_t stamp, NameAt nameAt, std::string_view name)
         {
-            if (size <= kSearchedInTurn) {
-                for (size_t i = 0; i < size; ++i) {
-                    if (nameAt(i) == name)
-                        return static_cast<int>(i);
-                }
-                return -1;
-            }
+            if (size <= kSearchedInTurn)
+                return FindInTurn(size, nameAt, name);
             if (size < m_taken || (m_taken > 0 && stamp != m_stamp)) {
                 m_byName.clear();
                 m_taken = 0;
@@ -185,6 +191,10 @@ private:
     std::unordered_set<std::string, TextHash, std::equal_to<>> m_keptAttributes;
     std::unordered_map<int64_t, std::vector<CMSGData*>> m_messagesById; // in file order
     mutable std::unordered_map<int64_t, std::vector<CMSGData*>> m_writingOrderById; // repeated identifiers
+    // The answer to the last identifier asked for: the statements about one message
+    // (its comments, attribute values, value descriptions) mostly stand together.
+    mutable int64_t m_lastIdAsked = 0;
+    mutable const std::vector<CMSGData*>* m_lastIdMessages = nullptr;
     mutable std::unordered_map<const CMSGData*, GrowingNameIndex> m_signalsByMessage;
     mutable std::unordered_map<const void*, GrowingNameIndex> m_definitionsByList;
     mutable GrowingNameIndex m_envVariablesByName;
