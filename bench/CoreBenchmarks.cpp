@@ -152,6 +152,24 @@ void BM_Read(benchmark::State& state)
 // At least two seconds per size, so that large files are read more than once.
 BENCHMARK(BM_Read)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
+// The same read until the record a save needs is made too (a second reading and a
+// writing of every statement, on a thread of its own beside the program): the wall time
+// until a save could start, and the CPU time of both threads.
+void BM_ReadWithRecord(benchmark::State& state)
+{
+    const std::string& text = DbcOfMegabytes(static_cast<double>(state.range(0)));
+    for (auto _ : state) {
+        std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text);
+        benchmark::DoNotOptimize(manager->m_fileOp->KeepsFile()); // waits for the record
+        state.PauseTiming();
+        manager.reset();
+        state.ResumeTiming();
+    }
+    ReportTextRate(state, text.size());
+}
+BENCHMARK(BM_ReadWithRecord)->Arg(1)->Arg(10)->MinTime(2.0)->MeasureProcessCPUTime()->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Writing the model of a file of about range(0) MB; the rate counts the bytes written.
 void BM_Write(benchmark::State& state)
 {

@@ -228,10 +228,22 @@ inline Outcome Check(std::string_view input)
     }
 
     const bool keptNameTheNewIdentifier = KeptStatementsName(first, kEditedIdentifier);
-    const std::string edit = EditSomething(first, std::hash<std::string_view>()(input));
+    const size_t choice = std::hash<std::string_view>()(input);
+    const std::string edit = EditSomething(first, choice);
     if (edit.empty())
         return outcome;
     const std::string saved = first.m_fileOp->WriteKeepingFile();
+    // That save's record of the file was made beside, from a second reading of it; one
+    // made at once from the model read must give the same save.
+    CDBCDataElementManager atOnce;
+    atOnce.m_fileOp->ReadDbc(input, DBCFileOperation::Keeping::TextAtOnce);
+    EditSomething(atOnce, choice);
+    if (atOnce.m_fileOp->WriteKeepingFile() != saved) {
+        outcome.violation = "after the edit \"" + edit + "\" the save differs with the record made at once, at "
+            + FirstDifference(saved, atOnce.m_fileOp->WriteKeepingFile());
+        outcome.signature = "record made beside differs: " + edit;
+        return outcome;
+    }
     if (std::string difference = first.m_fileOp->ReadBackDifference(saved); !difference.empty()) {
         outcome.violation = "after the edit \"" + edit + "\" the saved text does not hold the model: " + difference;
         // One kind for all edits: the fuzz run reports the first and goes on. Statements

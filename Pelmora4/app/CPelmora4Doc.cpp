@@ -441,7 +441,7 @@ void CPelmora4Doc::ShowState(const EditState& state, bool modelDiffers)
         ClearModel();
         // The reading notes stay those of the opened file: the text of a state was
         // written by this program or is the opened file itself.
-        m_dataManager.m_fileOp->ReadDbc(state.Text());
+        m_dataManager.m_fileOp->ReadDbcOwned(state.Text());
         if (!state.hasPlaceholderNode) {
             if (CNODEData* added = m_dataManager.FindNodeByName(kPlaceholderNode))
                 m_dataManager.DeleteElement(added);

@@ -72,7 +72,8 @@ std::optional<CliExit> ReadDatabase(CDBCDataElementManager& manager, const Datab
     encoding = CodePage::Open(input.encodingName.empty() ? DetectedEncoding(bytes) : input.encodingName);
     if (!encoding)
         encoding = CodePage::Open("UTF-8");
-    const auto keeping = input.saves ? DBCFileOperation::Keeping::Text : DBCFileOperation::Keeping::ModelOnly;
+    // A command that saves does so right after its read: the record is made at once.
+    const auto keeping = input.saves ? DBCFileOperation::Keeping::TextAtOnce : DBCFileOperation::Keeping::ModelOnly;
     if (manager.m_fileOp->ReadDbc(bytes, keeping) == DBCFileOperation::kReadSuccess)
         return std::nullopt;
     const DbcReadError& error = manager.m_fileOp->LastError();

@@ -6,24 +6,154 @@
 #include "DbcWriter.h"
 
 #include "../model/CDBCDataElementManager.h"
+#include "../model/OriginTag.h"
+
+#include <chrono>
+#include <exception>
+
+namespace {
+
+// What a reading must reproduce for its record to be that of the model it read.
+struct ReadingShape {
+    uint64_t idStart = 0;
+    uint64_t idEnd = 0;
+    uint64_t busId = 0;
+    size_t nodes = 0;
+    size_t messages = 0;
+    size_t signalCount = 0;
+
+    static ReadingShape Of(const CDBCDataElementManager& model, uint64_t idStart, uint64_t idEnd)
+    {
+        return {idStart, idEnd, model.m_bus ? model.m_bus->m_origin.id : 0, model.m_nodes.size(),
+            model.m_messages.size(), model.m_signals.size()};
+    }
+    bool operator==(const ReadingShape&) const = default;
+};
+
+// The record a save needs of a text just read (see DbcSourceFile): where each statement
+// stands and the statements the writer writes for the model as read. Made from a second
+// reading of the text into a model of its own, with the numbers of the first, so that
+// it can run beside the program while the user already works on the model read. Null
+// when that reading did not come out as the first (then nothing is kept rather than
+// the statements of another model). The record is handed over before that model is
+// freed, which the thread does afterwards.
+void MakeRecord(std::string text, ReadingShape first, std::promise<std::unique_ptr<DbcSourceFile>> record)
+{
+    try {
+        auto model = std::make_unique<CDBCDataElementManager>();
+        model->CreateElement(CREATE_BUS);
+        model->m_bus->m_origin.id = first.busId;
+        DbcReader reader(*model);
+        std::vector<DbcStatementSpan> spans;
+        bool ok = false;
+        uint64_t idEnd = 0;
+        {
+            OriginIdBlock numbers(first.idStart);
+            ok = reader.Read(text, &spans);
+            idEnd = numbers.Next();
+        }
+        if (!ok || !(ReadingShape::Of(*model, first.idStart, idEnd) == first)) {
+            record.set_value(nullptr);
+            return;
+        }
+        DbcWrittenStatements statements;
+        DbcWriter(*model).WriteStatements(statements);
+        auto source = std::make_unique<DbcSourceFile>();
+        source->Set(std::move(text), std::move(spans), statements, reader.NodesAddedByMention());
+        record.set_value(std::move(source));
+    } catch (...) {
+        record.set_exception(std::current_exception());
+    }
+}
+
+} // namespace
 
 int DBCFileOperation::ReadDbc(std::string_view text, Keeping keeping)
 {
+    std::optional<std::string> kept;
+    if (keeping != Keeping::ModelOnly)
+        kept.emplace(text);
+    return Read(text, std::move(kept), keeping);
+}
+
+int DBCFileOperation::ReadDbcOwned(std::string text, Keeping keeping)
+{
+    const std::string_view view(text);
+    return Read(view, std::move(text), keeping);
+}
+
+int DBCFileOperation::Read(std::string_view text, std::optional<std::string> kept, Keeping keeping)
+{
+    ForgetFile();
+    // The bus stays through a read; its number is given to the second reading.
+    if (!m_manager->m_bus)
+        m_manager->CreateElement(CREATE_BUS);
     DbcReader reader(*m_manager);
+    const bool recordNow = kept && keeping == Keeping::TextAtOnce;
     std::vector<DbcStatementSpan> spans;
-    const bool keepText = keeping == Keeping::Text;
-    bool ok = reader.Read(text, keepText ? &spans : nullptr);
+    const uint64_t idStart = OriginIdBlock::Reserve();
+    bool ok = false;
+    uint64_t idEnd = 0;
+    {
+        OriginIdBlock numbers(idStart);
+        ok = reader.Read(text, recordNow ? &spans : nullptr);
+        idEnd = numbers.Next();
+    }
     m_lastError = reader.Error();
     m_readNotes = reader.Notes();
-    // Keeping the text costs a writing of every statement (to know later which changed):
-    // a third of the time of a read.
-    if (ok && keepText) {
+    if (!ok || !kept)
+        return ok ? kReadSuccess : kReadFailure;
+    // Keeping the text costs a writing of every statement (to know later which ones an
+    // edit changed), done now from the model read, or beside the program from a second
+    // reading, which the first save or commit that needs the record waits for.
+    if (recordNow) {
         DbcWriter(*m_manager).WriteStatements(m_statements);
-        m_source.Set(std::string(text), std::move(spans), m_statements, reader.NodesAddedByMention());
+        m_source.Set(std::move(*kept), std::move(spans), m_statements, reader.NodesAddedByMention());
+    } else {
+        std::promise<std::unique_ptr<DbcSourceFile>> record;
+        m_pendingSource = record.get_future();
+        m_recordThread = std::async(std::launch::async, MakeRecord, std::move(*kept),
+            ReadingShape::Of(*m_manager, idStart, idEnd), std::move(record));
     }
-    else
-        m_source.Reset();
-    return ok ? kReadSuccess : kReadFailure;
+    return kReadSuccess;
+}
+
+const DbcSourceFile& DBCFileOperation::Source() const
+{
+    if (m_pendingSource.valid()) {
+        std::unique_ptr<DbcSourceFile> made;
+        try {
+            made = m_pendingSource.get();
+        } catch (const std::exception&) {
+            // No record (too little memory for it): saves write the standard format.
+        }
+        if (made)
+            m_source = std::move(*made);
+        else
+            m_source.Reset();
+    }
+    return m_source;
+}
+
+void DBCFileOperation::ForgetFile()
+{
+    // A record still being made is of no use now, but its thread must end before this
+    // object does. An undo right after an open or another undo should not wait for it,
+    // so it is left to end on its own; only if an older one is still running too (undo
+    // after undo, quickly) is the oldest waited for, so that they do not pile up.
+    std::erase_if(m_abandonedThreads, [](const std::future<void>& thread) {
+        return thread.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    if (m_recordThread.valid()) {
+        if (!m_abandonedThreads.empty()) {
+            m_abandonedThreads.front().wait();
+            m_abandonedThreads.erase(m_abandonedThreads.begin());
+        }
+        m_abandonedThreads.push_back(std::move(m_recordThread));
+    }
+    m_recordThread = {};
+    m_pendingSource = {};
+    m_source.Reset();
 }
 
 int DBCFileOperation::ReadDbcFile(const std::string& path)
@@ -35,7 +165,7 @@ int DBCFileOperation::ReadDbcFile(const std::string& path)
         m_readNotes.clear();
         return kReadFailure;
     }
-    return ReadDbc(contents);
+    return ReadDbcOwned(std::move(contents));
 }
 
 std::string DBCFileOperation::WriteDbc() const
@@ -45,16 +175,17 @@ std::string DBCFileOperation::WriteDbc() const
 
 std::string DBCFileOperation::WriteKeepingFile() const
 {
-    if (!m_source.IsSet())
+    const DbcSourceFile& source = Source();
+    if (!source.IsSet())
         return WriteDbc();
     DbcWrittenStatements& now = m_statements;
     DbcWriter(*m_manager).WriteStatements(now);
     bool nodeOrderAtRisk = false;
-    std::string text = m_source.Merge(now, false, &nodeOrderAtRisk);
+    std::string text = source.Merge(now, false, &nodeOrderAtRisk);
     // Only where it is needed is the node list written in full (it changes a line the
     // user did not edit): when the text would read back with the nodes in another order.
     if (nodeOrderAtRisk && !ReadBackDifference(text).empty())
-        text = m_source.Merge(now, true);
+        text = source.Merge(now, true);
     return text;
 }
 

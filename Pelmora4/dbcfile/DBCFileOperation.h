@@ -6,6 +6,9 @@
 #include "DbcWriter.h"
 
 #include <cstdint>
+#include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,12 +27,20 @@ public:
 
     // What a read keeps of the text besides the model.
     enum class Keeping {
-        Text,      // the text and its statements, so that a save keeps the file
+        // The text and its record, so that a save keeps the file. The record is made
+        // beside the program (as long as the reading again): the first save or commit
+        // waits for what is left of it.
+        Text,
+        // The same, the record made before the read returns, from the model read (less
+        // work in all, but the reader waits for it): for a save right after the read.
+        TextAtOnce,
         ModelOnly, // nothing (a command that only looks): a save writes the standard format
     };
     // Reads DBC text into the (empty) model: kReadSuccess or kReadFailure, in which
     // case LastError() tells where and why.
     int ReadDbc(std::string_view text, Keeping keeping = Keeping::Text);
+    // The same, keeping the text, which it takes over instead of copying it.
+    int ReadDbcOwned(std::string text, Keeping keeping = Keeping::Text);
     // Reads a file; a file that cannot be opened fails with its reason.
     int ReadDbcFile(const std::string& path);
     const DbcReadError& LastError() const { return m_lastError; }
@@ -43,9 +54,9 @@ public:
     // the standard format when the model was not read from a text.
     std::string WriteKeepingFile() const;
     // Whether saving can keep the text the model was read from.
-    bool KeepsFile() const { return m_source.IsSet(); }
+    bool KeepsFile() const { return Source().IsSet(); }
     // From now on the model is no longer tied to the text it was read from.
-    void ForgetFile() { m_source.Reset(); }
+    void ForgetFile();
 
     enum class SaveForm { KeepFile, Standard };
     // Writes the text to a temporary file beside `path` and renames it over `path`,
@@ -60,10 +71,19 @@ public:
     CMSGData* FindMessageById(int64_t id) const;
 
 private:
+    int Read(std::string_view text, std::optional<std::string> kept, Keeping keeping);
+    // The record of the text last read, once it is made (see Read).
+    const DbcSourceFile& Source() const;
+
     CDBCDataElementManager* m_manager;
     DbcReadError m_lastError;
     std::vector<DbcReadNote> m_readNotes;
-    DbcSourceFile m_source;
+    mutable DbcSourceFile m_source;
+    mutable std::future<std::unique_ptr<DbcSourceFile>> m_pendingSource;
+    // The thread making it, and those making records of texts no longer the model's
+    // (the futures wait for them when this object goes).
+    std::future<void> m_recordThread;
+    std::vector<std::future<void>> m_abandonedThreads;
     // The statements of the last read or save, kept for their memory (see DbcWrittenStatements).
     mutable DbcWrittenStatements m_statements;
     bool m_readBackFailed = false;

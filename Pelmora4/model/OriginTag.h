@@ -10,6 +10,31 @@
 // whatever their tags.
 uint64_t NewOriginId();
 
+// The numbers of one reading of a text. A reading takes a block of numbers no other
+// reading or element has; reading the same text again in a block of the same start
+// (on any thread, into a model of its own) gives every thing the same number as the
+// first time. That is how a save learns what the model read was (see DbcSourceFile)
+// without the reading having to write it down at once.
+class OriginIdBlock {
+public:
+    // The start of a fresh block.
+    static uint64_t Reserve();
+    // While it lives, NewOriginId on this thread counts on from `start`.
+    explicit OriginIdBlock(uint64_t start);
+    ~OriginIdBlock();
+    OriginIdBlock(const OriginIdBlock&) = delete;
+    OriginIdBlock& operator=(const OriginIdBlock&) = delete;
+
+    // The number the next thing would get: two readings that gave out the same
+    // numbers end at the same one.
+    uint64_t Next() const { return m_next; }
+
+private:
+    friend uint64_t NewOriginId();
+    uint64_t m_next;
+    OriginIdBlock* m_outer;
+};
+
 // For list entries kept by value (definitions, tables, variables, kept statements): a
 // copy is the same entry, moved or copied back after an edit.
 struct OriginTag {

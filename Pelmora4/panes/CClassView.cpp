@@ -188,7 +188,9 @@ void CClassView::OnLoadTemplate()
         return;
     const QByteArray& bytes = *read;
     CDBCDataElementManager source;
-    if (source.m_fileOp->ReadDbc(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))
+    // Only its definitions are taken: the file is never saved from here.
+    if (source.m_fileOp->ReadDbc(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+            DBCFileOperation::Keeping::ModelOnly)
         != DBCFileOperation::kReadSuccess) {
         MessageBoxes::Show(QStringLiteral("无法读取DBC文件 %1").arg(path), this);
         return;
