@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <exception>
+#include <system_error>
 
 namespace {
 
@@ -112,8 +113,13 @@ int DBCFileOperation::Read(std::string_view text, std::optional<std::string> kep
     } else {
         std::promise<std::unique_ptr<DbcSourceFile>> record;
         m_pendingSource = record.get_future();
-        m_recordThread = std::async(std::launch::async, MakeRecord, std::move(*kept),
-            ReadingShape::Of(*m_manager, idStart, idEnd), std::move(record));
+        try {
+            m_recordThread = std::async(std::launch::async, MakeRecord, std::move(*kept),
+                ReadingShape::Of(*m_manager, idStart, idEnd), std::move(record));
+        } catch (const std::system_error&) {
+            // No thread to be had: the promise went with the call, so there is no record
+            // and saves write the standard format.
+        }
     }
     return kReadSuccess;
 }
