@@ -74,9 +74,10 @@ struct ReadResult {
     std::string signature;          // why, without where and the names it quotes
 };
 
-inline ReadResult ReadInto(CDBCDataElementManager& manager, std::string_view text)
+inline ReadResult ReadInto(CDBCDataElementManager& manager, std::string_view text,
+    DBCFileOperation::Keeping keeping = DBCFileOperation::Keeping::Text)
 {
-    int code = manager.m_fileOp->ReadDbc(text);
+    int code = manager.m_fileOp->ReadDbc(text, keeping);
     ReadResult result;
     if (code == DBCFileOperation::kReadSuccess) {
         // The texts of the reading notes are built too, as a program would show them.
@@ -214,7 +215,7 @@ inline Outcome Check(std::string_view input)
     std::string written = first.m_fileOp->WriteDbc();
 
     CDBCDataElementManager second;
-    ReadResult secondRead = ReadInto(second, written);
+    ReadResult secondRead = ReadInto(second, written, DBCFileOperation::Keeping::ModelOnly); // never saved
     if (!secondRead.read) {
         outcome.violation = "the written text does not read back: " + secondRead.description;
         outcome.signature = "does not read back: " + secondRead.signature;
