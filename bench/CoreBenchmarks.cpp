@@ -88,10 +88,14 @@ std::string_view LineOfText(std::string_view text, int line)
 
 // A text that does not read means the generator and the reader disagree, and every
 // figure measured after that would be meaningless: stop with the reader's reason.
-std::unique_ptr<CDBCDataElementManager> ReadOrDie(std::string_view text)
+// `keeping` as the program reads (the record a save needs made beside it) unless told:
+// where a benchmark counts the CPU time of its own thread, the record is made at once,
+// so that its cost is counted.
+std::unique_ptr<CDBCDataElementManager> ReadOrDie(std::string_view text,
+    DBCFileOperation::Keeping keeping = DBCFileOperation::Keeping::Text)
 {
     auto manager = std::make_unique<CDBCDataElementManager>();
-    if (manager->m_fileOp->ReadDbc(text) != DBCFileOperation::kReadSuccess) {
+    if (manager->m_fileOp->ReadDbc(text, keeping) != DBCFileOperation::kReadSuccess) {
         const DbcReadError& error = manager->m_fileOp->LastError();
         std::string line(LineOfText(text, error.line));
         std::fprintf(stderr, "synthetic DBC text does not read: line %d, column %d: %s\n  %s\n", error.line,
@@ -246,7 +250,7 @@ BENCHMARK(BM_Check)->Arg(20000)->Unit(benchmark::kMillisecond);
 double TimedRead(std::string_view text)
 {
     double start = ThreadCpuSeconds();
-    std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text);
+    std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text, DBCFileOperation::Keeping::TextAtOnce);
     double seconds = ThreadCpuSeconds() - start;
     manager.reset();
     return seconds;
@@ -285,7 +289,7 @@ double ReadCheckSaveSeconds(std::string_view text, int runs)
     double best = std::numeric_limits<double>::infinity();
     for (int run = 0; run < runs; ++run) {
         double start = ThreadCpuSeconds();
-        std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text);
+        std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text, DBCFileOperation::Keeping::TextAtOnce);
         DatabaseCheck::Run(*manager);
         std::string saved = manager->m_fileOp->WriteKeepingFile();
         benchmark::DoNotOptimize(saved.data());
@@ -369,7 +373,7 @@ void BM_MemoryAfterRead(benchmark::State& state)
         double heapBefore = HeapBytesInUse();
         state.ResumeTiming();
 
-        std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text);
+        std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text, DBCFileOperation::Keeping::TextAtOnce);
 
         state.PauseTiming();
         residentGrowth = ResidentBytes() - residentBefore;
