@@ -9,6 +9,7 @@
 
 #include <clocale>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -30,10 +31,7 @@ std::string DetectedEncoding(std::string_view bytes)
     return EncodingGuess::ForFile(bytes, EncodingGuess::DefaultCodePage(localeEncoding, localeName ? localeName : ""));
 }
 
-} // namespace
-
-namespace {
-
+// Whether the models of commands are left to the system at exit (see CommandModel).
 bool g_leaveModelsToExit = false;
 
 } // namespace

@@ -39,7 +39,7 @@ public:
     // Reads DBC text into the (empty) model: kReadSuccess or kReadFailure, in which
     // case LastError() tells where and why.
     int ReadDbc(std::string_view text, Keeping keeping = Keeping::Text);
-    // The same, keeping the text, which it takes over instead of copying it.
+    // The same with a text it takes over: what it keeps of it is not copied.
     int ReadDbcOwned(std::string text, Keeping keeping = Keeping::Text);
     // Reads a file; a file that cannot be opened fails with its reason.
     int ReadDbcFile(const std::string& path);

@@ -13,7 +13,7 @@ constexpr size_t kMappedBlock = size_t{2} << 20;
 
 void* MapBlock(size_t bytes)
 {
-    // Twice the size, to cut an aligned block out of it (huge pages need alignment).
+    // 2 MB more than needed, to cut an aligned block out of it (huge pages need alignment).
     const size_t span = bytes + kMappedBlock;
     void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
