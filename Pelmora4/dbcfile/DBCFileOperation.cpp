@@ -12,6 +12,9 @@
 #include <exception>
 #include <system_error>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 // What a reading must reproduce for its record to be that of the model it read.
@@ -31,6 +34,9 @@ struct ReadingShape {
     bool operator==(const ReadingShape&) const = default;
 };
 
+// How much less the record's thread weighs than the program's own (a nice value).
+constexpr int kRecordNiceness = 10;
+
 // The record a save needs of a text just read (see DbcSourceFile): where each statement
 // stands and the statements the writer writes for the model as read. Made from a second
 // reading of the text into a model of its own, with the numbers of the first, so that
@@ -40,6 +46,9 @@ struct ReadingShape {
 // freed, which the thread does afterwards.
 void MakeRecord(std::string text, ReadingShape first, std::promise<std::unique_ptr<DbcSourceFile>> record)
 {
+    // Not urgent: where cores are few, the program's own thread (drawing the model just
+    // read) goes first. A thread's nice value is its own on Linux; failing is harmless.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kRecordNiceness);
     try {
         auto model = std::make_unique<CDBCDataElementManager>();
         model->CreateElement(CREATE_BUS);
