@@ -159,18 +159,17 @@ int CDBCDataElementManager::DeleteElement(CDBCElement* element)
 
 void CDBCDataElementManager::Clear()
 {
-    auto deleteAll = [](auto& elements, auto destroy) {
+    auto deleteAll = [](auto& elements) {
         for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
             (*it)->m_attrValues.clear();
-            destroy(*it);
+            delete *it;
         }
         elements.clear();
     };
-    auto deleteOne = [](CDBCElement* element) { delete element; };
-    deleteAll(m_nodes, deleteOne);
-    deleteAll(m_messages, deleteOne);
-    deleteAll(m_signals, [this](CSIGData* signal) { m_signalPool.Destroy(signal); });
-    m_signalPool.ReleaseAll();
+    deleteAll(m_nodes);
+    deleteAll(m_messages);
+    m_signalPool.DestroyAll(m_signals);
+    m_signals.clear();
     delete m_nodeGroup;
     delete m_msgGroup;
     delete m_sigGroup;

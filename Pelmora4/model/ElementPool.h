@@ -61,6 +61,15 @@ public:
         m_free.push_back(element);
     }
 
+    // Destroys `living`, which must be every element not destroyed yet, and gives all
+    // blocks back (their slots need no recording: none is taken again).
+    void DestroyAll(const std::vector<Element*>& living)
+    {
+        for (Element* element : living)
+            element->~Element();
+        ReleaseAll();
+    }
+
     // Forgets every slot; the elements must have been destroyed.
     void ReleaseAll()
     {

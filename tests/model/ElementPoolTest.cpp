@@ -62,6 +62,22 @@ TEST(ElementPool, ElementsStayWhereTheyAreAcrossBlocksAndFreedSlotsAreTakenAgain
     EXPECT_EQ(Counted::living, 0);
 }
 
+TEST(ElementPool, DestroyingAllAtOnceRunsEveryDestructorAndLeavesThePoolUsable)
+{
+    ElementPool<Counted> pool;
+    std::vector<Counted*> living;
+    for (int i = 0; i < kMany; ++i)
+        living.push_back(pool.Create(i));
+    pool.Destroy(living[5]); // a freed slot among the living ones
+    living.erase(living.begin() + 5);
+    pool.DestroyAll(living);
+    EXPECT_EQ(Counted::living, 0);
+    Counted* again = pool.Create(1);
+    EXPECT_EQ(again->value, 1);
+    pool.Destroy(again);
+    EXPECT_EQ(Counted::living, 0);
+}
+
 TEST(ElementPool, ManagerSignalsOutliveOtherDeletionsAndAClearLeavesItUsable)
 {
     CDBCDataElementManager manager;
