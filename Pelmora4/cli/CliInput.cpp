@@ -1,6 +1,7 @@
 #include "CliInput.h"
 
 #include "BoundedRead.h"
+#include "ProcessHeap.h"
 
 #include "dbcfile/DBCFileOperation.h"
 #include "model/CDBCDataElementManager.h"
@@ -8,6 +9,7 @@
 #include "model/EncodingGuess.h"
 
 #include <clocale>
+#include <filesystem>
 #include <ostream>
 #include <vector>
 
@@ -63,6 +65,10 @@ std::optional<CliExit> ReadDatabase(CDBCDataElementManager& manager, const Datab
     const std::string& path = input.path;
     std::string bytes;
     std::string reason;
+    std::error_code sizeUnknown;
+    const auto fileBytes = std::filesystem::file_size(path, sizeUnknown);
+    if (!sizeUnknown)
+        ProcessHeap::PrepareForRead(fileBytes);
     if (!ReadBounded(path, input.maxBytes, bytes, &reason)) {
         err << path << ": " << reason << "\n";
         return CliExit::Unreadable;

@@ -1,0 +1,79 @@
+#include "ProcessHeap.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+#if defined(__linux__) && defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#define PELMORA_HEAP_SETUP 1
+#endif
+
+namespace {
+
+bool g_allowed = false;
+bool g_prepared = false;
+
+#ifdef PELMORA_HEAP_SETUP
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+// glibc refuses a larger threshold; bigger blocks keep their own mappings.
+constexpr int kLargestHeapBlock = 32 << 20;
+
+// A check peaks at about six times the file's size; the room is virtual until touched.
+size_t RoomFor(uint64_t fileBytes)
+{
+    const uint64_t room = std::min<uint64_t>(fileBytes * 8, uint64_t{1} << 31);
+    return static_cast<size_t>(room + 2 * kHugePage);
+}
+
+void AdviseHugePages(void* from, void* to)
+{
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(to) & ~(kHugePage - 1);
+    if (end > start) // where the kernel has no huge pages, the advice is refused and no harm
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+#endif
+
+} // namespace
+
+namespace ProcessHeap {
+
+void AllowLargeReadSetup()
+{
+    g_allowed = true;
+}
+
+bool PrepareForRead(uint64_t fileBytes)
+{
+#ifdef PELMORA_HEAP_SETUP
+    if (!g_allowed || g_prepared || fileBytes < kLargeReadBytes)
+        return false;
+    g_prepared = true;
+    const size_t room = RoomFor(fileBytes);
+    // The text and the model's large arrays come from the heap too, and nothing is given
+    // back before exit.
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_TOP_PAD, static_cast<int>(std::min<size_t>(room, 1u << 30)));
+    // A block larger than the heap's free top makes it grow by the whole room now, so
+    // that a single advice covers it.
+    void* probe = std::malloc(kHugePage);
+    if (!probe)
+        return false;
+    // Only where the block did come from the heap's top (not so under a sanitizer's
+    // allocator, for one).
+    char* const top = static_cast<char*>(sbrk(0));
+    if (static_cast<char*>(probe) < top && static_cast<size_t>(top - static_cast<char*>(probe)) <= room + 2 * kHugePage)
+        AdviseHugePages(probe, top);
+    std::free(probe);
+    return true;
+#else
+    (void)fileBytes;
+    return false;
+#endif
+}
+
+} // namespace ProcessHeap
