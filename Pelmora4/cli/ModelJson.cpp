@@ -4,6 +4,7 @@
 
 #include "dbcfile/DBCFileOperation.h"
 #include "model/CDBCDataElementManager.h"
+#include <span>
 
 using nlohmann::ordered_json;
 
@@ -19,12 +20,12 @@ public:
 private:
     std::string Text(const std::string& bytes) const { return m_encoding.ToUtf8(bytes); }
     ordered_json NodeNames(const std::vector<int>& indices) const;
-    ordered_json Descriptions(const std::vector<ValueDescription>& list) const;
+    ordered_json Descriptions(std::span<const ValueDescription> list) const;
     ordered_json Message(const CMSGData& message) const;
     ordered_json Signal(const CSIGData& signal) const;
     ordered_json Definitions(const std::vector<AttrRecord>& list) const;
     ordered_json AttributeValue(const AttrRecord& record) const;
-    void AppendValues(ordered_json& values, const std::vector<AttrValueEntry>& entries, const ordered_json& object) const;
+    void AppendValues(ordered_json& values, std::span<const AttrValueEntry> entries, const ordered_json& object) const;
 
     const CDBCDataElementManager& m_manager;
     const CodePage& m_encoding;
@@ -38,7 +39,7 @@ ordered_json JsonBuilder::NodeNames(const std::vector<int>& indices) const
     return names;
 }
 
-ordered_json JsonBuilder::Descriptions(const std::vector<ValueDescription>& list) const
+ordered_json JsonBuilder::Descriptions(std::span<const ValueDescription> list) const
 {
     ordered_json pairs = ordered_json::array();
     for (const ValueDescription& entry : list)
@@ -183,7 +184,7 @@ ordered_json JsonBuilder::AttributeValue(const AttrRecord& record) const
     }
 }
 
-void JsonBuilder::AppendValues(ordered_json& values, const std::vector<AttrValueEntry>& entries, const ordered_json& object) const
+void JsonBuilder::AppendValues(ordered_json& values, std::span<const AttrValueEntry> entries, const ordered_json& object) const
 {
     for (const AttrValueEntry& entry : entries) {
         if (!entry.m_record.m_valueSet)

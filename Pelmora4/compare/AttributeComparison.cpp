@@ -4,6 +4,7 @@
 #include "model/CDBCDataElementManager.h"
 #include "model/TextNumbers.h"
 
+#include <span>
 #include <map>
 
 namespace Comparison {
@@ -48,7 +49,7 @@ const std::vector<AttrRecord>& DefinitionList(const CDBCDataElementManager& mode
 }
 
 // The values set on one element by name (the first of a name counts, as for definitions).
-std::map<std::string, const AttrRecord*> SetValues(const Side& side, const std::vector<AttrValueEntry>& entries)
+std::map<std::string, const AttrRecord*> SetValues(const Side& side, std::span<const AttrValueEntry> entries)
 {
     std::map<std::string, const AttrRecord*> values;
     for (const AttrValueEntry& entry : entries) {
@@ -92,7 +93,7 @@ const AttributeValues::Definitions& AttributeValues::Of(int side, AttrObject obj
 }
 
 void AttributeValues::Compare(DifferenceList& list, const Place& place, AttrObject object,
-    const std::vector<AttrValueEntry>& a, const std::vector<AttrValueEntry>& b) const
+    std::span<const AttrValueEntry> a, std::span<const AttrValueEntry> b) const
 {
     if (a.empty() && b.empty())
         return;
@@ -128,7 +129,7 @@ void AttributeValues::Compare(DifferenceList& list, const Place& place, AttrObje
 }
 
 void CompareValueDescriptions(DifferenceList& list, const Place& place, const Side& a,
-    const std::vector<ValueDescription>& inA, const Side& b, const std::vector<ValueDescription>& inB)
+    std::span<const ValueDescription> inA, const Side& b, std::span<const ValueDescription> inB)
 {
     // By value: the order of a file's list does not count; the first text of a value does.
     std::map<double, std::string> textsA;

@@ -8,6 +8,7 @@
 #include "model/AttrRecord.h"
 #include "model/ValueDescription.h"
 
+#include <span>
 #include <algorithm>
 #include <map>
 #include <string>
@@ -72,8 +73,8 @@ const char* AttrObjectWord(AttrObject object); // "network", "node", ...
 class AttributeValues {
 public:
     AttributeValues(const Side& a, const Side& b);
-    void Compare(DifferenceList& list, const Place& place, AttrObject object, const std::vector<AttrValueEntry>& a,
-        const std::vector<AttrValueEntry>& b) const;
+    void Compare(DifferenceList& list, const Place& place, AttrObject object, std::span<const AttrValueEntry> a,
+        std::span<const AttrValueEntry> b) const;
 
 private:
     using Definitions = std::unordered_map<std::string, const AttrRecord*>;
@@ -87,7 +88,7 @@ private:
 
 // A list of value descriptions, value by value (element ValueDescription or ValueTable).
 void CompareValueDescriptions(DifferenceList& list, const Place& place, const Side& a,
-    const std::vector<ValueDescription>& inA, const Side& b, const std::vector<ValueDescription>& inB);
+    std::span<const ValueDescription> inA, const Side& b, std::span<const ValueDescription> inB);
 
 void CompareMessages(const Side& a, const Side& b, const AttributeValues& attributes, DifferenceList& list);
 void CompareAttributeDefinitions(const Side& a, const Side& b, DifferenceList& list);

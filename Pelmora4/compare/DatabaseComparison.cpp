@@ -21,7 +21,7 @@ void CompareDatabase(const Side& a, const Side& b, const AttributeValues& attrib
     list.Text(place, "version", a.Text(a.model.m_versionText), b.Text(b.model.m_versionText));
     list.Word(place, "bus speed", ComparedText::Tokens(a.Text(a.model.m_busSpeedText)),
         ComparedText::Tokens(b.Text(b.model.m_busSpeedText)));
-    static const std::vector<AttrValueEntry> kNone;
+    static const AttrValueList kNone;
     const CDBCPrjBusData* busA = a.model.m_bus;
     const CDBCPrjBusData* busB = b.model.m_bus;
     list.Text(place, "comment", busA ? a.Text(busA->m_comment) : std::string(),

@@ -2,6 +2,7 @@
 
 #include "model/CDBCDataElementManager.h"
 
+#include <span>
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -20,7 +21,7 @@ std::string HexId(int64_t id)
 }
 
 // The names of nodes and of names that are no nodes, sorted: the order never counts.
-std::string NameSet(const Side& side, const std::vector<int>& nodes, const std::vector<std::string>& extra)
+std::string NameSet(const Side& side, const std::vector<int>& nodes, std::span<const std::string> extra)
 {
     std::set<std::string> names;
     for (int index : nodes)

@@ -243,7 +243,7 @@ namespace {
 // Where a "BA_" statement puts its value: the value list of the object it names,
 // or null with the note to give when that object is not defined.
 struct AttributeTarget {
-    std::vector<AttrValueEntry>* values = nullptr;
+    AttrValueList* values = nullptr;
     uint64_t object = 0; // origin of what holds the values
     DbcNoteCode missing = DbcNoteCode::UndefinedNode;
     std::string_view missingName;

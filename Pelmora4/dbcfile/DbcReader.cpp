@@ -120,7 +120,7 @@ void DbcReader::AddPlaceholderNode(DbcReadContext& context)
 void DbcReader::BindLateReceivers(DbcReadContext& context)
 {
     for (CSIGData* signal : m_manager.m_signals) {
-        std::erase_if(signal->m_extraReceivers, [&](const std::string& name) {
+        erase_if(signal->m_extraReceivers, [&](const std::string& name) {
             const std::vector<CNODEData*>* nodes = context.NodesNamed(name);
             if (!nodes)
                 return false;

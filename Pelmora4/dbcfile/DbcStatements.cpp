@@ -556,7 +556,7 @@ bool ReadValueDescriptions(DbcReadContext& context)
 {
     DbcCursor& cursor = context.cursor;
     cursor.SkipBlanks();
-    std::vector<ValueDescription>* target = nullptr;
+    ValueDescriptionList* target = nullptr;
     uint64_t object = 0;
     DbcNoteCode missing = DbcNoteCode::UndefinedEnvVariable;
     std::string_view missingName;

@@ -5,6 +5,7 @@
 #include "../model/CDBCDataElementManager.h"
 #include "../model/TextNumbers.h"
 
+#include <span>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -720,7 +721,7 @@ void DbcWriter::WriteAttributeValues()
     // In the order of the definitions, whatever order edits gave the list: the text
     // must not depend on which value was set first.
     std::vector<const AttrValueEntry*> ordered;
-    auto writeValues = [this, &ordered](uint64_t owner, const std::vector<AttrValueEntry>& entries,
+    auto writeValues = [this, &ordered](uint64_t owner, std::span<const AttrValueEntry> entries,
                            const std::string& object) {
         ordered.clear();
         for (const AttrValueEntry& entry : entries)

@@ -623,7 +623,7 @@ void CPelmora4View::SetCanFd(bool fd)
     // The model's frame format and length change with the picture, so that both agree
     // and the format survives saving.
     const int lengthBefore = message->m_dlc;
-    const std::vector<AttrValueEntry> valuesBefore = message->m_attrValues;
+    const AttrValueList valuesBefore = message->m_attrValues;
     const ModelEdits::Refusal refusal = ModelEdits::SetMessageFormat(m_document->Model(), *message, fd);
     if (refusal != ModelEdits::Refusal::None) {
         if (m_container.m_host)

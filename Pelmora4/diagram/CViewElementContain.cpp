@@ -410,7 +410,7 @@ QString CViewElementContain::RemoveWithModel(CDBCDataElementManager& manager, CD
         return QString();
     // A message sent by several nodes has an element under each; they all go with
     // it rather than keep pointing at the deleted message.
-    const std::vector<CDBCElementDrawBase*> others = model->m_views;
+    const CompactVector<CDBCElementDrawBase*> others = model->m_views;
     for (CDBCElementDrawBase* other : others) {
         TakeOut(other);
         Destroy(other);
@@ -1062,7 +1062,7 @@ void CViewElementContain::UpdateTransmitterElements(CMSGData* message, const CDB
         return;
     // Take the docked elements out, remembering their keptSlots; a floating one stays.
     std::vector<std::pair<const CDBCElement*, int>> keptSlots;
-    const std::vector<CDBCElementDrawBase*> views = message->m_views;
+    const CompactVector<CDBCElementDrawBase*> views = message->m_views;
     for (CDBCElementDrawBase* element : views) {
         CDBCElementDrawBase* node = element->m_parent;
         if (!node)

@@ -9,7 +9,7 @@ ValueDescModel::ValueDescModel(const TextCodec& codec, QObject* parent)
 {
 }
 
-void ValueDescModel::SetEntries(const std::vector<ValueDescription>* entries)
+void ValueDescModel::SetEntries(const ValueDescriptionList* entries)
 {
     beginResetModel();
     m_entries = entries;

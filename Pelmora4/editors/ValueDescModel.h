@@ -17,7 +17,7 @@ public:
     explicit ValueDescModel(const TextCodec& codec, QObject* parent = nullptr);
 
     // The list shown, or none (not owned).
-    void SetEntries(const std::vector<ValueDescription>* entries);
+    void SetEntries(const ValueDescriptionList* entries);
     // The list changed: rows are counted again.
     void Reload();
 
@@ -28,5 +28,5 @@ public:
 
 private:
     const TextCodec& m_codec;
-    const std::vector<ValueDescription>* m_entries = nullptr;
+    const ValueDescriptionList* m_entries = nullptr;
 };

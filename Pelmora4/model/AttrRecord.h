@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompactVector.h"
 #include "OriginTag.h"
 
 #include <cstdint>
@@ -82,3 +83,6 @@ struct AttrValueEntry {
 
     bool operator==(const AttrValueEntry&) const = default;
 };
+
+// The attribute values set on an element or an environment variable (most have none).
+using AttrValueList = CompactVector<AttrValueEntry>;

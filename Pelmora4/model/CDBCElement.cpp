@@ -83,7 +83,7 @@ void CDBCElement::AddAttrValue(int defIndex, const AttrRecord& record)
 
 void CDBCElement::RemoveAttrValue(int defIndex)
 {
-    std::erase_if(m_attrValues, [defIndex](const AttrValueEntry& entry) { return entry.m_defIndex == defIndex; });
+    erase_if(m_attrValues, [defIndex](const AttrValueEntry& entry) { return entry.m_defIndex == defIndex; });
 }
 
 void CDBCElement::SetAttrValue(int defIndex, const AttrRecord& record)

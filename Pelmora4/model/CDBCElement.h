@@ -3,6 +3,7 @@
 #include "OriginTag.h"
 
 #include "AttrRecord.h"
+#include "CompactVector.h"
 #include "ElementKind.h"
 
 #include <cstdint>
@@ -22,8 +23,8 @@ public:
     std::string m_name;
     std::string m_comment;
     void* m_treeItem = nullptr; // item of the element tree pane, owned by the pane
-    std::vector<AttrValueEntry> m_attrValues;
-    std::vector<CDBCElementDrawBase*> m_views; // first entry is drawn and hit-tested
+    AttrValueList m_attrValues;
+    CompactVector<CDBCElementDrawBase*> m_views; // first entry is drawn and hit-tested
     ElementOrigin m_origin;
     CDBCDataElementManager* m_manager = nullptr;
     int32_t m_kind = KIND_NONE; // beside m_arrayIndex: two ints in one word

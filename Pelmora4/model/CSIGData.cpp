@@ -35,8 +35,8 @@ int32_t ClampToInt32(int64_t value)
 
 CSIGData::CSIGData(int muxRole)
     : CDBCElement(KIND_SIGNAL, DefaultSignalName(muxRole))
-    , m_muxRole(muxRole)
     , m_bitLength(muxRole == MUX_SWITCH ? 4 : 1)
+    , m_muxRole(static_cast<int8_t>(muxRole))
 {
     // Not the empty range [0|0] (or an inverted one): a new signal can send every
     // raw value of its length.

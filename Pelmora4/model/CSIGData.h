@@ -9,17 +9,18 @@ public:
     explicit CSIGData(int muxRole = MUX_PLAIN);
 
     // The small fields first and the one-byte ones together: a database holds tens of
-    // thousands of signals, and the gaps between mixed sizes were 40 bytes of each.
-    int32_t m_muxRole;         // MuxRole, fixed at construction
+    // thousands of signals, and the gaps between mixed sizes were 40 bytes of each. Codes
+    // of a few values take a byte; the value type keeps what "SIG_VALTYPE_" wrote.
     int32_t m_muxValue = -1;   // value of the switch for a multiplexed signal
     int32_t m_startBit = 0;    // as in the file: Intel LSB, Motorola MSB
     int32_t m_bitLength = 1;
-    int32_t m_byteOrder = BYTE_ORDER_INTEL;
     int32_t m_lowBitIndex = 0;   // lowest bit in the linear numbering of the byte order
     int32_t m_startBitIndex = 0; // start bit recomputed from m_lowBitIndex
     int32_t m_valueType = 0; // 0 integer, 1 IEEE float, 2 real shown with decimals
-    int32_t m_inRange = 1;
-    int32_t m_overlap = 0;
+    int8_t m_muxRole;        // MuxRole, fixed at construction
+    int8_t m_byteOrder = BYTE_ORDER_INTEL;
+    int8_t m_inRange = 1;
+    int8_t m_overlap = 0;
     uint8_t m_isSigned = 0;
     // A multiplexed signal that is also a switch of further signals ("m3M" in the
     // file, extended multiplexing): not interpreted, kept so saving writes it back.
@@ -33,8 +34,8 @@ public:
     double m_maximum = 0.0;
     std::string m_unit;
     // Receiver names of the file that are not nodes; written back after the nodes.
-    std::vector<std::string> m_extraReceivers;
-    std::vector<ValueDescription> m_valueDescs;
+    CompactVector<std::string> m_extraReceivers;
+    ValueDescriptionList m_valueDescs;
 
     CDBCElement* GetParent(int cellValue) const override;
     int GetRelatedIndices(std::vector<int>& indices) const override;

@@ -20,9 +20,9 @@ struct EnvVariable {
     double m_initialValue = 0.0;
     std::string m_accessType;
     std::string m_accessNodes;
-    std::vector<ValueDescription> m_valueDescs;
+    ValueDescriptionList m_valueDescs;
     std::string m_comment;                   // "CM_ EV_"
-    std::vector<AttrValueEntry> m_attrValues; // "BA_ ... EV_", indices into m_envAttrDefs
+    AttrValueList m_attrValues; // "BA_ ... EV_", indices into m_envAttrDefs
     OriginTag m_origin;
 
     bool operator==(const EnvVariable&) const = default;

@@ -2,6 +2,7 @@
 
 #include "CDBCDataElementManager.h"
 
+#include <span>
 #include <algorithm>
 #include <cmath>
 
@@ -198,7 +199,7 @@ int64_t DescribedValue(const ValueDescription& entry)
     return static_cast<int64_t>(value);
 }
 
-Refusal CheckValueDescription(const std::vector<ValueDescription>& entries, int64_t value)
+Refusal CheckValueDescription(std::span<const ValueDescription> entries, int64_t value)
 {
     if (value > kLargestExactValue || value < -kLargestExactValue)
         return Refusal::DescribedValueOutOfRange;

@@ -3,6 +3,7 @@
 #include "ModelEdits.h"
 #include "ValueDescription.h"
 
+#include <span>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -107,7 +108,7 @@ Refusal SetMuxValue(CSIGData& signal, int64_t value);
 // 2. Doubles hold integers exactly up to 2^53, so larger values are refused.
 constexpr int64_t kLargestExactValue = int64_t{1} << 53;
 int64_t DescribedValue(const ValueDescription& entry);
-Refusal CheckValueDescription(const std::vector<ValueDescription>& entries, int64_t value);
+Refusal CheckValueDescription(std::span<const ValueDescription> entries, int64_t value);
 // Inserts a description before `position` (at the end beyond the list) when the check
 // passes.
 Refusal InsertValueDescription(CSIGData& signal, size_t position, int64_t value, std::string text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompactVector.h"
 #include "OriginTag.h"
 
 #include <string>
@@ -13,6 +14,9 @@ struct ValueDescription {
 
     bool operator==(const ValueDescription&) const = default;
 };
+
+// The value descriptions of a signal or an environment variable (most have none).
+using ValueDescriptionList = CompactVector<ValueDescription>;
 
 // A named value table (DBC "VAL_TABLE_").
 struct ValueTable {

@@ -894,7 +894,7 @@ TEST_F(TransmitterDialog, NoNetChangeLeavesDiagramAndDocumentAlone)
     OpenDemo();
     ModalGuard guard;
     CMSGViewElement* element = MessageView(1025);
-    const std::vector<CDBCElementDrawBase*> before = Manager().FindMessageById(1025)->m_views;
+    const CompactVector<CDBCElementDrawBase*> before = Manager().FindMessageById(1025)->m_views;
     ClickTransmittersButton(element, [](CMulSendMsgSelNodes* dialog) {
         ClickRow(dialog->List(), 2); // ABS in ...
         ClickRow(dialog->List(), 2); // ... and out again

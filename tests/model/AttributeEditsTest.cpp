@@ -61,7 +61,7 @@ TEST(AttributeEdits, ValuesAreCheckedAgainstTheirDefinition)
         CDBCElement* const elements[] = {model->manager->m_bus, model->Node("ECM"), model->Message(256),
             model->Signal(256, "Speed")};
         CDBCElement& element = *elements[c.target];
-        const std::vector<AttrValueEntry> before = element.m_attrValues;
+        const AttrValueList before = element.m_attrValues;
         EXPECT_EQ(AttributeEdits::SetValue(*model->manager, element, c.name, c.text), c.expected);
         if (c.expected != Refusal::None) {
             EXPECT_EQ(element.m_attrValues, before);

@@ -298,7 +298,7 @@ TEST(SignalEdits, ValueDescriptionsAreReplacedAllOrNothing)
         SCOPED_TRACE(c.what);
         auto model = ReadModel(kMessages);
         CSIGData& speed = *model->Signal(256, "Speed");
-        const std::vector<ValueDescription> before = speed.m_valueDescs;
+        const ValueDescriptionList before = speed.m_valueDescs;
         EXPECT_EQ(SignalEdits::ReplaceValueDescriptions(speed, c.entries), c.expected);
         if (c.expected != Refusal::None) {
             EXPECT_EQ(speed.m_valueDescs, before);

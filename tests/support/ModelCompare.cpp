@@ -4,6 +4,7 @@
 #include "model/CDBCDataElementManager.h"
 #include "model/TextNumbers.h"
 
+#include <span>
 #include <algorithm>
 #include <sstream>
 
@@ -121,15 +122,16 @@ void CompareDefinitions(Comparer& c, const std::string& where, const std::vector
 
 // An element's values in the order of their definitions: the order of the list is the
 // order the values were set in, which holds no meaning (files and the writer differ).
-std::vector<AttrValueEntry> InDefinitionOrder(std::vector<AttrValueEntry> values)
+std::vector<AttrValueEntry> InDefinitionOrder(std::span<const AttrValueEntry> list)
 {
+    std::vector<AttrValueEntry> values(list.begin(), list.end());
     std::stable_sort(values.begin(), values.end(),
         [](const AttrValueEntry& x, const AttrValueEntry& y) { return x.m_defIndex < y.m_defIndex; });
     return values;
 }
 
-void CompareAttributeValues(Comparer& c, const std::string& where, const std::vector<AttrValueEntry>& unorderedA,
-    const std::vector<AttrValueEntry>& unorderedB)
+void CompareAttributeValues(Comparer& c, const std::string& where, std::span<const AttrValueEntry> unorderedA,
+    std::span<const AttrValueEntry> unorderedB)
 {
     const std::vector<AttrValueEntry> a = InDefinitionOrder(unorderedA);
     const std::vector<AttrValueEntry> b = InDefinitionOrder(unorderedB);
@@ -157,8 +159,8 @@ bool SameWithoutAttributes(EnvVariable a, EnvVariable b)
     return a == b;
 }
 
-void CompareDescriptions(Comparer& c, const std::string& where, const std::vector<ValueDescription>& a,
-    const std::vector<ValueDescription>& b)
+void CompareDescriptions(Comparer& c, const std::string& where, std::span<const ValueDescription> a,
+    std::span<const ValueDescription> b)
 {
     c.Same(where + " value description count", a.size(), b.size());
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
