@@ -21,11 +21,20 @@ constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
 // glibc refuses a larger threshold; bigger blocks keep their own mappings.
 constexpr int kLargestHeapBlock = 32 << 20;
 
-// A check peaks at about six times the file's size; the room is virtual until touched.
+// Glibc's own step of growing the heap, put back once the room is taken.
+constexpr int kDefaultTopPad = 128 << 10;
+
+// A check peaks at about six times the file's size. The room is virtual until touched,
+// but a system that does not overcommit counts it: never more than a quarter of the
+// memory, nor half a gigabyte.
 size_t RoomFor(uint64_t fileBytes)
 {
-    const uint64_t room = std::min<uint64_t>(fileBytes * 8, uint64_t{1} << 31);
-    return static_cast<size_t>(room + 2 * kHugePage);
+    uint64_t limit = uint64_t{512} << 20;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        limit = std::min<uint64_t>(limit, static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 4);
+    return static_cast<size_t>(std::min<uint64_t>(fileBytes * 8 + 2 * kHugePage, limit));
 }
 
 void AdviseHugePages(void* from, void* to)
@@ -57,18 +66,22 @@ bool PrepareForRead(uint64_t fileBytes)
     // back before exit.
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, INT_MAX);
-    mallopt(M_TOP_PAD, static_cast<int>(std::min<size_t>(room, 1u << 30)));
+    mallopt(M_TOP_PAD, static_cast<int>(room));
     // A block larger than the heap's free top makes it grow by the whole room now, so
     // that a single advice covers it.
     void* probe = std::malloc(kHugePage);
-    if (!probe)
+    if (!probe) {
+        mallopt(M_TOP_PAD, kDefaultTopPad);
         return false;
+    }
     // Only where the block did come from the heap's top (not so under a sanitizer's
     // allocator, for one).
     char* const top = static_cast<char*>(sbrk(0));
     if (static_cast<char*>(probe) < top && static_cast<size_t>(top - static_cast<char*>(probe)) <= room + 2 * kHugePage)
         AdviseHugePages(probe, top);
     std::free(probe);
+    // Later growth, should the model need more, goes by the usual small steps.
+    mallopt(M_TOP_PAD, kDefaultTopPad);
     return true;
 #else
     (void)fileBytes;

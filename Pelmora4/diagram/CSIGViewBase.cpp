@@ -188,7 +188,7 @@ SignalEditTarget CSIGViewBase::EditTarget() const
         place = SignalPlace::MultiSendMessage;
     else if (message)
         place = SignalPlace::Message;
-    const int role = target.signal ? target.signal->m_muxRole : MUX_PLAIN;
+    const int role = target.signal ? static_cast<int>(target.signal->m_muxRole) : MUX_PLAIN;
     if (target.signal && role == MUX_MULTIPLEXED) {
         target.muxValue = target.signal->m_muxValue;
         if (target.message)

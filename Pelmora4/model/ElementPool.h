@@ -101,8 +101,9 @@ private:
         return slot;
     }
 
-    static constexpr size_t kSlot = (sizeof(Element) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t)
-        * alignof(std::max_align_t);
+    // Slots side by side at the element's own alignment (a signal's 232 bytes, not 240).
+    static constexpr size_t kSlot = sizeof(Element);
+    static_assert(sizeof(Element) % alignof(Element) == 0 && alignof(Element) <= alignof(std::max_align_t));
     PoolBlocks m_blocks;
     std::vector<void*> m_free;
     std::byte* m_next = nullptr;

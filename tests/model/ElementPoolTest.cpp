@@ -31,7 +31,7 @@ TEST(ElementPool, ElementsStayWhereTheyAreAcrossBlocksAndFreedSlotsAreTakenAgain
         EXPECT_EQ(std::set<Counted*>(elements.begin(), elements.end()).size(), size_t(kMany));
         for (int i = 0; i < kMany; ++i) {
             ASSERT_EQ(elements[size_t(i)]->value, i);
-            ASSERT_EQ(reinterpret_cast<uintptr_t>(elements[size_t(i)]) % alignof(std::max_align_t), 0u);
+            ASSERT_EQ(reinterpret_cast<uintptr_t>(elements[size_t(i)]) % alignof(Counted), 0u);
         }
 
         // Every other one destroyed: the next ones made take exactly those slots.
