@@ -4,9 +4,9 @@
     tools/check_vs_peer.py CLI FILE [PEER_LOADER]
 
 Runs the check and the peer's loader (which prints "median_cpu_s: S", the CPU time of one
-load) one after the other, five times, so that both see the same machine, and prints the
-medians and their ratio (goal: the check in at most half the peer's time). Also the check's
-peak memory above that of an empty database, against the file's size (goal: 4x at most).
+load) one after the other, nine times, so that both see the same machine (a shared host's
+load varies from one second to the next), and prints the medians and their ratio (goal:
+the check in at most half the peer's time). Also the check's peak memory above that of an empty database, against the file's size (goal: 4x at most).
 CPU times come from the kernel's accounting of the child (getrusage), to the microsecond.
 """
 import os
@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-ROUNDS = 5
+ROUNDS = 9
 
 
 def run_child(command):

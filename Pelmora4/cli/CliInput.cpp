@@ -1,6 +1,7 @@
 #include "CliInput.h"
 
 #include "BoundedRead.h"
+#include "MappedInput.h"
 #include "ProcessHeap.h"
 
 #include "dbcfile/DBCFileOperation.h"
@@ -59,10 +60,46 @@ void CommandModel::LeaveModelsToProcessExit()
     g_leaveModelsToExit = true;
 }
 
+namespace {
+
+// Reads `bytes` of the file at `path` into `manager` (see ReadDatabase).
+std::optional<CliExit> ReadText(CDBCDataElementManager& manager, std::string_view bytes, const DatabaseInput& input,
+    std::unique_ptr<CodePage>& encoding, std::ostream& err)
+{
+    encoding = CodePage::Open(input.encodingName.empty() ? DetectedEncoding(bytes) : input.encodingName);
+    if (!encoding)
+        encoding = CodePage::Open("UTF-8");
+    // A command that saves does so right after its read: the record is made at once.
+    const auto keeping = input.saves ? DBCFileOperation::Keeping::TextAtOnce : DBCFileOperation::Keeping::ModelOnly;
+    if (manager.m_fileOp->ReadDbc(bytes, keeping) == DBCFileOperation::kReadSuccess)
+        return std::nullopt;
+    const DbcReadError& error = manager.m_fileOp->LastError();
+    err << input.path;
+    if (error.line > 0)
+        err << ":" << error.line << ":" << error.column;
+    err << ": " << DbcErrorText(error.code, encoding->ToUtf8(error.subject)) << "\n";
+    return CliExit::Unreadable;
+}
+
+} // namespace
+
 std::optional<CliExit> ReadDatabase(CDBCDataElementManager& manager, const DatabaseInput& input,
     std::unique_ptr<CodePage>& encoding, std::ostream& err)
 {
     const std::string& path = input.path;
+    // A command that only looks reads a large file through a mapping that lets go of
+    // what the reader is done with.
+    if (!input.saves) {
+        if (std::unique_ptr<MappedInput> mapped = MappedInput::Open(path, input.maxBytes)) {
+            ProcessHeap::PrepareForRead(mapped->Text().size());
+            MappedInput::TruncationGuard guard(*mapped, path, ExitCode(CliExit::Unreadable));
+            MappedInput& text = *mapped;
+            manager.m_fileOp->SetReadProgress([&text](size_t offset) { text.ReleaseBefore(offset); });
+            std::optional<CliExit> failed = ReadText(manager, text.Text(), input, encoding, err);
+            manager.m_fileOp->SetReadProgress({});
+            return failed;
+        }
+    }
     std::string bytes;
     std::string reason;
     std::error_code sizeUnknown;
@@ -73,17 +110,5 @@ std::optional<CliExit> ReadDatabase(CDBCDataElementManager& manager, const Datab
         err << path << ": " << reason << "\n";
         return CliExit::Unreadable;
     }
-    encoding = CodePage::Open(input.encodingName.empty() ? DetectedEncoding(bytes) : input.encodingName);
-    if (!encoding)
-        encoding = CodePage::Open("UTF-8");
-    // A command that saves does so right after its read: the record is made at once.
-    const auto keeping = input.saves ? DBCFileOperation::Keeping::TextAtOnce : DBCFileOperation::Keeping::ModelOnly;
-    if (manager.m_fileOp->ReadDbc(bytes, keeping) == DBCFileOperation::kReadSuccess)
-        return std::nullopt;
-    const DbcReadError& error = manager.m_fileOp->LastError();
-    err << path;
-    if (error.line > 0)
-        err << ":" << error.line << ":" << error.column;
-    err << ": " << DbcErrorText(error.code, encoding->ToUtf8(error.subject)) << "\n";
-    return CliExit::Unreadable;
+    return ReadText(manager, bytes, input, encoding, err);
 }

@@ -99,6 +99,7 @@ int DBCFileOperation::Read(std::string_view text, std::optional<std::string> kep
     if (!m_manager->m_bus)
         m_manager->CreateElement(CREATE_BUS);
     DbcReader reader(*m_manager);
+    reader.SetProgress(m_readProgress);
     const bool recordNow = kept && keeping == Keeping::TextAtOnce;
     std::vector<DbcStatementSpan> spans;
     const uint64_t idStart = OriginIdBlock::Reserve();

@@ -6,6 +6,7 @@
 #include "DbcWriter.h"
 
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -41,6 +42,8 @@ public:
     int ReadDbc(std::string_view text, Keeping keeping = Keeping::Text);
     // The same with a text it takes over: what it keeps of it is not copied.
     int ReadDbcOwned(std::string text, Keeping keeping = Keeping::Text);
+    // Passed to the reader of each later read (see DbcReader::SetProgress).
+    void SetReadProgress(std::function<void(size_t)> progress) { m_readProgress = std::move(progress); }
     // Reads a file; a file that cannot be opened fails with its reason.
     int ReadDbcFile(const std::string& path);
     const DbcReadError& LastError() const { return m_lastError; }
@@ -84,6 +87,7 @@ private:
     // (the futures wait for them when this object goes).
     std::future<void> m_recordThread;
     std::vector<std::future<void>> m_abandonedThreads;
+    std::function<void(size_t)> m_readProgress;
     // The statements of the last read or save, kept for their memory (see DbcWrittenStatements).
     mutable DbcWrittenStatements m_statements;
     bool m_readBackFailed = false;

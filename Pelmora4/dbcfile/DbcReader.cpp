@@ -57,11 +57,17 @@ bool DbcReader::ReadOnce(std::string_view text, std::vector<size_t>& messagesToK
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         cursor.SetPosition(3);
     bool ok = true;
+    constexpr size_t kProgressStep = size_t{256} << 10;
+    size_t nextProgress = kProgressStep;
     while (ok) {
         cursor.SkipBlanks();
         if (cursor.AtEnd())
             break;
         context.statementStart = cursor.Position();
+        if (m_progress && context.statementStart >= nextProgress) {
+            m_progress(context.statementStart);
+            nextProgress = context.statementStart + kProgressStep;
+        }
         std::string_view keyword = cursor.ReadWord();
         ok = ReadAndRecordStatement(context, keyword);
     }

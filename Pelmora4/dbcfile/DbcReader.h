@@ -4,6 +4,7 @@
 #include "DbcReadNote.h"
 #include "DbcStatementKey.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,12 @@ public:
     const std::vector<DbcReadNote>& Notes() const { return m_notes; }
     // Whether the order of the nodes follows where statements first named them.
     bool NodesAddedByMention() const { return m_nodesAddedByMention; }
+    // Told, about every 256 KB of the main pass, the offset before which the text has
+    // been read: a caller holding a large text may let that part leave memory. The text
+    // must still read the same there when asked again (statements put off are read
+    // again, and a second reading starts over).
+    using Progress = std::function<void(size_t)>;
+    void SetProgress(Progress progress) { m_progress = std::move(progress); }
 
 private:
     // One reading of the text. `messagesToKeep`: where the statements of messages to keep
@@ -46,6 +53,7 @@ private:
     void BindLateReceivers(DbcReadContext& context);
 
     CDBCDataElementManager& m_manager;
+    Progress m_progress;
     DbcReadError m_error;
     std::vector<DbcReadNote> m_notes;
     bool m_sawVersion = false;

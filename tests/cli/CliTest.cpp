@@ -92,6 +92,24 @@ TEST_F(CliTest, CheckReportsFindingsAndExitCodes)
     EXPECT_EQ(gbkFailed.err, gbk + ":6:2: signal \u503c: expected ':', M or m after the name\n");
 }
 
+// A large file is read through a mapping that lets go of what was read: what the check
+// says of its last lines and of a statement put off until the end is as for a small one.
+TEST_F(CliTest, CheckOfALargeFileTellsItsLastLinesAsASmallOneDoes)
+{
+    std::string text = std::string(kHeader) + "BU_: A\n";
+    int line = 4;
+    for (int m = 0; text.size() < (size_t{3} << 20); ++m, line += 2)
+        text += "BO_ " + std::to_string(1000 + m) + " M" + std::to_string(m) + ": 8 A\n SG_ S : 0|8@1+ (1,0) [0|255] \"\" A\n";
+    const std::string tail = "BO_ 5 Last: 8 N\nBO_TX_BU_ 5 : Late;\n";
+    const std::string expected = "transmitter-added-as-node\tline " + std::to_string(line + 1)
+        + ", column 1\ttransmitter N is not in the node list (BU_): added to it as a node\n"
+          "transmitter-added-as-node\tline " + std::to_string(line + 2)
+        + ", column 1\ttransmitter Late is not in the node list (BU_): added to it as a node\n";
+    CliRun large = RunTool({"check", WriteFile("large.dbc", text + tail)});
+    EXPECT_EQ(large.exitCode, 1) << large.err;
+    EXPECT_EQ(large.out, expected);
+}
+
 TEST_F(CliTest, CheckReportsAMinimumAboveTheMaximum)
 {
     std::string inverted = WriteFile("inverted.dbc", std::string(kHeader)

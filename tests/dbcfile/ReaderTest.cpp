@@ -1,4 +1,5 @@
 #include "support/TestModel.h"
+#include "support/ModelCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -404,3 +405,44 @@ TEST(ReaderRobustnessTest, LongAndTruncatedInputNeverCrashes)
 }
 
 } // namespace
+
+namespace {
+
+// A text of `messages` messages with comments after them, so that statements put off and
+// statements about earlier lines are both read after much of the text.
+std::string LongText(int messages)
+{
+    std::string text = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A B\n\n";
+    for (int m = 0; m < messages; ++m) {
+        const std::string id = std::to_string(100 + m);
+        text += "BO_ " + id + " M" + id + ": 8 A\n SG_ S" + id + " : 0|8@1+ (1,0) [0|255] \"\" B\n\n";
+    }
+    for (int m = 0; m < messages; ++m)
+        text += "CM_ SG_ " + std::to_string(100 + m) + " S" + std::to_string(100 + m) + " \"a comment\";\n";
+    text += "BO_TX_BU_ 100 : B;\n";
+    return text;
+}
+
+} // namespace
+
+// The reader tells a caller holding a large text how far it has read, in steps, never
+// past the text; the model is the same as without being told.
+TEST(ReaderProgressTest, ToldInStepsUpToWhereItReadAndTheModelIsTheSame)
+{
+    const std::string text = LongText(30000);
+    ASSERT_GT(text.size(), size_t{2} << 20);
+    CDBCDataElementManager told;
+    std::vector<size_t> offsets;
+    told.m_fileOp->SetReadProgress([&offsets](size_t offset) { offsets.push_back(offset); });
+    ASSERT_EQ(told.m_fileOp->ReadDbc(text, DBCFileOperation::Keeping::ModelOnly), DBCFileOperation::kReadSuccess);
+    ASSERT_GE(offsets.size(), text.size() / (size_t{256} << 10) - 1);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        EXPECT_LT(offsets[i], text.size());
+        if (i > 0) {
+            EXPECT_GE(offsets[i] - offsets[i - 1], size_t{256} << 10);
+        }
+    }
+    CDBCDataElementManager plain;
+    ASSERT_EQ(plain.m_fileOp->ReadDbc(text, DBCFileOperation::Keeping::ModelOnly), DBCFileOperation::kReadSuccess);
+    EXPECT_EQ(CompareModels(told, plain), std::vector<std::string>{});
+}
