@@ -6,7 +6,8 @@
 Runs the check and the peer's loader (which prints "median_cpu_s: S", the CPU time of one
 load) one after the other, nine times, so that both see the same machine (a shared host's
 load varies from one second to the next), and prints the medians and their ratio (goal:
-the check in at most half the peer's time). Also the check's peak memory above that of an empty database, against the file's size (goal: 4x at most).
+the check in at most half the peer's time). Also the check's peak memory above that of an
+empty database, against the file's size (goal: 4x at most).
 CPU times come from the kernel's accounting of the child (getrusage), to the microsecond.
 """
 import os
