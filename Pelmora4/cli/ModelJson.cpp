@@ -187,11 +187,11 @@ ordered_json JsonBuilder::AttributeValue(const AttrRecord& record) const
 void JsonBuilder::AppendValues(ordered_json& values, std::span<const AttrValueEntry> entries, const ordered_json& object) const
 {
     for (const AttrValueEntry& entry : entries) {
-        if (!entry.m_record.m_valueSet)
+        if (!entry.m_valueSet)
             continue;
         ordered_json json = object;
-        json["name"] = Text(entry.m_record.m_name);
-        json["value"] = AttributeValue(entry.m_record);
+        json["name"] = Text(entry.Name());
+        json["value"] = AttributeValue(entry.Record());
         values.push_back(std::move(json));
     }
 }

@@ -49,12 +49,12 @@ const std::vector<AttrRecord>& DefinitionList(const CDBCDataElementManager& mode
 }
 
 // The values set on one element by name (the first of a name counts, as for definitions).
-std::map<std::string, const AttrRecord*> SetValues(const Side& side, std::span<const AttrValueEntry> entries)
+std::map<std::string, AttrRecord> SetValues(const Side& side, std::span<const AttrValueEntry> entries)
 {
-    std::map<std::string, const AttrRecord*> values;
+    std::map<std::string, AttrRecord> values;
     for (const AttrValueEntry& entry : entries) {
-        if (entry.m_record.m_valueSet == 1)
-            values.emplace(side.Text(entry.m_record.m_name), &entry.m_record);
+        if (entry.m_valueSet == 1)
+            values.emplace(side.Text(entry.Name()), entry.Record());
     }
     return values;
 }
@@ -101,11 +101,11 @@ void AttributeValues::Compare(DifferenceList& list, const Place& place, AttrObje
     const auto inA = SetValues(m_a, a);
     const auto inB = SetValues(m_b, b);
     for (const auto& [name, record] : inA) {
-        const std::string value = m_a.Text(AttrValueAsWritten(*record));
-        const bool quoted = record->m_type == ATTR_STRING;
+        const std::string value = m_a.Text(AttrValueAsWritten(record));
+        const bool quoted = record.m_type == ATTR_STRING;
         const auto other = inB.find(name);
         if (other != inB.end()) {
-            const std::string otherValue = m_b.Text(AttrValueAsWritten(*other->second));
+            const std::string otherValue = m_b.Text(AttrValueAsWritten(other->second));
             if (value != otherValue)
                 list.Changed(attribute, name, value, otherValue, quoted);
             continue;
@@ -119,10 +119,10 @@ void AttributeValues::Compare(DifferenceList& list, const Place& place, AttrObje
     for (const auto& [name, record] : inB) {
         if (inA.count(name))
             continue;
-        const std::string value = m_b.Text(AttrValueAsWritten(*record));
+        const std::string value = m_b.Text(AttrValueAsWritten(record));
         const auto definition = Of(0, object).find(name);
         if (definition == Of(0, object).end())
-            list.Added(attribute, name, value, record->m_type == ATTR_STRING);
+            list.Added(attribute, name, value, record.m_type == ATTR_STRING);
         else
             list.Changed(attribute, name, DefaultShown(m_a, *definition->second, value), value, false);
     }

@@ -170,6 +170,7 @@ bool ReadAttributeDefinition(DbcReadContext& context)
     }
     std::vector<AttrRecord>& definitions = DefinitionList(context.manager, kind);
     definitions.push_back(std::move(record));
+    context.DefinitionsChanged();
     context.Addresses(DbcStatementKind::AttributeDefinition, definitions.back().m_origin.id);
     return true;
 }
@@ -223,6 +224,7 @@ bool ReadAttributeDefault(DbcReadContext& context)
             continue;
         }
         definition.SetDefaultFromText(*value);
+        context.DefinitionsChanged();
         applied = true;
     }
     if (applied) {
@@ -363,13 +365,13 @@ bool ReadAttributeValue(DbcReadContext& context)
         context.KeepAsWritten(DbcSection::AfterAttributeValues, target.missing, target.missingName);
         return true;
     }
-    AttrRecord record = list[static_cast<size_t>(defIndex)];
-    if (!record.HoldsNumberText(*value)) {
+    const AttrRecord& definition = list[static_cast<size_t>(defIndex)];
+    if (!definition.HoldsNumberText(*value)) {
         context.KeepAsWritten(DbcSection::AfterAttributeValues, DbcNoteCode::NumberOutOfRange, *value);
         return true;
     }
-    record.SetValueFromText(*value);
-    target.values->push_back(AttrValueEntry{defIndex, std::move(record)});
+    AttrValueEntry& entry = target.values->emplace_back(defIndex, context.SharedDefinition(list, defIndex));
+    entry.SetValueFromText(*value);
     context.Addresses(DbcStatementKind::AttributeValue, target.object, 0, *name);
     return true;
 }

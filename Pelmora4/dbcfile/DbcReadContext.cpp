@@ -196,6 +196,14 @@ int DbcReadContext::FindDefinition(const std::vector<AttrRecord>& list, std::str
         [&](size_t i) -> std::string_view { return list[i].m_name; }, name);
 }
 
+std::shared_ptr<const AttrRecord> DbcReadContext::SharedDefinition(const std::vector<AttrRecord>& list, int index)
+{
+    std::shared_ptr<const AttrRecord>& shared = m_sharedDefinitions[SharedDefinitionKey{&list, index}];
+    if (!shared)
+        shared = AttrValueEntry::ShareDefinition(list[static_cast<size_t>(index)]);
+    return shared;
+}
+
 // A ';' ends the reference: in the identifier, where the name should be, or in a
 // name that no signal of the message has ("VAL_ 5;", "VAL_ 5 ;", "VAL_ 5 X;").
 // Statements kept as written end with ';'; read on, they would take the text

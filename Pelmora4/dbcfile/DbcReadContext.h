@@ -8,6 +8,7 @@
 #include "../model/KeptStatement.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -117,6 +118,11 @@ public:
     EnvVariable* FindEnvVariable(std::string_view name) const;
     // The position of the first attribute definition of that name in `list`, or -1.
     int FindDefinition(const std::vector<AttrRecord>& list, std::string_view name) const;
+    // The copy of definition `index` of `list` that the values read of it share (see
+    // AttrValueEntry), as the definition stands now: a definition that changes (a
+    // default read after values of it) must be told with DefinitionsChanged.
+    std::shared_ptr<const AttrRecord> SharedDefinition(const std::vector<AttrRecord>& list, int index);
+    void DefinitionsChanged() { m_sharedDefinitions.clear(); }
 
     void RegisterNode(CNODEData* node);
     void RegisterMessage(CMSGData* message);
@@ -197,5 +203,17 @@ private:
     mutable const std::vector<CMSGData*>* m_lastIdMessages = nullptr;
     mutable std::unordered_map<const CMSGData*, GrowingNameIndex> m_signalsByMessage;
     mutable std::unordered_map<const void*, GrowingNameIndex> m_definitionsByList;
+    struct SharedDefinitionKey {
+        const void* list;
+        int index;
+        bool operator==(const SharedDefinitionKey&) const = default;
+    };
+    struct SharedDefinitionHash {
+        size_t operator()(const SharedDefinitionKey& key) const
+        {
+            return std::hash<const void*>()(key.list) ^ (static_cast<size_t>(key.index) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<SharedDefinitionKey, std::shared_ptr<const AttrRecord>, SharedDefinitionHash> m_sharedDefinitions;
     mutable GrowingNameIndex m_envVariablesByName;
 };

@@ -573,22 +573,29 @@ std::string DefaultPart(const AttrRecord& record)
     }
 }
 
-std::string ValuePart(const AttrRecord& record)
+// The value of an AttrRecord or an AttrValueEntry as "BA_" writes it, by the type.
+template <typename Value>
+std::string ValuePart(int32_t type, const Value& value)
 {
-    switch (record.m_type) {
+    switch (type) {
     case ATTR_INT:
-        return FormatInt(record.m_value);
+        return FormatInt(value.m_value);
     case ATTR_HEX:
-        return FormatInt(HexBits(record.m_value));
+        return FormatInt(HexBits(value.m_value));
     case ATTR_FLOAT:
-        return FloatOrExact(record.m_valueFloat);
+        return FloatOrExact(value.m_valueFloat);
     case ATTR_ENUM:
-        return FormatInt(record.m_valueEnum);
+        return FormatInt(value.m_valueEnum);
     case ATTR_STRING:
-        return Quoted(record.m_valueString);
+        return Quoted(value.m_valueString);
     default:
         return {};
     }
+}
+
+std::string ValuePart(const AttrRecord& record)
+{
+    return ValuePart(record.m_type, record);
 }
 
 // An ENUM default is one of the labels; the reader refuses any other text (an ENUM
@@ -730,11 +737,11 @@ void DbcWriter::WriteAttributeValues()
             [](const AttrValueEntry* a, const AttrValueEntry* b) { return a->m_defIndex < b->m_defIndex; });
         for (const AttrValueEntry* value : ordered) {
             const AttrValueEntry& entry = *value;
-            if (entry.m_record.m_valueSet != 1)
+            if (entry.m_valueSet != 1)
                 continue;
             Put(K::AttributeValue, owner,
-                "BA_ " + Quoted(entry.m_record.m_name) + " " + object + ValuePart(entry.m_record) + ";", "", 0,
-                &entry.m_record.m_name);
+                "BA_ " + Quoted(entry.Name()) + " " + object + ValuePart(entry.Type(), entry) + ";", "", 0,
+                &entry.Name());
         }
     };
     if (m_manager.m_bus)

@@ -97,30 +97,107 @@ bool AttrRecord::HoldsRangeText(int32_t type, std::string_view limit)
     }
 }
 
-void AttrRecord::SetValueFromText(std::string_view text)
+namespace {
+
+// The value fields of an AttrRecord or an AttrValueEntry from text, by the type.
+template <typename Value>
+void SetValueFields(Value& value, int32_t type, std::string_view text)
 {
-    switch (m_type) {
+    switch (type) {
     case ATTR_INT:
-        m_value = ParseInt(text);
+        value.m_value = ParseInt(text);
         break;
     case ATTR_HEX:
         // Like the default: the low 32 bits, so 0xFFFFFFFF does not saturate.
-        m_value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ParseInt64(text))));
+        value.m_value = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(ParseInt64(text))));
         break;
     case ATTR_FLOAT:
-        m_valueFloat = static_cast<float>(ParseReal(text));
+        value.m_valueFloat = static_cast<float>(ParseReal(text));
         break;
     case ATTR_ENUM:
         // DBC gives enumeration values by index.
-        m_valueEnum = ParseInt(text);
+        value.m_valueEnum = ParseInt(text);
         break;
     case ATTR_STRING:
-        m_valueString = std::string(text);
+        value.m_valueString = std::string(text);
         break;
     default:
         return;
     }
-    m_valueSet = 1;
+    value.m_valueSet = 1;
+}
+
+template <typename From, typename To>
+void CopyValueFields(const From& from, To& to)
+{
+    to.m_valueSet = from.m_valueSet;
+    to.m_valueEnum = from.m_valueEnum;
+    to.m_value = from.m_value;
+    to.m_valueFloat = from.m_valueFloat;
+    to.m_valueString = from.m_valueString;
+}
+
+} // namespace
+
+void AttrRecord::SetValueFromText(std::string_view text)
+{
+    SetValueFields(*this, m_type, text);
+}
+
+AttrValueEntry::AttrValueEntry(int32_t defIndex, const AttrRecord& record)
+    : m_defIndex(defIndex)
+    , m_definition(ShareDefinition(record))
+{
+    CopyValueFields(record, *this);
+}
+
+AttrValueEntry::AttrValueEntry(int32_t defIndex, std::shared_ptr<const AttrRecord> definition)
+    : m_defIndex(defIndex)
+    , m_definition(std::move(definition))
+{
+}
+
+std::shared_ptr<const AttrRecord> AttrValueEntry::ShareDefinition(const AttrRecord& definition)
+{
+    auto shared = std::make_shared<AttrRecord>(definition);
+    shared->m_valueSet = 0;
+    shared->m_valueEnum = 0;
+    shared->m_value = 0;
+    shared->m_valueFloat = 0.0f;
+    shared->m_valueString.clear();
+    return shared;
+}
+
+namespace {
+
+// Made before main, not in a reading: a reading's blocks of origin numbers must not
+// depend on which reading first asked for it.
+const AttrRecord kNoDefinition;
+
+} // namespace
+
+const AttrRecord& AttrValueEntry::Definition() const
+{
+    return m_definition ? *m_definition : kNoDefinition;
+}
+
+AttrRecord AttrValueEntry::Record() const
+{
+    AttrRecord record = Definition();
+    CopyValueFields(*this, record);
+    return record;
+}
+
+void AttrValueEntry::SetValueFromText(std::string_view text)
+{
+    SetValueFields(*this, Type(), text);
+}
+
+bool AttrValueEntry::operator==(const AttrValueEntry& other) const
+{
+    return m_defIndex == other.m_defIndex && m_valueSet == other.m_valueSet && m_valueEnum == other.m_valueEnum
+        && m_value == other.m_value && m_valueFloat == other.m_valueFloat && m_valueString == other.m_valueString
+        && (m_definition == other.m_definition || Definition() == other.Definition());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "OriginTag.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,13 +76,43 @@ std::string FormatAttrRange(const AttrRecord& record);
 // The value of an element entry as the property lists show it.
 std::string FormatAttrValue(const AttrRecord& record);
 
-// An attribute value set on an element: the index of its definition in the list of
-// the element's kind and a copy of the definition holding the value.
-struct AttrValueEntry {
-    int32_t m_defIndex = 0;
-    AttrRecord m_record;
+// An attribute value set on an element: the index of its definition in the list of the
+// element's kind, the value, and the definition as it stood when the value was set (when
+// the definition changes, a value is converted from that one). The values of one
+// definition share that copy: a copy of its own was 256 bytes of every value, and a heap
+// block for its name.
+class AttrValueEntry {
+public:
+    AttrValueEntry() = default;
+    // From a record holding the value (a copy of the definition with the value set).
+    AttrValueEntry(int32_t defIndex, const AttrRecord& record);
+    // A value, not set yet, of a definition's shared copy (whose value fields are unset).
+    AttrValueEntry(int32_t defIndex, std::shared_ptr<const AttrRecord> definition);
 
-    bool operator==(const AttrValueEntry&) const = default;
+    // The shared copy of a definition that values of it hold.
+    static std::shared_ptr<const AttrRecord> ShareDefinition(const AttrRecord& definition);
+
+    int32_t m_defIndex = 0;
+    // The value, in the fields of AttrRecord's of the same names.
+    int32_t m_valueSet = 0;
+    int32_t m_valueEnum = 0;
+    int32_t m_value = 0;
+    float m_valueFloat = 0.0f;
+    std::string m_valueString;
+
+    // The definition as it stood when the value was set (its value fields unset).
+    const AttrRecord& Definition() const;
+    const std::string& Name() const { return Definition().m_name; }
+    int32_t Type() const { return Definition().m_type; }
+    // That definition with the value filled in.
+    AttrRecord Record() const;
+    // Stores a value given as text by the definition's type (see AttrRecord).
+    void SetValueFromText(std::string_view text);
+
+    bool operator==(const AttrValueEntry& other) const;
+
+private:
+    std::shared_ptr<const AttrRecord> m_definition;
 };
 
 // The attribute values set on an element or an environment variable (most have none).

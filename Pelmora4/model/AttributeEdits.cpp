@@ -92,11 +92,11 @@ Refusal SetValue(CDBCDataElementManager& manager, CDBCElement& element, std::str
     const AttrValueEntry* own = nullptr;
     for (const AttrValueEntry& entry : element.m_attrValues)
         own = entry.m_defIndex == row ? &entry : own;
-    AttrRecord record = own ? own->m_record : (*definitions)[static_cast<size_t>(row)];
+    AttrRecord record = own ? own->Record() : (*definitions)[static_cast<size_t>(row)];
     const Refusal refusal = ReadValue(record, text);
     if (refusal != Refusal::None)
         return refusal;
-    if (own && own->m_record == record)
+    if (own && own->Record() == record)
         return Refusal::Unchanged;
     if (!ModelEdits::IsAddressable(element))
         return Refusal::SharedIdentifier;

@@ -78,7 +78,7 @@ int CDBCElement::RemoveView(CDBCElementDrawBase* view)
 
 void CDBCElement::AddAttrValue(int defIndex, const AttrRecord& record)
 {
-    m_attrValues.push_back(AttrValueEntry{defIndex, record});
+    m_attrValues.emplace_back(defIndex, record);
 }
 
 void CDBCElement::RemoveAttrValue(int defIndex)
@@ -90,6 +90,6 @@ void CDBCElement::SetAttrValue(int defIndex, const AttrRecord& record)
 {
     for (AttrValueEntry& entry : m_attrValues) {
         if (entry.m_defIndex == defIndex)
-            entry.m_record = record;
+            entry = AttrValueEntry(defIndex, record);
     }
 }

@@ -391,16 +391,14 @@ void SetFrameFormatValue(CDBCDataElementManager& manager, CMSGData& message, boo
     const int index = int(choice - record.m_enumValues.begin());
     for (AttrValueEntry& entry : message.m_attrValues) {
         if (entry.m_defIndex == definition) {
-            entry.m_record.m_valueSet = 1;
-            entry.m_record.m_valueEnum = index;
+            entry.m_valueSet = 1;
+            entry.m_valueEnum = index;
             return;
         }
     }
-    AttrValueEntry entry;
-    entry.m_defIndex = definition;
-    entry.m_record = record;
-    entry.m_record.m_valueSet = 1;
-    entry.m_record.m_valueEnum = index;
+    AttrValueEntry entry(definition, AttrValueEntry::ShareDefinition(record));
+    entry.m_valueSet = 1;
+    entry.m_valueEnum = index;
     message.m_attrValues.push_back(std::move(entry));
 }
 
@@ -458,8 +456,8 @@ bool IsCanFd(const CDBCDataElementManager& manager, const CMSGData& message)
     if (definition < 0)
         return false;
     for (const AttrValueEntry& entry : message.m_attrValues) {
-        if (entry.m_defIndex == definition && entry.m_record.m_valueSet == 1)
-            return NamesCanFd(EnumLabel(entry.m_record, entry.m_record.m_valueEnum));
+        if (entry.m_defIndex == definition && entry.m_valueSet == 1)
+            return NamesCanFd(EnumLabel(entry.Definition(), entry.m_valueEnum));
     }
     const AttrRecord& record = manager.m_msgAttrDefs[size_t(definition)];
     if (!record.m_defaultSet)

@@ -56,9 +56,12 @@ int AttrEditText::FitValues(Elements& elements, int defIndex, const AttrRecord& 
             auto& entry = element->m_attrValues[i];
             if (entry.m_defIndex != defIndex)
                 continue;
-            if (!FitValue(entry.m_record, definition)) {
+            AttrRecord value = entry.Record();
+            if (!FitValue(value, definition)) {
                 element->m_attrValues.erase(element->m_attrValues.begin() + static_cast<std::ptrdiff_t>(i));
                 ++removed;
+            } else {
+                entry = AttrValueEntry(defIndex, value);
             }
         }
     }
@@ -73,8 +76,10 @@ int AttrEditText::CountUnfitting(const Elements& elements, int defIndex, const A
         if (!element)
             continue;
         for (const auto& entry : element->m_attrValues) {
-            AttrRecord trial = entry.m_record;
-            if (entry.m_defIndex == defIndex && !FitValue(trial, definition))
+            if (entry.m_defIndex != defIndex)
+                continue;
+            AttrRecord trial = entry.Record();
+            if (!FitValue(trial, definition))
                 ++unfitting;
         }
     }

@@ -38,14 +38,14 @@ const AttrRecord* ElementValueModel::Definition(int row) const
     return &(*defs)[static_cast<size_t>(row)];
 }
 
-const AttrRecord* ElementValueModel::OwnValue(int row) const
+std::optional<AttrRecord> ElementValueModel::OwnValue(int row) const
 {
     if (!m_element)
-        return nullptr;
+        return std::nullopt;
     for (const AttrValueEntry& entry : m_element->m_attrValues)
         if (entry.m_defIndex == row)
-            return &entry.m_record;
-    return nullptr;
+            return entry.Record();
+    return std::nullopt;
 }
 
 int ElementValueModel::rowCount(const QModelIndex& parent) const
@@ -82,7 +82,7 @@ QVariant ElementValueModel::data(const QModelIndex& index, int role) const
     const AttrRecord* def = Definition(index.row());
     if (!def)
         return {};
-    const AttrRecord* own = OwnValue(index.row());
+    const std::optional<AttrRecord> own = OwnValue(index.row());
     if (role == Qt::TextAlignmentRole && index.column() == ColIndex)
         return int(Qt::AlignCenter);
     if (role == Qt::DisplayRole || role == Qt::EditRole) {
@@ -140,8 +140,8 @@ bool ElementValueModel::setData(const QModelIndex& index, const QVariant& value,
     if (!def || index.column() != ColValue)
         return false;
     const int row = index.row();
-    const AttrRecord* own = OwnValue(row);
-    const bool found = own != nullptr;
+    const std::optional<AttrRecord> own = OwnValue(row);
+    const bool found = own.has_value();
     AttrRecord record = found ? *own : *def;
     // A value the file could not say of this element (an earlier message has its
     // identifier) is refused with the reason, as every editor refuses it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QAbstractTableModel>
 
 class CDBCElement;
@@ -37,7 +39,8 @@ signals:
 
 private:
     const AttrRecord* Definition(int row) const;
-    const AttrRecord* OwnValue(int row) const;
+    // The element's value of definition `row` as a full record, if it has one.
+    std::optional<AttrRecord> OwnValue(int row) const;
 
     const TextCodec& m_codec;
     CDBCElement* m_element = nullptr;

@@ -110,7 +110,7 @@ std::string AttributeValue(TestModel& model, const CDBCElement* element, const s
     const auto& definitions = *ModelEdits::AttrDefinitions(*model.manager, element->GetKind());
     for (const AttrValueEntry& entry : element->m_attrValues) {
         if (definitions[size_t(entry.m_defIndex)].m_name == name)
-            return FormatAttrValue(entry.m_record);
+            return FormatAttrValue(entry.Record());
     }
     return "";
 }

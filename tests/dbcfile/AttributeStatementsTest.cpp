@@ -80,7 +80,7 @@ TEST(AttributeDefinitionTest, EnvironmentVariableAttributesAreReadAndWritten)
     const EnvVariable& mode = m.m_envVars.at(0);
     EXPECT_EQ(mode.m_comment, "Driving mode");
     ASSERT_EQ(mode.m_attrValues.size(), 1u);
-    EXPECT_EQ(mode.m_attrValues[0].m_record.m_value, 7);
+    EXPECT_EQ(mode.m_attrValues[0].m_value, 7);
 
     std::string text = model->Write();
     EXPECT_NE(text.find("CM_ EV_ Mode \"Driving mode\";\r\n"), std::string::npos);
@@ -150,16 +150,16 @@ TEST(AttributeValueTest, ValuesLandOnTheirElements)
     ASSERT_EQ(model->result, 0) << model->Error().Describe();
     const auto& busValues = model->manager->m_bus->m_attrValues;
     ASSERT_EQ(busValues.size(), 2u);
-    EXPECT_EQ(busValues[0].m_record.m_value, 500000);
-    EXPECT_EQ(busValues[0].m_record.m_valueSet, 1);
+    EXPECT_EQ(busValues[0].m_value, 500000);
+    EXPECT_EQ(busValues[0].m_valueSet, 1);
     EXPECT_EQ(busValues[1].m_defIndex, 1);
-    EXPECT_EQ(busValues[1].m_record.m_valueString, "CAN FD");
-    EXPECT_EQ(model->Node("ECU")->m_attrValues.at(0).m_record.m_value, 16);
+    EXPECT_EQ(busValues[1].m_valueString, "CAN FD");
+    EXPECT_EQ(model->Node("ECU")->m_attrValues.at(0).m_value, 16);
     // Enumeration values are indices, stored without a range check.
-    EXPECT_EQ(model->Message(2)->m_attrValues.at(0).m_record.m_valueEnum, 2);
+    EXPECT_EQ(model->Message(2)->m_attrValues.at(0).m_valueEnum, 2);
     // Same-named signals: the value goes to the signal of the named message.
     EXPECT_TRUE(model->Signal(1, "Speed")->m_attrValues.empty());
-    EXPECT_EQ(model->Signal(2, "Speed")->m_attrValues.at(0).m_record.m_valueFloat, 12.5f);
+    EXPECT_EQ(model->Signal(2, "Speed")->m_attrValues.at(0).m_valueFloat, 12.5f);
 }
 
 TEST(AttributeValueTest, ValuesForMissingTargetsOrDefinitionsAreKeptAsWritten)
@@ -189,6 +189,46 @@ TEST(AttributeValueTest, ValuesForMissingTargetsOrDefinitionsAreKeptAsWritten)
         EXPECT_EQ(model->manager->m_keptStatements[0].m_text, c.statement);
         EXPECT_NE(model->Write().find(std::string(c.statement) + "\r\n"), std::string::npos);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A value's record as it was before values shared their definition: the definition as
+// it stood when the value was read, with the value set.
+TEST(AttributeValueTest, ValuesOfADefinitionShareItsCopyAsItStoodWhenTheyWereRead)
+{
+    auto model = ReadWithNetwork(
+        "BA_DEF_ SG_ \"Start\" INT 0 100;\n"
+        "BA_DEF_ BO_ \"Mode\" ENUM \"Off\",\"On\";\n"
+        "BA_ \"Start\" SG_ 1 Speed 5;\n"
+        "BA_ \"Mode\" BO_ 1 1;\n"
+        "BA_ \"Mode\" BO_ 2 0;\n"
+        "BA_DEF_DEF_ \"Start\" 7;\n"
+        "BA_ \"Start\" SG_ 2 Speed 6;\n");
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
+    const AttrValueEntry& early = model->Signal(1, "Speed")->m_attrValues.at(0);
+    const AttrValueEntry& late = model->Signal(2, "Speed")->m_attrValues.at(0);
+    EXPECT_EQ(early.m_value, 5);
+    EXPECT_EQ(late.m_value, 6);
+    // The default came between the two values: only the later one's definition has it.
+    EXPECT_EQ(early.Definition().m_defaultSet, 0);
+    EXPECT_EQ(late.Definition().m_defaultSet, 1);
+    EXPECT_EQ(late.Definition().m_default, 7);
+    // Values of an unchanged definition hold one copy of it.
+    const AttrValueEntry& on = model->Message(1)->m_attrValues.at(0);
+    const AttrValueEntry& off = model->Message(2)->m_attrValues.at(0);
+    EXPECT_EQ(&on.Definition(), &off.Definition());
+    EXPECT_EQ(on.Definition().m_enumValues, (std::vector<std::string>{"Off", "On"}));
+    // The full record: the definition with the value filled in, as set.
+    AttrRecord expected = model->manager->m_msgAttrDefs.at(0);
+    expected.m_valueSet = 1;
+    expected.m_valueEnum = 1;
+    EXPECT_EQ(on.Record(), expected);
+    EXPECT_EQ(AttrValueEntry(0, expected).Record(), expected);
+    EXPECT_EQ(AttrValueEntry(0, expected), on);
+    EXPECT_NE(on, off);
 }
 
 } // namespace

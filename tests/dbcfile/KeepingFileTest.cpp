@@ -170,7 +170,7 @@ TEST(KeepingFileTest, AnEditRewritesOnlyTheStatementsOfWhatItChanged)
         {"comment a signal that had none", [](TestModel& m) { m.Signal(200, "Pressure")->m_comment = "p"; }, {},
             {"CM_ SG_ 200 Pressure \"p\";"}},
         {"change an attribute value",
-            [](TestModel& m) { m.Message(100)->m_attrValues.at(0).m_record.m_value = 20; }, {21},
+            [](TestModel& m) { m.Message(100)->m_attrValues.at(0).m_value = 20; }, {21},
             {"BA_ \"Cycle\" BO_ 100 20;"}},
         {"rename a node (its list, its message, the signals it receives)",
             [](TestModel& m) {

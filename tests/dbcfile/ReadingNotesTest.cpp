@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(NumbersOutOfRange, ReadingNotesTest,
         NoteCase{"IntValueAtTheEndOf32Bits",
             WithHeader(kNodeA + std::string("BA_DEF_ BU_ \"N\" INT -2147483648 2147483647;\n"
                                             "BA_ \"N\" BU_ A -2147483648;\n")),
-            {}, [](const TestModel& m) { EXPECT_EQ(m.Node("A")->m_attrValues.at(0).m_record.m_value, INT32_MIN); },
+            {}, [](const TestModel& m) { EXPECT_EQ(m.Node("A")->m_attrValues.at(0).m_value, INT32_MIN); },
             "BA_ \"N\" BU_ A -2147483648;"},
         // A range the model cannot hold keeps the definition, and its default and values.
         NoteCase{"IntRangeBeyond32Bits",

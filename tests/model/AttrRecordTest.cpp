@@ -109,8 +109,8 @@ TEST(AttrRecordTest, ElementValueListOperations)
     AttrRecord replaced = first;
     replaced.m_valueString = "b";
     node.SetAttrValue(1, replaced);
-    EXPECT_EQ(node.m_attrValues[1].m_record.m_valueString, "b");
-    EXPECT_EQ(node.m_attrValues[0].m_record.m_valueString, "a");
+    EXPECT_EQ(node.m_attrValues[1].m_valueString, "b");
+    EXPECT_EQ(node.m_attrValues[0].m_valueString, "a");
     node.RemoveAttrValue(0);
     ASSERT_EQ(node.m_attrValues.size(), 1u);
     EXPECT_EQ(node.m_attrValues[0].m_defIndex, 1);

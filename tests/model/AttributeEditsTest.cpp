@@ -75,7 +75,7 @@ TEST(AttributeEdits, ValuesAreCheckedAgainstTheirDefinition)
         const auto& definitions = *ModelEdits::AttrDefinitions(*again->manager, element.GetKind());
         for (const AttrValueEntry& entry : written[c.target]->m_attrValues) {
             if (definitions[size_t(entry.m_defIndex)].m_name == c.name)
-                shown = FormatAttrValue(entry.m_record);
+                shown = FormatAttrValue(entry.Record());
         }
         EXPECT_EQ(shown, c.shown);
     }

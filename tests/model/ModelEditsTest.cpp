@@ -146,7 +146,7 @@ BA_ "Q" BU_ B 3;
     auto values = [&](const char* node) {
         std::vector<std::pair<int, std::string>> out;
         for (const AttrValueEntry& entry : model->Node(node)->m_attrValues)
-            out.emplace_back(entry.m_defIndex, FormatAttrValue(entry.m_record));
+            out.emplace_back(entry.m_defIndex, FormatAttrValue(entry.Record()));
         return out;
     };
     using V = std::vector<std::pair<int, std::string>>;

@@ -180,7 +180,7 @@ protected:
     {
         std::vector<std::pair<int, std::string>> values;
         for (const AttrValueEntry& entry : element->m_attrValues)
-            values.emplace_back(entry.m_defIndex, FormatAttrValue(entry.m_record));
+            values.emplace_back(entry.m_defIndex, FormatAttrValue(entry.Record()));
         std::sort(values.begin(), values.end());
         return values;
     }
@@ -659,7 +659,7 @@ TEST(ValueList, AValueOfAMessageItsIdentifierDoesNotAddressIsRefused)
     values.SetElement(first);
     EXPECT_TRUE(values.setData(values.index(0, ElementValueModel::ColValue), QStringLiteral("20"), Qt::EditRole));
     ASSERT_EQ(first->m_attrValues.size(), 1u);
-    EXPECT_EQ(first->m_attrValues[0].m_record.m_value, 20);
+    EXPECT_EQ(first->m_attrValues[0].m_value, 20);
 }
 
 // A comment of megabytes without a blank is shown at once: its beginning, read-only,
@@ -781,7 +781,7 @@ TEST_F(Panes, DefinitionsAreRenamedRetypedAndGivenRangesInPlace)
     TypeInto(messages, 1, 4, QStringLiteral("OnChange Cyclic Never"));
     EXPECT_EQ(Cell(messages, 1, 4), QStringLiteral("OnChange Cyclic Never "));
     EXPECT_EQ(Values(message), (V{{1, "OnChange"}}));
-    EXPECT_EQ(message->m_attrValues[0].m_record.m_valueEnum, 0);
+    EXPECT_EQ(message->m_attrValues[0].m_valueEnum, 0);
     // ENUM default from the drop-down.
     Pick(messages, 1, 2, 2);
     EXPECT_EQ(Cell(messages, 1, 2), QStringLiteral("Never"));
@@ -795,7 +795,7 @@ TEST_F(Panes, DefinitionsAreRenamedRetypedAndGivenRangesInPlace)
     Pick(messages, 1, 3, 0);
     EXPECT_EQ(Cell(messages, 1, 3), QStringLiteral("STRING"));
     EXPECT_EQ(Values(message), (V{{1, "OnChange"}}));
-    EXPECT_EQ(message->m_attrValues[0].m_record.m_type, ATTR_STRING);
+    EXPECT_EQ(message->m_attrValues[0].Type(), ATTR_STRING);
     // A STRING definition opens no editor for its default or data.
     DoubleClick(messages, 1, 2);
     EXPECT_EQ(OpenEditor<CSupperEditBase>(messages), nullptr);

@@ -139,7 +139,7 @@ void CompareAttributeValues(Comparer& c, const std::string& where, std::span<con
     for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
         std::string entry = where + " attribute[" + std::to_string(i) + "]";
         c.Same(entry + " index", a[i].m_defIndex, b[i].m_defIndex);
-        CompareRecords(c, entry, a[i].m_record, b[i].m_record, false);
+        CompareRecords(c, entry, a[i].Record(), b[i].Record(), false);
     }
 }
 
