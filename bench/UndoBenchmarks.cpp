@@ -37,6 +37,10 @@ public:
     void ClearPanes() override { tree.Clear(); }
     void* InsertTreeItem(CDBCElement* element) override { return tree.InsertElement(element); }
     void DeleteTreeItem(CDBCElement* element) override { tree.DeleteItem(element); }
+    bool HasTreeItem(const CDBCElement* element) const override
+    {
+        return tree.ItemOf(const_cast<CDBCElement*>(element)) != nullptr;
+    }
     void SetAttrDefCounts(int, int, int, int) override { tree.DefinitionsChanged(); }
     CFileView tree;
 };

@@ -7,7 +7,7 @@ Runs the check and the peer's loader (which prints "median_cpu_s: S", the CPU ti
 load) one after the other, nine times, so that both see the same machine (a shared host's
 load varies from one second to the next), and prints the medians and their ratio (goal:
 the check in at most half the peer's time). Also the check's peak memory above that of an
-empty database, against the file's size (goal: 4x at most).
+empty database (medians of as many runs), against the file's size (goal: 4x at most).
 CPU times come from the kernel's accounting of the child (getrusage), to the microsecond.
 """
 import os
@@ -58,10 +58,11 @@ def main():
     with tempfile.NamedTemporaryFile("w", suffix=".dbc", delete=False) as empty:
         empty.write('VERSION ""\n\nNS_ :\n\nBS_:\n\nBU_:\n')
     try:
-        base = peak_kilobytes([cli, "check", empty.name])
+        # Medians: whether the system grants a huge page moves a run's peak by a megabyte.
+        base = statistics.median(peak_kilobytes([cli, "check", empty.name]) for _ in range(ROUNDS))
     finally:
         os.unlink(empty.name)
-    peak = peak_kilobytes([cli, "check", path])
+    peak = statistics.median(peak_kilobytes([cli, "check", path]) for _ in range(ROUNDS))
     mine = statistics.median(ours)
     print(f"check of {os.path.basename(path)} ({size / 1e6:.1f} MB), whole process: median {mine:.4f} s CPU "
           f"of {ROUNDS} ({size / 1e6 / max(mine, 1e-6):.0f} MB/s)")

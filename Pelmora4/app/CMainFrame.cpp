@@ -636,6 +636,11 @@ void* CMainFrame::InsertTreeItem(CDBCElement* element)
     return m_fileView->InsertElement(element);
 }
 
+bool CMainFrame::HasTreeItem(const CDBCElement* element) const
+{
+    return m_fileView->ItemOf(const_cast<CDBCElement*>(element)) != nullptr;
+}
+
 void CMainFrame::DeleteTreeItem(CDBCElement* element)
 {
     m_fileView->DeleteItem(element);

@@ -92,6 +92,7 @@ public:
     void ClearPanes() override;
     void* InsertTreeItem(CDBCElement* element) override;
     void DeleteTreeItem(CDBCElement* element) override;
+    bool HasTreeItem(const CDBCElement* element) const override;
     void SetAttrDefCounts(int network, int node, int message, int signal) override;
 
 protected:

@@ -264,7 +264,7 @@ CDBCElement* CPelmora4Doc::AddElement(int code, CDBCElement* element)
     CDBCDataElementManager& manager = m_dataManager;
     auto enterIntoTree = [this](CDBCElement* entered) {
         if (m_panes)
-            entered->m_treeItem = m_panes->InsertTreeItem(entered);
+            m_panes->InsertTreeItem(entered);
     };
 
     if (code == CREATE_BUS) {
@@ -297,7 +297,7 @@ CDBCElement* CPelmora4Doc::AddElement(int code, CDBCElement* element)
     }
     if (!element)
         return nullptr;
-    if (code == CREATE_SIGNAL && element->m_treeItem)
+    if (code == CREATE_SIGNAL && m_panes && m_panes->HasTreeItem(element))
         return element;
     enterIntoTree(element);
     if (created)

@@ -15,6 +15,8 @@ public:
     // Removes the element's item (and the items below it) from the element tree, before
     // the element is deleted.
     virtual void DeleteTreeItem(CDBCElement*) { }
+    // Whether the element has an item in the element tree.
+    virtual bool HasTreeItem(const CDBCElement* element) const = 0;
     // Definitions of the network, node, message and signal lists.
     virtual void SetAttrDefCounts(int network, int node, int message, int signal) = 0;
 };

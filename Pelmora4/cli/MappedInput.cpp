@@ -14,7 +14,7 @@
 namespace {
 
 // What is read last stays: the reader looks back a little (a statement's start).
-constexpr size_t kKeptBehind = size_t{64} << 10;
+constexpr size_t kKeptBehind = size_t{16} << 10;
 
 // The one guarded mapping and what to say when it faults, for the signal handler.
 std::atomic<const char*> g_guardedStart{nullptr};
@@ -73,12 +73,12 @@ void MappedInput::ReleaseBefore(size_t offset)
         return;
     const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
     const size_t end = std::min(offset - kKeptBehind, m_size) / page * page;
-    if (end <= m_released)
-        return;
     // The pages of a private mapping that was never written are the file's: let go, they
-    // are read again on the next touch, so nothing the reader sees changes.
-    ::madvise(const_cast<char*>(m_data) + m_released, end - m_released, MADV_DONTNEED);
-    m_released = end;
+    // are read again on the next touch, so nothing the reader sees changes. Always from
+    // the start: pages let go before come back when read again (a new pass, or the
+    // system mapping a neighbour's pages with one it faults in).
+    if (end > 0)
+        ::madvise(const_cast<char*>(m_data), end, MADV_DONTNEED);
 }
 
 MappedInput::TruncationGuard::TruncationGuard(const MappedInput& input, const std::string& path, int exitCode)

@@ -46,5 +46,4 @@ private:
 
     const char* m_data;
     size_t m_size;
-    size_t m_released = 0;
 };

@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <exception>
+#include <new>
+#include <stdexcept>
 #include <system_error>
 
 #include <sys/resource.h>
@@ -105,10 +107,14 @@ int DBCFileOperation::Read(std::string_view text, std::optional<std::string> kep
     const uint64_t idStart = OriginIdBlock::Reserve();
     bool ok = false;
     uint64_t idEnd = 0;
-    {
+    try {
         OriginIdBlock numbers(idStart);
         ok = reader.Read(text, recordNow ? &spans : nullptr);
         idEnd = numbers.Next();
+    } catch (const std::length_error&) {
+        return FailTooLarge();
+    } catch (const std::bad_alloc&) {
+        return FailTooLarge();
     }
     m_lastError = reader.Error();
     m_readNotes = reader.Notes();
@@ -132,6 +138,15 @@ int DBCFileOperation::Read(std::string_view text, std::optional<std::string> kep
         }
     }
     return kReadSuccess;
+}
+
+// A database larger than the model can hold (more elements of a kind than it numbers,
+// or than memory takes) fails as a file that cannot be read, not with the program.
+int DBCFileOperation::FailTooLarge()
+{
+    m_lastError = DbcReadError{0, 0, DbcErrorCode::FileUnreadable, "the database is too large to be read"};
+    m_readNotes.clear();
+    return kReadFailure;
 }
 
 const DbcSourceFile& DBCFileOperation::Source() const

@@ -75,6 +75,7 @@ public:
 
 private:
     int Read(std::string_view text, std::optional<std::string> kept, Keeping keeping);
+    int FailTooLarge();
     // The record of the text last read, once it is made (see Read).
     const DbcSourceFile& Source() const;
 

@@ -52,12 +52,16 @@ bool DbcReader::ReadOnce(std::string_view text, std::vector<size_t>& messagesToK
         return false;
     }
 
+    // The scan touched the whole text, and the statements are read from the start again.
+    if (m_progress)
+        m_progress(text.size());
+
     DbcCursor& cursor = context.cursor;
     // A UTF-8 byte order mark is no statement.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         cursor.SetPosition(3);
     bool ok = true;
-    constexpr size_t kProgressStep = size_t{256} << 10;
+    constexpr size_t kProgressStep = size_t{64} << 10;
     size_t nextProgress = kProgressStep;
     while (ok) {
         cursor.SkipBlanks();
@@ -82,7 +86,13 @@ bool DbcReader::ReadOnce(std::string_view text, std::vector<size_t>& messagesToK
     // text written back names them, so later statements about those nodes must find them.
     context.readingLaterStatements = true;
     for (bool transmitters : {true, false}) {
+        // Each of the two passes over the statements put off reads the text again.
+        nextProgress = kProgressStep;
         for (size_t i = 0; ok && i < context.laterStatements.size(); ++i) {
+            if (m_progress && context.laterStatements[i] >= nextProgress) {
+                m_progress(context.laterStatements[i]);
+                nextProgress = context.laterStatements[i] + kProgressStep;
+            }
             cursor.SetPosition(context.laterStatements[i]);
             std::string_view keyword = cursor.ReadWord();
             if ((keyword == "BO_TX_BU_") != transmitters)
@@ -91,6 +101,8 @@ bool DbcReader::ReadOnce(std::string_view text, std::vector<size_t>& messagesToK
             ok = ReadAndRecordStatement(context, keyword);
         }
     }
+    if (m_progress)
+        m_progress(text.size());
     if (ok) {
         AddPlaceholderNode(context);
         BindLateReceivers(context);

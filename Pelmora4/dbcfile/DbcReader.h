@@ -31,10 +31,13 @@ public:
     const std::vector<DbcReadNote>& Notes() const { return m_notes; }
     // Whether the order of the nodes follows where statements first named them.
     bool NodesAddedByMention() const { return m_nodesAddedByMention; }
-    // Told, about every 256 KB of the main pass, the offset before which the text has
-    // been read: a caller holding a large text may let that part leave memory. The text
-    // must still read the same there when asked again (statements put off are read
-    // again, and a second reading starts over).
+    // Told, as the reading goes on, an offset before which it needs none of the text for
+    // now (after the first scan for zero bytes the whole text, then about every 64 KB of
+    // each pass: the main one and those over the statements put off, and the whole text
+    // again after them): a caller holding a
+    // large text may let that part leave memory. The text must read the same there when
+    // touched again (each pass reads again what the one before read, and a second
+    // reading starts over).
     using Progress = std::function<void(size_t)>;
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
 

@@ -22,7 +22,6 @@ public:
 
     std::string m_name;
     std::string m_comment;
-    void* m_treeItem = nullptr; // item of the element tree pane, owned by the pane
     AttrValueList m_attrValues;
     CompactVector<CDBCElementDrawBase*> m_views; // first entry is drawn and hit-tested
     ElementOrigin m_origin;

@@ -203,13 +203,18 @@ public:
     }
 
 private:
-    struct alignas(std::max_align_t) Header {
+    struct Header {
         uint32_t size;
         uint32_t capacity;
     };
+    // The elements follow the header at their alignment (blocks come aligned for any type).
+    static constexpr size_t kElementsAt = alignof(T) > sizeof(Header) ? alignof(T) : sizeof(Header);
 
-    static T* Elements(Header* block) { return reinterpret_cast<T*>(block + 1); }
-    static const T* Elements(const Header* block) { return reinterpret_cast<const T*>(block + 1); }
+    static T* Elements(Header* block) { return reinterpret_cast<T*>(reinterpret_cast<std::byte*>(block) + kElementsAt); }
+    static const T* Elements(const Header* block)
+    {
+        return reinterpret_cast<const T*>(reinterpret_cast<const std::byte*>(block) + kElementsAt);
+    }
 
     template <typename Iterator>
     void Append(Iterator first, Iterator last)
@@ -226,7 +231,7 @@ private:
     {
         if (count > UINT32_MAX)
             throw std::length_error("CompactVector");
-        auto* block = static_cast<Header*>(::operator new(sizeof(Header) + count * sizeof(T)));
+        auto* block = static_cast<Header*>(::operator new(kElementsAt + count * sizeof(T)));
         const size_t n = size();
         block->size = static_cast<uint32_t>(n);
         block->capacity = static_cast<uint32_t>(count);

@@ -3,14 +3,25 @@
 #include <cstddef>
 #include <cstdint>
 
-// One nonzero cell of a relation matrix.
+// One nonzero cell of a relation matrix, in four bytes: a big database has two lists
+// per signal and a cell per receiver. Indices go up to kMaxRelationIndex.
 struct RelationCell {
-    int32_t index; // column index in a row list, row index in a column list
-    uint8_t value;
-};
+    static constexpr int32_t kMaxRelationIndex = (1 << 24) - 1;
 
-// A sorted list of relation cells that keeps up to two cells inside itself. Most
-// lists are that short (the message of a signal, its few receivers), so reading a
+    RelationCell() = default;
+    RelationCell(int32_t cellIndex, uint8_t cellValue)
+        : index(static_cast<uint32_t>(cellIndex) & kMaxRelationIndex)
+        , value(cellValue)
+    {
+    }
+
+    uint32_t index : 24; // column index in a row list, row index in a column list
+    uint32_t value : 8;
+};
+static_assert(sizeof(RelationCell) == 4);
+
+// A sorted list of relation cells that keeps up to two cells inside itself, in 16 bytes.
+// Most lists are that short (the message of a signal, its few receivers), so reading a
 // large file does not allocate one heap block per list.
 class RelationCellList {
 public:
@@ -50,3 +61,4 @@ private:
         RelationCell* m_heap;
     };
 };
+static_assert(sizeof(RelationCellList) == 16);

@@ -16,6 +16,13 @@ auto FindPosition(SparseRelationMatrix::CellList& list, int index)
 
 } // namespace
 
+void SparseRelationMatrix::Grow(std::vector<CellList>& lists)
+{
+    if (lists.size() > static_cast<size_t>(RelationCell::kMaxRelationIndex))
+        throw std::length_error("more elements of one kind than a model holds");
+    lists.emplace_back();
+}
+
 void SparseRelationMatrix::CheckIndices(int row, int column) const
 {
     if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount())

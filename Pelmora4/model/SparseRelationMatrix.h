@@ -17,8 +17,10 @@ public:
     int RowCount() const { return static_cast<int>(m_rows.size()); }
     int ColumnCount() const { return static_cast<int>(m_columns.size()); }
 
-    void AddRow() { m_rows.emplace_back(); }
-    void AddColumn() { m_columns.emplace_back(); }
+    // Throw std::length_error beyond RelationCell::kMaxRelationIndex + 1 rows or columns
+    // (16.7 million elements of a kind: a file of half a gigabyte of signals).
+    void AddRow() { Grow(m_rows); }
+    void AddColumn() { Grow(m_columns); }
     // Remove a row or column; the rows/columns after it move down by one.
     void RemoveRow(int row);
     void RemoveColumn(int column);
@@ -33,6 +35,7 @@ public:
     const CellList& Column(int column) const;
 
 private:
+    static void Grow(std::vector<CellList>& lists);
     void CheckIndices(int row, int column) const;
     static void SetInList(CellList& list, int index, uint8_t value);
     static void RemoveIndexFromLists(std::vector<CellList>& lists, const CellList& crossing, int index);

@@ -203,7 +203,6 @@ void CFileView::EnterLoadedElements(CDBCDataElementManager* manager)
                 continue;
             auto* item = new ElementTreeItem(element, m_codec, m_images);
             m_items.insert(element, item);
-            element->m_treeItem = item;
             items.append(item);
         }
         group->addChildren(items);
@@ -242,7 +241,6 @@ void CFileView::DeleteItem(CDBCElement* element)
         if (next == m_sigGroupItem)
             m_sigGroupItem = nullptr;
     }
-    element->m_treeItem = nullptr;
     delete item;
 }
 

@@ -44,6 +44,10 @@ public:
         inserted.push_back(element);
         return element; // any non-null handle
     }
+    bool HasTreeItem(const CDBCElement* element) const override
+    {
+        return std::find(inserted.begin(), inserted.end(), element) != inserted.end();
+    }
     void SetAttrDefCounts(int network, int node, int message, int signal) override
     {
         counts = {network, node, message, signal};
@@ -408,14 +412,14 @@ TEST_F(Document, AddElementCreatesEntersAndMarksModified)
     ASSERT_EQ(bus, model.m_bus);
     EXPECT_FALSE(document.IsModified()); // the bus never marks the document
     EXPECT_EQ(panes.inserted.size(), 4u);  // bus and three grouping elements
-    EXPECT_EQ(bus->m_treeItem, bus);
+    EXPECT_TRUE(panes.HasTreeItem(bus));
 
     for (int code : {CREATE_NODE, CREATE_MESSAGE, CREATE_SIGNAL, CREATE_SWITCH_SIGNAL, CREATE_MULTIPLEXED_SIGNAL}) {
         document.SetModifiedFlag(false);
         CDBCElement* element = document.AddElement(code, nullptr);
         ASSERT_NE(element, nullptr) << code;
         EXPECT_TRUE(document.IsModified()) << code;
-        EXPECT_EQ(element->m_treeItem, element) << code;
+        EXPECT_TRUE(panes.HasTreeItem(element)) << code;
     }
     EXPECT_EQ(static_cast<CSIGData*>(model.m_signals[1])->m_muxRole, MUX_SWITCH);
     EXPECT_EQ(static_cast<CSIGData*>(model.m_signals[2])->m_muxRole, MUX_MULTIPLEXED);

@@ -68,6 +68,7 @@ public:
     void ClearPanes() override { }
     void* InsertTreeItem(CDBCElement* element) override { return element; }
     void DeleteTreeItem(CDBCElement*) override { }
+    bool HasTreeItem(const CDBCElement*) const override { return false; }
     void SetAttrDefCounts(int, int, int, int) override { }
 };
 

@@ -102,7 +102,8 @@ TEST_F(MappedInputTest, ReleasedPagesLeaveMemoryAndReadTheSameAgain)
     const long whole = ResidentKilobytes(input->Text().data());
     ASSERT_GT(whole, 7 * 1024);
     input->ReleaseBefore(size_t{6} << 20);
-    input->ReleaseBefore(size_t{2} << 20); // going back releases nothing more, and no harm
+    ASSERT_EQ(input->Text().substr(0, 100), text.substr(0, 100)); // a page read again
+    input->ReleaseBefore(size_t{2} << 20); // a new pass: that page goes again
     const long after = ResidentKilobytes(input->Text().data());
     EXPECT_LT(after, whole - 5 * 1024) << whole << " KB before";
     EXPECT_EQ(input->Text(), text);

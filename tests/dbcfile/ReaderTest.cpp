@@ -408,8 +408,9 @@ TEST(ReaderRobustnessTest, LongAndTruncatedInputNeverCrashes)
 
 namespace {
 
-// A text of `messages` messages with comments after them, so that statements put off and
-// statements about earlier lines are both read after much of the text.
+// A text of `messages` messages with attribute values (read after the others) and
+// comments after them, so that statements put off and statements about earlier lines are
+// both read after much of the text.
 std::string LongText(int messages)
 {
     std::string text = "VERSION \"\"\n\nNS_ :\n\nBS_:\n\nBU_: A B\n\n";
@@ -417,6 +418,9 @@ std::string LongText(int messages)
         const std::string id = std::to_string(100 + m);
         text += "BO_ " + id + " M" + id + ": 8 A\n SG_ S" + id + " : 0|8@1+ (1,0) [0|255] \"\" B\n\n";
     }
+    text += "BA_DEF_ BO_ \"Cycle\" INT 0 1000;\n";
+    for (int m = 0; m < messages; ++m)
+        text += "BA_ \"Cycle\" BO_ " + std::to_string(100 + m) + " 10;\n";
     for (int m = 0; m < messages; ++m)
         text += "CM_ SG_ " + std::to_string(100 + m) + " S" + std::to_string(100 + m) + " \"a comment\";\n";
     text += "BO_TX_BU_ 100 : B;\n";
@@ -425,8 +429,9 @@ std::string LongText(int messages)
 
 } // namespace
 
-// The reader tells a caller holding a large text how far it has read, in steps, never
-// past the text; the model is the same as without being told.
+// The reader tells a caller holding a large text what it needs none of for now: the whole
+// text after its scan for zero bytes and again at the end, and in between the part each
+// pass has read, in steps; the model is the same as without being told.
 TEST(ReaderProgressTest, ToldInStepsUpToWhereItReadAndTheModelIsTheSame)
 {
     const std::string text = LongText(30000);
@@ -435,13 +440,18 @@ TEST(ReaderProgressTest, ToldInStepsUpToWhereItReadAndTheModelIsTheSame)
     std::vector<size_t> offsets;
     told.m_fileOp->SetReadProgress([&offsets](size_t offset) { offsets.push_back(offset); });
     ASSERT_EQ(told.m_fileOp->ReadDbc(text, DBCFileOperation::Keeping::ModelOnly), DBCFileOperation::kReadSuccess);
-    ASSERT_GE(offsets.size(), text.size() / (size_t{256} << 10) - 1);
-    for (size_t i = 0; i < offsets.size(); ++i) {
+    ASSERT_GE(offsets.size(), text.size() / (size_t{64} << 10));
+    EXPECT_EQ(offsets.front(), text.size());
+    EXPECT_EQ(offsets.back(), text.size());
+    size_t passes = 0;
+    for (size_t i = 1; i + 1 < offsets.size(); ++i) {
         EXPECT_LT(offsets[i], text.size());
-        if (i > 0) {
-            EXPECT_GE(offsets[i] - offsets[i - 1], size_t{256} << 10);
-        }
+        if (offsets[i] < offsets[i - 1] || i == 1)
+            ++passes; // a pass starts over
+        else
+            EXPECT_GE(offsets[i] - offsets[i - 1], size_t{64} << 10);
     }
+    EXPECT_EQ(passes, 3u) << "the main pass and the two over the statements put off";
     CDBCDataElementManager plain;
     ASSERT_EQ(plain.m_fileOp->ReadDbc(text, DBCFileOperation::Keeping::ModelOnly), DBCFileOperation::kReadSuccess);
     EXPECT_EQ(CompareModels(told, plain), std::vector<std::string>{});

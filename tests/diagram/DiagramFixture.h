@@ -66,6 +66,10 @@ public:
         return element;
     }
     void DeleteTreeItem(CDBCElement* element) override { deleted.push_back(element); }
+    bool HasTreeItem(const CDBCElement* element) const override
+    {
+        return std::count(inserted.begin(), inserted.end(), element) > std::count(deleted.begin(), deleted.end(), element);
+    }
     void SetAttrDefCounts(int, int, int, int) override { }
     std::vector<CDBCElement*> inserted, deleted;
 };

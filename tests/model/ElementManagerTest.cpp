@@ -240,4 +240,20 @@ TEST(RelationCellListTest, GrowsBeyondItsInlineCellsAndCopiesAndMoves)
     EXPECT_EQ(Indices(lists[2]), (std::vector<int>{1, 3, 5, 7, 9}));
 }
 
+// Cells are four bytes: the largest index and value a cell holds come back whole, inline
+// and on the heap.
+TEST(RelationCellListTest, HoldsTheLargestIndexAndValue)
+{
+    constexpr int kMax = RelationCell::kMaxRelationIndex;
+    RelationCellList list;
+    list.insert(list.end(), RelationCell{kMax - 1, 255});
+    list.insert(list.end(), RelationCell{kMax, 1});
+    EXPECT_EQ(Indices(list), (std::vector<int>{kMax - 1, kMax}));
+    list.insert(list.begin(), RelationCell{0, 254});
+    ASSERT_EQ(Indices(list), (std::vector<int>{0, kMax - 1, kMax}));
+    EXPECT_EQ(int(list[0].value), 254);
+    EXPECT_EQ(int(list[1].value), 255);
+    EXPECT_EQ(int(list[2].value), 1);
+}
+
 } // namespace

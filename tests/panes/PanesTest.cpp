@@ -223,9 +223,9 @@ TEST_F(Panes, TheTreeShowsEveryElementWithItsTextAndImageFromTheModel)
     EXPECT_NE(ItemNamed(QStringLiteral("Speed (I:0,16)")), nullptr);
     EXPECT_NE(ItemNamed(QStringLiteral("Mode  ||S (M:16,4)")), nullptr);
     EXPECT_NE(ItemNamed(QStringLiteral("Page  ||->m3 (I:24,8)")), nullptr);
-    // Every element knows its item.
+    // Every element has its item.
     for (CDBCElement* element : std::vector<CDBCElement*>{manager->m_nodes[0], manager->m_messages[1], manager->m_signals[2]})
-        EXPECT_EQ(element->m_treeItem, tree->ItemOf(element));
+        EXPECT_TRUE(frame->HasTreeItem(element));
 
     // The texts are read at paint time: a renamed element and a changed length show at once.
     manager->m_messages[0]->m_name = "Renamed";
@@ -247,7 +247,7 @@ TEST_F(Panes, TheTreeShowsEveryElementWithItsTextAndImageFromTheModel)
     frame->DeleteTreeItem(manager->m_signals.back());
     EXPECT_EQ(ItemNamed(QStringLiteral("Far")), nullptr);
     EXPECT_EQ(tree->CurrentElement() == manager->m_signals.back(), false);
-    EXPECT_EQ(manager->m_signals.back()->m_treeItem, nullptr);
+    EXPECT_FALSE(frame->HasTreeItem(manager->m_signals.back()));
     // Entering an element again (as the diagram does when it rebuilds) adds no item.
     const int nodes = bus->child(0)->childCount();
     app->Document()->AddElement(CREATE_NODE, manager->m_nodes[0]);
