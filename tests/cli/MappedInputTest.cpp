@@ -1,11 +1,12 @@
 // Large input files mapped instead of copied, let go of as they are read.
 #include "MappedInput.h"
 
+#include "support/MappingInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -42,24 +43,11 @@ protected:
     fs::path m_folder;
 };
 
-// Resident kilobytes of the mapping that holds `address` (/proc/self/smaps).
+// Resident kilobytes of the mapping that holds `address`.
 long ResidentKilobytes(const void* address)
 {
-    std::ifstream smaps("/proc/self/smaps");
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        uintptr_t from = 0, to = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
-            inside = from <= at && at < to;
-            continue;
-        }
-        if (inside && line.rfind("Rss:", 0) == 0)
-            return std::stol(line.substr(4));
-    }
-    return -1;
+    const std::string line = MappingField(address, "Rss:");
+    return line.empty() ? -1 : std::stol(line.substr(4));
 }
 
 TEST_F(MappedInputTest, OnlyLargeRegularFilesWithinTheLimitAreMapped)

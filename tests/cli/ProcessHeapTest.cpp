@@ -1,37 +1,16 @@
 // The command line's heap set-up before a large read.
 #include "ProcessHeap.h"
 
+#include "support/MappingInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace {
-
-// The VmFlags line of the mapping that holds `address`, from /proc/self/smaps.
-std::string MappingFlags(const void* address)
-{
-    std::ifstream smaps("/proc/self/smaps");
-    const auto at = reinterpret_cast<uintptr_t>(address);
-    bool inside = false;
-    for (std::string line; std::getline(smaps, line);) {
-        uintptr_t from = 0, to = 0;
-        char dash = 0;
-        std::istringstream range(line);
-        if (range >> std::hex >> from >> dash >> to && dash == '-' && line.find(' ') != std::string::npos
-            && line.find(':') > line.find(' ')) {
-            inside = from <= at && at < to;
-            continue;
-        }
-        if (inside && line.rfind("VmFlags:", 0) == 0)
-            return line;
-    }
-    return {};
-}
 
 bool UnderSanitizer()
 {
@@ -63,7 +42,7 @@ TEST(ProcessHeap, ReadiesTheHeapOnceAndOnlyForALargeReadWhenAllowed)
     std::unique_ptr<char, decltype(&std::free)> text(static_cast<char*>(std::malloc(8u << 20)), &std::free);
     ASSERT_TRUE(text);
     text.get()[0] = 1;
-    const std::string flags = MappingFlags(text.get() + (4u << 20));
+    const std::string flags = MappingField(text.get() + (4u << 20), "VmFlags:");
     EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
 #endif
 }
