@@ -24,7 +24,7 @@ constexpr int kLargestHeapBlock = 32 << 20;
 // Glibc's own step of growing the heap, put back once the room is taken.
 constexpr int kDefaultTopPad = 128 << 10;
 
-// A check peaks at about six times the file's size. The room is virtual until touched,
+// A check peaks at about four times the file's size, a resave at more. The room is virtual until touched,
 // but a system that does not overcommit counts it: never more than a quarter of the
 // memory, nor half a gigabyte.
 size_t RoomFor(uint64_t fileBytes)

@@ -4,8 +4,8 @@
 #include "model/CDBCDataElementManager.h"
 #include "model/TextNumbers.h"
 
-#include <span>
 #include <map>
+#include <span>
 
 namespace Comparison {
 

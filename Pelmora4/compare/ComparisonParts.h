@@ -8,9 +8,9 @@
 #include "model/AttrRecord.h"
 #include "model/ValueDescription.h"
 
-#include <span>
 #include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>

@@ -2,11 +2,11 @@
 
 #include "model/CDBCDataElementManager.h"
 
-#include <span>
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
+#include <span>
 #include <tuple>
 
 namespace Comparison {

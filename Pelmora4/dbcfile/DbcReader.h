@@ -34,10 +34,9 @@ public:
     // Told, as the reading goes on, an offset before which it needs none of the text for
     // now (after the first scan for zero bytes the whole text, then about every 64 KB of
     // each pass: the main one and those over the statements put off, and the whole text
-    // again after them): a caller holding a
-    // large text may let that part leave memory. The text must read the same there when
-    // touched again (each pass reads again what the one before read, and a second
-    // reading starts over).
+    // again after them): a caller holding a large text may let that part leave memory.
+    // The text must read the same there when touched again (each pass reads again what
+    // the one before read, and a second reading starts over).
     using Progress = std::function<void(size_t)>;
     void SetProgress(Progress progress) { m_progress = std::move(progress); }
 

@@ -5,11 +5,11 @@
 #include "../model/CDBCDataElementManager.h"
 #include "../model/TextNumbers.h"
 
-#include <span>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 #include <unordered_set>
 
 using namespace TextNumbers;

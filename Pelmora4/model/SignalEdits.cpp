@@ -2,9 +2,9 @@
 
 #include "CDBCDataElementManager.h"
 
-#include <span>
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace SignalEdits {
 

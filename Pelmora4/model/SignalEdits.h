@@ -3,8 +3,8 @@
 #include "ModelEdits.h"
 #include "ValueDescription.h"
 
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>

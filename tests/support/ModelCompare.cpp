@@ -4,8 +4,8 @@
 #include "model/CDBCDataElementManager.h"
 #include "model/TextNumbers.h"
 
-#include <span>
 #include <algorithm>
+#include <span>
 #include <sstream>
 
 namespace {
