@@ -95,9 +95,12 @@ std::optional<CliExit> ReadDatabase(CDBCDataElementManager& manager, const Datab
             MappedInput::TruncationGuard guard(*mapped, path, ExitCode(CliExit::Unreadable));
             MappedInput& text = *mapped;
             manager.m_fileOp->SetReadProgress([&text](size_t offset) { text.ReleaseBefore(offset); });
-            std::optional<CliExit> failed = ReadText(manager, text.Text(), input, encoding, err);
-            manager.m_fileOp->SetReadProgress({});
-            return failed;
+            // The mapping goes with this scope, whatever way it is left.
+            struct ProgressReset {
+                CDBCDataElementManager& manager;
+                ~ProgressReset() { manager.m_fileOp->SetReadProgress({}); }
+            } reset{manager};
+            return ReadText(manager, text.Text(), input, encoding, err);
         }
     }
     std::string bytes;

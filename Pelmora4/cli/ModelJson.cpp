@@ -4,6 +4,7 @@
 
 #include "dbcfile/DBCFileOperation.h"
 #include "model/CDBCDataElementManager.h"
+
 #include <span>
 
 using nlohmann::ordered_json;

@@ -157,6 +157,13 @@ AttrValueEntry::AttrValueEntry(int32_t defIndex, std::shared_ptr<const AttrRecor
 {
 }
 
+AttrValueEntry::AttrValueEntry(int32_t defIndex, std::shared_ptr<const AttrRecord> definition, const AttrRecord& record)
+    : m_defIndex(defIndex)
+    , m_definition(std::move(definition))
+{
+    CopyValueFields(record, *this);
+}
+
 std::shared_ptr<const AttrRecord> AttrValueEntry::ShareDefinition(const AttrRecord& definition)
 {
     auto shared = std::make_shared<AttrRecord>(definition);

@@ -88,6 +88,8 @@ public:
     AttrValueEntry(int32_t defIndex, const AttrRecord& record);
     // A value, not set yet, of a definition's shared copy (whose value fields are unset).
     AttrValueEntry(int32_t defIndex, std::shared_ptr<const AttrRecord> definition);
+    // The value of `record` (a copy of that definition with the value set) on the shared copy.
+    AttrValueEntry(int32_t defIndex, std::shared_ptr<const AttrRecord> definition, const AttrRecord& record);
 
     // The shared copy of a definition that values of it hold.
     static std::shared_ptr<const AttrRecord> ShareDefinition(const AttrRecord& definition);

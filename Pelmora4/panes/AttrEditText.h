@@ -3,6 +3,7 @@
 #include "model/AttrRecord.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,8 @@ template <typename Elements>
 int AttrEditText::FitValues(Elements& elements, int defIndex, const AttrRecord& definition)
 {
     int removed = 0;
+    // A fitted value is the definition with the value converted: they share one copy.
+    const std::shared_ptr<const AttrRecord> shared = AttrValueEntry::ShareDefinition(definition);
     for (auto* element : elements) {
         if (!element)
             continue;
@@ -61,7 +64,7 @@ int AttrEditText::FitValues(Elements& elements, int defIndex, const AttrRecord& 
                 element->m_attrValues.erase(element->m_attrValues.begin() + static_cast<std::ptrdiff_t>(i));
                 ++removed;
             } else {
-                entry = AttrValueEntry(defIndex, value);
+                entry = AttrValueEntry(defIndex, shared, value);
             }
         }
     }
