@@ -13,6 +13,34 @@
 
 namespace {
 
+constexpr uintptr_t kHugePage = uintptr_t{2} << 20;
+
+// Maps `size` bytes of the file one page past a 2 MB boundary. At an aligned address the
+// system may map a 2 MB block of the file's cache at once, and such a block leaves only
+// when all of it is let go: a check then held up to 2 MB of read text more.
+void* MapOffHugeBoundary(int fd, size_t size)
+{
+    const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t span = size + kHugePage + page;
+    void* reserved = ::mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved == MAP_FAILED)
+        return MAP_FAILED;
+    const auto start = reinterpret_cast<uintptr_t>(reserved);
+    const uintptr_t at = ((start + kHugePage - 1) & ~(kHugePage - 1)) + page;
+    void* data = ::mmap(reinterpret_cast<void*>(at), size, PROT_READ, MAP_PRIVATE | MAP_FIXED, fd, 0);
+    if (data == MAP_FAILED) {
+        ::munmap(reserved, span);
+        return MAP_FAILED;
+    }
+    // The reservation around the file's pages goes.
+    if (at > start)
+        ::munmap(reserved, at - start);
+    const uintptr_t end = (at + size + page - 1) & ~(uintptr_t{page} - 1);
+    if (start + span > end)
+        ::munmap(reinterpret_cast<void*>(end), start + span - end);
+    return data;
+}
+
 // What is read last stays: the reader looks back a little (a statement's start).
 constexpr size_t kKeptBehind = size_t{16} << 10;
 
@@ -52,7 +80,7 @@ std::unique_ptr<MappedInput> MappedInput::Open(const std::string& path, uint64_t
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
         size = static_cast<uint64_t>(status.st_size);
         if (size >= kSmallestMapped && size <= limit && size <= SIZE_MAX)
-            data = ::mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE, fd, 0);
+            data = MapOffHugeBoundary(fd, static_cast<size_t>(size));
     }
     ::close(fd); // the mapping holds the file
     if (data == MAP_FAILED)

@@ -10,12 +10,12 @@
 // it has read are let go (the system reads them again from the file should the reader
 // come back), so a check holds about the model and a window of the text, not both whole.
 //
-// Only a regular file of at least a megabyte and within the limit is mapped; Open gives
+// Only a regular file of at least 64 KB and within the limit is mapped; Open gives
 // null for anything else (or where mapping is not to be had), and the caller reads the
 // file as usual, which also says why a file cannot be read.
 class MappedInput {
 public:
-    static constexpr uint64_t kSmallestMapped = uint64_t{1} << 20;
+    static constexpr uint64_t kSmallestMapped = uint64_t{64} << 10;
 
     static std::unique_ptr<MappedInput> Open(const std::string& path, uint64_t limit);
     ~MappedInput();

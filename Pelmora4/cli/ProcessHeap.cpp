@@ -37,6 +37,14 @@ size_t RoomFor(uint64_t fileBytes)
     return static_cast<size_t>(std::min<uint64_t>(fileBytes * 8 + 2 * kHugePage, limit));
 }
 
+// The part of the room a read of the file surely fills: the model alone is more than two
+// and a half times the text. Huge pages stop there, so that the last one is not a 2 MB
+// page the model only begins.
+size_t SureUse(uint64_t fileBytes)
+{
+    return static_cast<size_t>(std::min<uint64_t>(fileBytes / 2 * 5, uint64_t{1} << 31));
+}
+
 void AdviseHugePages(void* from, void* to)
 {
     const uintptr_t start = (reinterpret_cast<uintptr_t>(from) + kHugePage - 1) & ~(kHugePage - 1);
@@ -78,7 +86,7 @@ bool PrepareForRead(uint64_t fileBytes)
     // allocator, for one).
     char* const top = static_cast<char*>(sbrk(0));
     if (static_cast<char*>(probe) < top && static_cast<size_t>(top - static_cast<char*>(probe)) <= room + 2 * kHugePage)
-        AdviseHugePages(probe, top);
+        AdviseHugePages(probe, static_cast<char*>(probe) + std::min(SureUse(fileBytes), static_cast<size_t>(top - static_cast<char*>(probe))));
     std::free(probe);
     // Later growth, should the model need more, goes by the usual small steps.
     mallopt(M_TOP_PAD, kDefaultTopPad);
