@@ -86,6 +86,9 @@ TEST_F(MappedInputTest, ReleasedPagesLeaveMemoryAndReadTheSameAgain)
     const std::string path = Write("lines.dbc", text);
     const std::unique_ptr<MappedInput> input = MappedInput::Open(path, uint64_t{1} << 30);
     ASSERT_TRUE(input);
+    // Off a 2 MB boundary, so that the system never maps a 2 MB block of the file's cache,
+    // which would leave only when all of it is let go.
+    EXPECT_NE(reinterpret_cast<uintptr_t>(input->Text().data()) % (uintptr_t{2} << 20), 0u);
     ASSERT_EQ(input->Text(), text); // touches every page
     const long whole = ResidentKilobytes(input->Text().data());
     ASSERT_GT(whole, 7 * 1024);
