@@ -144,8 +144,12 @@ public:
     iterator insert(const_iterator position, Iterator first, Iterator last)
     {
         const size_t at = static_cast<size_t>(position - begin());
+        // Copied first: the range may be part of this vector, which growing moves.
+        CompactVector added(first, last);
         const size_t before = size();
-        Append(first, last);
+        reserve(before + added.size());
+        for (T& value : added)
+            emplace_back(std::move(value));
         std::rotate(begin() + at, begin() + before, end());
         return begin() + at;
     }

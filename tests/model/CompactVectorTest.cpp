@@ -103,6 +103,14 @@ TEST(CompactVector, BehavesAsAStdVectorUnderRandomOperations)
                 const size_t at = pick(reference.size() + 1);
                 compact.insert(compact.begin() + at, extra.begin(), extra.end());
                 reference.insert(reference.begin() + static_cast<std::ptrdiff_t>(at), extra.begin(), extra.end());
+                if (!reference.empty()) { // a part of itself, while it grows
+                    const size_t from = pick(reference.size());
+                    const size_t to = from + pick(reference.size() - from + 1);
+                    const std::vector<Counted> part(reference.begin() + static_cast<std::ptrdiff_t>(from),
+                        reference.begin() + static_cast<std::ptrdiff_t>(to));
+                    compact.insert(compact.begin(), compact.begin() + from, compact.begin() + to);
+                    reference.insert(reference.begin(), part.begin(), part.end());
+                }
                 break;
             }
             case 10:
