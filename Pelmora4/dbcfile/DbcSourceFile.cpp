@@ -26,11 +26,14 @@ public:
     WrittenGroups(const DbcWrittenStatements& statements, const DbcStatementIndex& readKeys)
         : m_readKeys(readKeys)
         , m_next(statements.size(), kNoKey)
+        , m_numberOf(statements.size(), kNoKey)
         , m_first(readKeys.size(), kNoKey)
         , m_last(readKeys.size(), kNoKey)
         , m_hash(readKeys.size(), 0)
     {
+        const auto keyAt = [&statements](size_t i) -> const DbcStatementKey& { return statements[i].key; };
         for (size_t i = 0; i < statements.size(); ++i) {
+            readKeys.PrefetchAhead(i, statements.size(), keyAt);
             uint32_t number = readKeys.Find(statements[i].key);
             if (number == kNoKey) {
                 number = static_cast<uint32_t>(readKeys.size() + m_newKeys.Add(statements[i].key));
@@ -40,6 +43,7 @@ public:
                     m_hash.push_back(0);
                 }
             }
+            m_numberOf[i] = number;
             if (m_first[number] == kNoKey)
                 m_first[number] = static_cast<uint32_t>(i);
             else
@@ -62,11 +66,14 @@ public:
     size_t First(const DbcStatementKey& key) const { return First(Number(key)); }
     size_t Next(size_t index) const { return m_next[index] == kNoKey ? kNone : m_next[index]; }
     uint64_t Hash(uint32_t number) const { return m_hash[number]; }
+    // The number of the key of statement `index`.
+    uint32_t NumberOf(size_t index) const { return m_numberOf[index]; }
 
 private:
     const DbcStatementIndex& m_readKeys;
     DbcStatementIndex m_newKeys;
     std::vector<uint32_t> m_next;  // per statement
+    std::vector<uint32_t> m_numberOf; // per statement
     std::vector<uint32_t> m_first; // per key number
     std::vector<uint32_t> m_last;
     std::vector<uint64_t> m_hash;
@@ -140,19 +147,30 @@ private:
         return number == kNoKey || m_read.firstSpan[number] == kNoKey ? kNone : m_read.firstSpan[number];
     }
     size_t SpanNext(size_t index) const { return m_read.nextSpan[index] == kNoKey ? kNone : m_read.nextSpan[index]; }
+    // The same by a key's number in the groups of the model now (see WrittenGroups).
+    size_t SpanFirstOf(uint32_t number) const
+    {
+        return number >= m_read.firstSpan.size() || m_read.firstSpan[number] == kNoKey ? kNone : m_read.firstSpan[number];
+    }
+    // Visits the keys of the text with their numbers, which are also their numbers in the
+    // groups of the model now: what belongs to them is found without a look-up.
     template <typename Visit>
     void ForEachSpanKey(Visit visit) const
     {
         for (uint32_t number = 0; number < m_read.index.size(); ++number) {
             if (m_read.firstSpan[number] != kNoKey)
-                visit(m_read.index.Key(number), size_t{m_read.firstSpan[number]});
+                visit(m_read.index.Key(number), size_t{m_read.firstSpan[number]}, number);
         }
     }
     // The hash of the key's texts for the model read, or null when the writer wrote none.
     const uint64_t* ReadHash(const DbcStatementKey& key) const
     {
         const uint32_t number = m_read.index.Find(key);
-        return number == kNoKey || !m_read.written[number] ? nullptr : &m_read.textHash[number];
+        return number == kNoKey ? nullptr : ReadHashOf(number);
+    }
+    const uint64_t* ReadHashOf(uint32_t number) const
+    {
+        return number >= m_read.written.size() || !m_read.written[number] ? nullptr : &m_read.textHash[number];
     }
     // The same for the model now; only for a key it writes.
     uint64_t NowHash(const DbcStatementKey& key) const { return m_nowGroups.Hash(m_nowGroups.Number(key)); }
@@ -228,7 +246,7 @@ private:
         // A rewritten list names the nodes statements named: they exist from there on.
         m_nodeListNamesMore = m_nodeListComesIn || !Unchanged(nodeList);
         bool changed = false;
-        ForEachSpanKey([&](const DbcStatementKey& key, size_t firstSpan) {
+        ForEachSpanKey([&](const DbcStatementKey& key, size_t firstSpan, uint32_t) {
             if (!NamesNodes(key.kind))
                 return;
             for (size_t i = firstSpan; i != kNone; i = SpanNext(i))
@@ -249,8 +267,8 @@ private:
         m_present.assign(m_spans.size(), false);
         m_lastPresentOfKind.assign(kKindGroups, kAtStart);
         DecideWhetherToPinNodes();
-        ForEachSpanKey([this](const DbcStatementKey& key, size_t firstSpan) {
-            const size_t now = m_nowGroups.First(key);
+        ForEachSpanKey([this](const DbcStatementKey& key, size_t firstSpan, uint32_t number) {
+            const size_t now = m_nowGroups.First(number);
             const bool pinned = m_pinNodes && key.kind == DbcStatementKind::NodeList;
             if (pinned && m_spans[firstSpan].begin > m_firstNaming) {
                 // Too late in the file to decide the order: written anew before them.
@@ -259,7 +277,7 @@ private:
                 m_nodeListGone = true;
                 return;
             }
-            const uint64_t* read = ReadHash(key);
+            const uint64_t* read = ReadHashOf(number);
             // Several statements of one thing read in an order a node list that moves,
             // comes in or names more nodes changes (a comment of a node is decided once
             // the node exists): written as one, or not at all when the model holds nothing
@@ -277,7 +295,7 @@ private:
                 }
                 return;
             }
-            if (!pinned && !regroup && read && *read == NowHash(key) && !LosesKeptValueType(key)) {
+            if (!pinned && !regroup && read && *read == m_nowGroups.Hash(number) && !LosesKeptValueType(key)) {
                 for (size_t index = firstSpan; index != kNone; index = SpanNext(index))
                     m_present[index] = true;
                 return;
@@ -338,12 +356,14 @@ private:
         for (size_t i = 0; i < m_now.size(); ++i) {
             const DbcStatementKey& key = m_now[i].key;
             const bool pinned = m_pinNodes && key.kind == DbcStatementKind::NodeList;
-            if (key.kind == DbcStatementKind::Address || m_nowGroups.First(key) != i)
+            // Found by the statement's number, without a look-up for each question.
+            const uint32_t number = m_nowGroups.NumberOf(i);
+            if (key.kind == DbcStatementKind::Address || m_nowGroups.First(number) != i)
                 continue;
-            if (SpanFirst(key) != kNone && !(pinned && m_nodeListGone))
+            if (SpanFirstOf(number) != kNone && !(pinned && m_nodeListGone))
                 continue;
-            const uint64_t* read = ReadHash(key);
-            if (!pinned && read && *read == NowHash(key))
+            const uint64_t* read = ReadHashOf(number);
+            if (!pinned && read && *read == m_nowGroups.Hash(number))
                 continue; // the file never said it, and it means what it meant
             size_t anchor = AnchorFor(i);
             m_newAnchor[key] = anchor;
@@ -598,7 +618,9 @@ void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, c
     m_read.index.Reserve(m_spans.size() + read.size() / 4);
     m_read.nextSpan.assign(m_spans.size(), kNoKey);
     std::vector<uint32_t> lastSpan;
+    const auto spanKeyAt = [this](size_t i) -> const DbcStatementKey& { return m_spans[i].key; };
     for (size_t i = 0; i < m_spans.size(); ++i) {
+        m_read.index.PrefetchAhead(i, m_spans.size(), spanKeyAt);
         bool added = false;
         const uint32_t number = m_read.index.Add(m_spans[i].key, &added);
         if (added) {
@@ -611,7 +633,9 @@ void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, c
     }
     m_read.textHash.assign(m_read.index.size(), 0);
     m_read.written.assign(m_read.index.size(), 0);
+    const auto readKeyAt = [&read](size_t i) -> const DbcStatementKey& { return read[i].key; };
     for (size_t i = 0; i < read.size(); ++i) {
+        m_read.index.PrefetchAhead(i, read.size(), readKeyAt);
         const uint32_t number = m_read.index.Add(read[i].key);
         if (number >= m_read.firstSpan.size()) {
             m_read.firstSpan.push_back(kNoKey);

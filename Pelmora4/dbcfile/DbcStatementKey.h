@@ -119,6 +119,33 @@ public:
     }
     size_t size() const { return m_keys.size(); }
     const DbcStatementKey& Key(uint32_t number) const { return m_keys[number]; }
+
+    // A look-up of a big index waits for memory twice, at the table and at the key. A
+    // loop over many keys hides both by announcing a key some steps ahead: its slot
+    // first, then, once the slot is in the cache, the key the slot names.
+    void PrefetchSlot(const DbcStatementKey& key) const
+    {
+        if (!m_table.empty())
+            Prefetch(&m_table[DbcStatementKeyHash()(key) & m_mask]);
+    }
+    void PrefetchEntry(const DbcStatementKey& key) const
+    {
+        if (m_table.empty())
+            return;
+        const uint32_t number = m_table[DbcStatementKeyHash()(key) & m_mask];
+        if (number != kNone)
+            Prefetch(&m_keys[number]);
+    }
+    // Both, for the key `ahead` steps after `at` in `keys` (a key at each step).
+    template <typename KeyAt>
+    void PrefetchAhead(size_t at, size_t count, KeyAt keyAt) const
+    {
+        constexpr size_t kAhead = 16;
+        if (at + kAhead < count)
+            PrefetchSlot(keyAt(at + kAhead));
+        if (at + kAhead / 2 < count)
+            PrefetchEntry(keyAt(at + kAhead / 2));
+    }
     void Clear()
     {
         m_keys.clear();
@@ -127,6 +154,15 @@ public:
     }
 
 private:
+    static void Prefetch(const void* address)
+    {
+#if defined(__GNUC__) || defined(__clang__)
+        __builtin_prefetch(address);
+#else
+        (void)address;
+#endif
+    }
+
     void Rehash(size_t atLeast)
     {
         size_t capacity = 16;

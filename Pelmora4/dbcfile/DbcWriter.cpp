@@ -313,6 +313,42 @@ void DbcWriter::ForEachSignal(const CMSGData& message, Visit visit) const
         visit(*m_manager.m_signals[static_cast<size_t>(cell.index)]);
 }
 
+namespace {
+
+inline void Prefetch(const void* address, size_t bytes)
+{
+#if defined(__GNUC__) || defined(__clang__)
+    for (size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(static_cast<const char*>(address) + offset);
+#else
+    (void)address;
+    (void)bytes;
+#endif
+}
+
+} // namespace
+
+void DbcWriter::PrefetchAhead(size_t position) const
+{
+    const std::vector<const CMSGData*>& messages = OwnedMessages();
+    if (position + 2 < messages.size())
+        Prefetch(messages[position + 2], sizeof(CMSGData));
+    if (position + 1 < messages.size()) {
+        for (const auto& cell : m_manager.m_relations->m_msgSignals.Row(messages[position + 1]->GetIndex()))
+            Prefetch(m_manager.m_signals[static_cast<size_t>(cell.index)], sizeof(CSIGData));
+    }
+}
+
+template <typename Visit>
+void DbcWriter::ForEachOwnedMessage(Visit visit) const
+{
+    const std::vector<const CMSGData*>& messages = OwnedMessages();
+    for (size_t i = 0; i < messages.size(); ++i) {
+        PrefetchAhead(i);
+        visit(*messages[i]);
+    }
+}
+
 void DbcWriter::FindSharedIdentifiers()
 {
     m_sharedIdentifiers.clear();
@@ -356,11 +392,13 @@ void DbcWriter::WriteMessages()
 {
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
     const auto& msgSignals = m_manager.m_relations->m_msgSignals;
+    size_t position = 0; // in writing order, which this loop follows
     for (int node = 0; node < nodeMessages.RowCount(); ++node) {
         const std::string& owner = m_manager.m_nodes[static_cast<size_t>(node)]->m_name;
         for (const auto& cell : nodeMessages.Row(node)) {
             if (cell.value != 1)
                 continue;
+            PrefetchAhead(position++);
             const CMSGData& message = *m_manager.m_messages[static_cast<size_t>(cell.index)];
             std::string& line = m_line;
             line = "BO_ ";
@@ -447,10 +485,11 @@ void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
 void DbcWriter::WriteTransmitters()
 {
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
-    for (const CMSGData* message : OwnedMessages()) {
+    ForEachOwnedMessage([&](const CMSGData& owned) {
+        const CMSGData* message = &owned;
         const auto& senders = nodeMessages.Column(message->GetIndex());
         if (senders.size() + message->m_extraTransmitters.size() < 2 || !AddressableByIdentifier(*message))
-            continue;
+            return;
         // The list ends at ';' and splits at ',' and blanks, so a name holding one of
         // them cannot stand in it. Only the owner can have such a name (from its BO_
         // line, which names it again when the file is read); it is left out.
@@ -464,9 +503,9 @@ void DbcWriter::WriteTransmitters()
         for (const std::string& name : message->m_extraTransmitters)
             names += names.empty() ? name : "," + name;
         if (names.empty())
-            continue;
+            return;
         Put(K::Transmitters, message->m_origin.id, "BO_TX_BU_ " + FormatInt(message->m_id) + " : " + names + ";");
-    }
+    });
     LineBreak();
 }
 
@@ -495,18 +534,18 @@ void DbcWriter::WriteComments()
             Put(K::Comment, node->m_origin.id, "CM_ BU_ " + node->m_name + " " + Quoted(node->m_comment) + ";");
         }
     }
-    for (const CMSGData* message : OwnedMessages()) {
-        std::string id = FormatInt(message->m_id);
-        if (!message->m_comment.empty() && AddressableByIdentifier(*message)) {
-            Put(K::Comment, message->m_origin.id, "CM_ BO_ " + id + " " + Quoted(message->m_comment) + ";");
+    ForEachOwnedMessage([&](const CMSGData& message) {
+        std::string id = FormatInt(message.m_id);
+        if (!message.m_comment.empty() && AddressableByIdentifier(message)) {
+            Put(K::Comment, message.m_origin.id, "CM_ BO_ " + id + " " + Quoted(message.m_comment) + ";");
         }
-        ForEachSignal(*message, [&](const CSIGData& signal) {
-            if (!signal.m_comment.empty() && AddressableByIdentifier(*message, signal)) {
+        ForEachSignal(message, [&](const CSIGData& signal) {
+            if (!signal.m_comment.empty() && AddressableByIdentifier(message, signal)) {
                 Put(K::Comment, signal.m_origin.id,
                     "CM_ SG_ " + id + " " + signal.m_name + " " + Quoted(signal.m_comment) + ";");
             }
         });
-    }
+    });
 }
 
 void DbcWriter::WriteEnvironmentVariableComments()
@@ -748,18 +787,17 @@ void DbcWriter::WriteAttributeValues()
         writeValues(m_manager.m_bus->m_origin.id, m_manager.m_bus->m_attrValues, "");
     for (const CNODEData* node : m_manager.m_nodes)
         writeValues(node->m_origin.id, node->m_attrValues, "BU_ " + node->m_name + " ");
-    const std::vector<const CMSGData*>& messages = OwnedMessages();
-    for (const CMSGData* message : messages) {
-        if (!message->m_attrValues.empty() && AddressableByIdentifier(*message))
-            writeValues(message->m_origin.id, message->m_attrValues, "BO_ " + FormatInt(message->m_id) + " ");
-    }
-    for (const CMSGData* message : messages) {
-        std::string id = FormatInt(message->m_id);
-        ForEachSignal(*message, [&](const CSIGData& signal) {
-            if (!signal.m_attrValues.empty() && AddressableByIdentifier(*message, signal))
+    ForEachOwnedMessage([&](const CMSGData& message) {
+        if (!message.m_attrValues.empty() && AddressableByIdentifier(message))
+            writeValues(message.m_origin.id, message.m_attrValues, "BO_ " + FormatInt(message.m_id) + " ");
+    });
+    ForEachOwnedMessage([&](const CMSGData& message) {
+        std::string id = FormatInt(message.m_id);
+        ForEachSignal(message, [&](const CSIGData& signal) {
+            if (!signal.m_attrValues.empty() && AddressableByIdentifier(message, signal))
                 writeValues(signal.m_origin.id, signal.m_attrValues, "SG_ " + id + " " + signal.m_name + " ");
         });
-    }
+    });
     for (const EnvVariable& variable : m_manager.m_envVars)
         writeValues(variable.m_origin.id, variable.m_attrValues, "EV_ " + variable.m_name + " ");
 }
@@ -774,32 +812,32 @@ void DbcWriter::WriteValueDescriptions()
             text += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
         Put(K::ValueDescriptions, variable.m_origin.id, text + ";");
     }
-    for (const CMSGData* message : OwnedMessages()) {
-        std::string id = FormatInt(message->m_id);
-        ForEachSignal(*message, [&](const CSIGData& signal) {
-            if (signal.m_valueDescs.empty() || !AddressableByIdentifier(*message, signal))
+    ForEachOwnedMessage([&](const CMSGData& message) {
+        std::string id = FormatInt(message.m_id);
+        ForEachSignal(message, [&](const CSIGData& signal) {
+            if (signal.m_valueDescs.empty() || !AddressableByIdentifier(message, signal))
                 return;
             std::string text = "VAL_ " + id + " " + signal.m_name;
             for (const ValueDescription& entry : signal.m_valueDescs)
                 text += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
             Put(K::ValueDescriptions, signal.m_origin.id, text + ";");
         });
-    }
+    });
 }
 
 // In writing order and for written messages only, as the other per-signal statements.
 void DbcWriter::WriteValueTypes()
 {
-    for (const CMSGData* message : OwnedMessages()) {
-        ForEachSignal(*message, [&](const CSIGData& signal) {
+    ForEachOwnedMessage([&](const CMSGData& message) {
+        ForEachSignal(message, [&](const CSIGData& signal) {
             const char* type = nullptr;
             if (signal.m_valueType == 1)
                 type = " : 1;";
             else if (signal.m_valueType == 2 && signal.m_ieeeDouble)
                 type = " : 2;";
-            if (!type || !AddressableByIdentifier(*message, signal))
+            if (!type || !AddressableByIdentifier(message, signal))
                 return;
-            Put(K::ValueType, signal.m_origin.id, "SIG_VALTYPE_ " + FormatInt(message->m_id) + " " + signal.m_name + type);
+            Put(K::ValueType, signal.m_origin.id, "SIG_VALTYPE_ " + FormatInt(message.m_id) + " " + signal.m_name + type);
         });
-    }
+    });
 }

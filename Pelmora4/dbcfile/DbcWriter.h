@@ -93,6 +93,15 @@ private:
     void FindSharedIdentifiers();
     template <typename Visit>
     void ForEachSignal(const CMSGData& message, Visit visit) const;
+    // The written messages in writing order, each visited while the next ones are fetched
+    // (see PrefetchAhead).
+    template <typename Visit>
+    void ForEachOwnedMessage(Visit visit) const;
+    // Asks for written message `position + 2` and the signals of message `position + 1`
+    // in the cache. Writing order goes by sender and jumps across the model's memory (a
+    // big database's elements lie in reading order): without it each pass over the
+    // messages waits for memory at every message, and more the larger the database.
+    void PrefetchAhead(size_t position) const;
 
     const CDBCDataElementManager& m_manager;
     std::string m_out;
