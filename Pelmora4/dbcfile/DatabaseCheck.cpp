@@ -4,7 +4,9 @@
 #include "../model/TextNumbers.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
@@ -37,11 +39,38 @@ std::string MessageLabel(const CMSGData& message)
     return message.m_name + " (" + TextNumbers::FormatInt(message.m_id) + ")";
 }
 
+// For a message of many signals, the signals in range that cover each bit, in message
+// order: the partner of an overlapping signal is looked for among those, not among all
+// the message's signals (a message of 100,000 one-bit signals searched hundreds for each).
+class BitCoverage {
+public:
+    static constexpr size_t kWorthFrom = 64; // signals; fewer are searched directly
+
+    BitCoverage(const std::vector<CSIGData*>& signalList, const std::vector<PayloadBits>& bits)
+    {
+        for (size_t i = 0; i < signalList.size(); ++i) {
+            if (signalList[i]->m_inRange)
+                bits[i].ForEach([&](int bit) { m_covering[static_cast<size_t>(bit)].push_back(static_cast<uint32_t>(i)); });
+        }
+    }
+    const std::vector<uint32_t>& Covering(int bit) const { return m_covering[static_cast<size_t>(bit)]; }
+
+private:
+    std::array<std::vector<uint32_t>, PayloadBits::kBits> m_covering;
+};
+
 // The first signal of the message (in message order) that can be sent with `signal`
 // and covers `bit`.
 CSIGData* OverlapPartner(const std::vector<CSIGData*>& signalList, const std::vector<PayloadBits>& bits,
-    const CSIGData& signal, int bit)
+    const CSIGData& signal, int bit, const BitCoverage* coverage)
 {
+    if (coverage) {
+        for (uint32_t i : coverage->Covering(bit)) {
+            if (signalList[i] != &signal && CSIGData::SentTogether(signal, *signalList[i]))
+                return signalList[i];
+        }
+        return nullptr;
+    }
     for (size_t i = 0; i < signalList.size(); ++i) {
         const CSIGData* other = signalList[i];
         if (other != &signal && other->m_inRange && CSIGData::SentTogether(signal, *other) && bits[i].Has(bit))
@@ -59,11 +88,15 @@ void CheckOverlaps(CDBCDataElementManager& manager, std::vector<CheckFinding>& f
         const std::vector<CSIGData*> signalList = message->Signals();
         const bool hasSwitch = message->FindSwitchSignal() != nullptr;
         bits.clear();
+        bits.reserve(signalList.size());
         const SignalOverlaps overlaps(*message);
         for (CSIGData* signal : signalList) {
             signal->m_overlap = 0;
             bits.push_back(message->SignalBits(*signal));
         }
+        std::optional<BitCoverage> coverage;
+        if (signalList.size() >= BitCoverage::kWorthFrom)
+            coverage.emplace(signalList, bits);
         for (size_t i = 0; i < signalList.size(); ++i) {
             CSIGData* signal = signalList[i];
             const bool multiplexed = signal->m_muxRole == MUX_MULTIPLEXED;
@@ -75,7 +108,7 @@ void CheckOverlaps(CDBCDataElementManager& manager, std::vector<CheckFinding>& f
             if (bit < 0)
                 continue;
             signal->m_overlap = 1;
-            CSIGData* partner = OverlapPartner(signalList, bits, *signal, bit);
+            CSIGData* partner = OverlapPartner(signalList, bits, *signal, bit, coverage ? &*coverage : nullptr);
             findings.push_back({CheckFinding::Kind::SignalOverlap, signal, partner,
                 "in message " + MessageLabel(*message) + " shares bits with "
                     + (partner ? partner->m_name : std::string())});

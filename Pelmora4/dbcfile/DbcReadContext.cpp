@@ -198,7 +198,13 @@ int DbcReadContext::FindDefinition(const std::vector<AttrRecord>& list, std::str
 
 std::shared_ptr<const AttrRecord> DbcReadContext::SharedDefinition(const std::vector<AttrRecord>& list, int index)
 {
-    std::shared_ptr<const AttrRecord>& shared = m_sharedDefinitions[SharedDefinitionKey{&list, index}];
+    auto of = std::find_if(m_sharedDefinitions.begin(), m_sharedDefinitions.end(),
+        [&list](const SharedDefinitions& shared) { return shared.list == &list; });
+    if (of == m_sharedDefinitions.end())
+        of = m_sharedDefinitions.insert(of, SharedDefinitions{&list, {}});
+    if (of->copies.size() < list.size())
+        of->copies.resize(list.size());
+    std::shared_ptr<const AttrRecord>& shared = of->copies[static_cast<size_t>(index)];
     if (!shared)
         shared = AttrValueEntry::ShareDefinition(list[static_cast<size_t>(index)]);
     return shared;

@@ -122,7 +122,11 @@ public:
     // AttrValueEntry), as the definition stands now: a definition that changes (a
     // default read after values of it) must be told with DefinitionsChanged.
     std::shared_ptr<const AttrRecord> SharedDefinition(const std::vector<AttrRecord>& list, int index);
-    void DefinitionsChanged() { m_sharedDefinitions.clear(); }
+    void DefinitionsChanged()
+    {
+        for (SharedDefinitions& shared : m_sharedDefinitions)
+            shared.copies.clear();
+    }
 
     void RegisterNode(CNODEData* node);
     void RegisterMessage(CMSGData* message);
@@ -203,17 +207,12 @@ private:
     mutable const std::vector<CMSGData*>* m_lastIdMessages = nullptr;
     mutable std::unordered_map<const CMSGData*, GrowingNameIndex> m_signalsByMessage;
     mutable std::unordered_map<const void*, GrowingNameIndex> m_definitionsByList;
-    struct SharedDefinitionKey {
-        const void* list;
-        int index;
-        bool operator==(const SharedDefinitionKey&) const = default;
+    // The copies values share, by definition index, for each definition list met (five at
+    // most): a value finds its copy without a look-up.
+    struct SharedDefinitions {
+        const void* list = nullptr;
+        std::vector<std::shared_ptr<const AttrRecord>> copies;
     };
-    struct SharedDefinitionHash {
-        size_t operator()(const SharedDefinitionKey& key) const
-        {
-            return std::hash<const void*>()(key.list) ^ (static_cast<size_t>(key.index) * 0x9E3779B97F4A7C15ull);
-        }
-    };
-    std::unordered_map<SharedDefinitionKey, std::shared_ptr<const AttrRecord>, SharedDefinitionHash> m_sharedDefinitions;
+    std::vector<SharedDefinitions> m_sharedDefinitions;
     mutable GrowingNameIndex m_envVariablesByName;
 };

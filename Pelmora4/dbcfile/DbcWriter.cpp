@@ -772,8 +772,12 @@ void DbcWriter::WriteAttributeValues()
         ordered.clear();
         for (const AttrValueEntry& entry : entries)
             ordered.push_back(&entry);
-        std::stable_sort(ordered.begin(), ordered.end(),
-            [](const AttrValueEntry* a, const AttrValueEntry* b) { return a->m_defIndex < b->m_defIndex; });
+        const auto byDefinition = [](const AttrValueEntry* a, const AttrValueEntry* b) {
+            return a->m_defIndex < b->m_defIndex;
+        };
+        // Mostly in that order already (as read); a sort would take a buffer each time.
+        if (!std::is_sorted(ordered.begin(), ordered.end(), byDefinition))
+            std::stable_sort(ordered.begin(), ordered.end(), byDefinition);
         for (const AttrValueEntry* value : ordered) {
             const AttrValueEntry& entry = *value;
             if (entry.m_valueSet != 1)

@@ -172,3 +172,57 @@ TEST(DatabaseCheckTest, OverlapFlagsAreRecomputedEachTime)
 }
 
 } // namespace
+
+namespace {
+
+// The partner a finding names, by its definition: the first signal of the message, in
+// message order, that is in range, can be sent with the signal and covers the lowest bit
+// the signal shares.
+const CSIGData* PartnerByDefinition(const CMSGData& message, const CSIGData& signal)
+{
+    const std::vector<CSIGData*> signals = message.Signals();
+    const SignalOverlaps overlaps(message);
+    const int bit = (message.SignalBits(signal)
+        & overlaps.Of(signal.m_muxRole == MUX_MULTIPLEXED ? signal.m_muxValue : -1)).Lowest();
+    for (const CSIGData* other : signals) {
+        if (other != &signal && other->m_inRange && CSIGData::SentTogether(signal, *other)
+            && message.SignalBits(*other).Has(bit))
+            return other;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A message of many signals (the check then finds partners by the bits they cover):
+// plain, multiplexed under a few values, a switch, some beyond the payload; every finding
+// names the partner the definition gives.
+TEST(DatabaseCheckTest, PartnersInAMessageOfManySignalsAreTheFirstThatOverlap)
+{
+    std::string text = "BU_: ECU\nBO_ 1 Many: 16 ECU\n SG_ Sel M : 0|4@1+ (1,0) [0|15] \"\" ECU\n";
+    uint32_t random = 12345;
+    const auto next = [&random](uint32_t below) {
+        random = random * 1103515245u + 12345u;
+        return (random >> 8) % below;
+    };
+    for (int i = 0; i < 300; ++i) {
+        const std::string mux = next(3) == 0 ? " m" + std::to_string(next(4)) : "";
+        text += " SG_ S" + std::to_string(i) + mux + " : " + std::to_string(next(136)) + "|"
+            + std::to_string(1 + next(6)) + "@1+ (1,0) [0|0] \"\" ECU\n";
+    }
+    auto model = ReadModel(text);
+    ASSERT_EQ(model->result, 0) << model->Error().Describe();
+    const std::vector<CheckFinding> findings = DatabaseCheck::Run(*model->manager);
+    const CMSGData& message = *model->Message(1);
+    size_t overlaps = 0;
+    for (const CheckFinding& finding : findings) {
+        if (finding.kind != Kind::SignalOverlap)
+            continue;
+        ++overlaps;
+        const auto& signal = static_cast<const CSIGData&>(*finding.element);
+        EXPECT_EQ(finding.other, PartnerByDefinition(message, signal)) << signal.m_name;
+    }
+    EXPECT_GT(overlaps, 100u);
+    EXPECT_TRUE(std::any_of(findings.begin(), findings.end(),
+        [](const CheckFinding& f) { return f.kind == Kind::SignalOutsideMessage; }));
+}
