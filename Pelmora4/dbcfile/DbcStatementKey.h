@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CachePrefetch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -126,7 +128,7 @@ public:
     void PrefetchSlot(const DbcStatementKey& key) const
     {
         if (!m_table.empty())
-            Prefetch(&m_table[DbcStatementKeyHash()(key) & m_mask]);
+            CachePrefetch(&m_table[DbcStatementKeyHash()(key) & m_mask]);
     }
     void PrefetchEntry(const DbcStatementKey& key) const
     {
@@ -134,7 +136,7 @@ public:
             return;
         const uint32_t number = m_table[DbcStatementKeyHash()(key) & m_mask];
         if (number != kNone)
-            Prefetch(&m_keys[number]);
+            CachePrefetch(&m_keys[number]);
     }
     // Both, for the key `ahead` steps after `at` in `keys` (a key at each step).
     template <typename KeyAt>
@@ -154,15 +156,6 @@ public:
     }
 
 private:
-    static void Prefetch(const void* address)
-    {
-#if defined(__GNUC__) || defined(__clang__)
-        __builtin_prefetch(address);
-#else
-        (void)address;
-#endif
-    }
-
     void Rehash(size_t atLeast)
     {
         size_t capacity = 16;

@@ -1,5 +1,6 @@
 #include "DbcWriter.h"
 
+#include "CachePrefetch.h"
 #include "DbcCursor.h"
 
 #include "../model/CDBCDataElementManager.h"
@@ -313,29 +314,14 @@ void DbcWriter::ForEachSignal(const CMSGData& message, Visit visit) const
         visit(*m_manager.m_signals[static_cast<size_t>(cell.index)]);
 }
 
-namespace {
-
-inline void Prefetch(const void* address, size_t bytes)
-{
-#if defined(__GNUC__) || defined(__clang__)
-    for (size_t offset = 0; offset < bytes; offset += 64)
-        __builtin_prefetch(static_cast<const char*>(address) + offset);
-#else
-    (void)address;
-    (void)bytes;
-#endif
-}
-
-} // namespace
-
 void DbcWriter::PrefetchAhead(size_t position) const
 {
     const std::vector<const CMSGData*>& messages = OwnedMessages();
     if (position + 2 < messages.size())
-        Prefetch(messages[position + 2], sizeof(CMSGData));
+        CachePrefetch(messages[position + 2], sizeof(CMSGData));
     if (position + 1 < messages.size()) {
         for (const auto& cell : m_manager.m_relations->m_msgSignals.Row(messages[position + 1]->GetIndex()))
-            Prefetch(m_manager.m_signals[static_cast<size_t>(cell.index)], sizeof(CSIGData));
+            CachePrefetch(m_manager.m_signals[static_cast<size_t>(cell.index)], sizeof(CSIGData));
     }
 }
 
@@ -485,10 +471,9 @@ void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
 void DbcWriter::WriteTransmitters()
 {
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
-    ForEachOwnedMessage([&](const CMSGData& owned) {
-        const CMSGData* message = &owned;
-        const auto& senders = nodeMessages.Column(message->GetIndex());
-        if (senders.size() + message->m_extraTransmitters.size() < 2 || !AddressableByIdentifier(*message))
+    ForEachOwnedMessage([&](const CMSGData& message) {
+        const auto& senders = nodeMessages.Column(message.GetIndex());
+        if (senders.size() + message.m_extraTransmitters.size() < 2 || !AddressableByIdentifier(message))
             return;
         // The list ends at ';' and splits at ',' and blanks, so a name holding one of
         // them cannot stand in it. Only the owner can have such a name (from its BO_
@@ -500,11 +485,11 @@ void DbcWriter::WriteTransmitters()
                 continue;
             names += names.empty() ? name : "," + name;
         }
-        for (const std::string& name : message->m_extraTransmitters)
+        for (const std::string& name : message.m_extraTransmitters)
             names += names.empty() ? name : "," + name;
         if (names.empty())
             return;
-        Put(K::Transmitters, message->m_origin.id, "BO_TX_BU_ " + FormatInt(message->m_id) + " : " + names + ";");
+        Put(K::Transmitters, message.m_origin.id, "BO_TX_BU_ " + FormatInt(message.m_id) + " : " + names + ";");
     });
     LineBreak();
 }
