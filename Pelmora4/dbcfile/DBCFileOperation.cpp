@@ -68,10 +68,8 @@ void MakeRecord(std::string text, ReadingShape first, std::promise<std::unique_p
             record.set_value(nullptr);
             return;
         }
-        DbcWrittenStatements statements;
-        DbcWriter(*model).WriteStatements(statements);
         auto source = std::make_unique<DbcSourceFile>();
-        source->Set(std::move(text), std::move(spans), statements, reader.NodesAddedByMention());
+        source->Set(std::move(text), std::move(spans), *model, reader.NodesAddedByMention());
         record.set_value(std::move(source));
     } catch (...) {
         record.set_exception(std::current_exception());
@@ -124,8 +122,7 @@ int DBCFileOperation::Read(std::string_view text, std::optional<std::string> kep
     // edit changed), done now from the model read, or beside the program from a second
     // reading, which the first save or commit that needs the record waits for.
     if (recordNow) {
-        DbcWriter(*m_manager).WriteStatements(m_statements);
-        m_source.Set(std::move(*kept), std::move(spans), m_statements, reader.NodesAddedByMention());
+        m_source.Set(std::move(*kept), std::move(spans), *m_manager, reader.NodesAddedByMention());
     } else {
         std::promise<std::unique_ptr<DbcSourceFile>> record;
         m_pendingSource = record.get_future();
@@ -210,6 +207,9 @@ std::string DBCFileOperation::WriteKeepingFile() const
     if (!source.IsSet())
         return WriteDbc();
     DbcWrittenStatements& now = m_statements;
+    // The first save's list takes room for what the read's writing gave, and a little.
+    now.Reserve(source.WrittenStatements() + source.WrittenStatements() / 16 + 64,
+        source.WrittenTextBytes() + source.WrittenTextBytes() / 16 + 4096);
     DbcWriter(*m_manager).WriteStatements(now);
     bool nodeOrderAtRisk = false;
     std::string text = source.Merge(now, false, &nodeOrderAtRisk);

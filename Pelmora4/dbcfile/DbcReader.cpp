@@ -31,8 +31,13 @@ bool DbcReader::Read(std::string_view text, std::vector<DbcStatementSpan>* spans
 
 bool DbcReader::ReadOnce(std::string_view text, std::vector<size_t>& messagesToKeep)
 {
-    if (m_spans)
+    if (m_spans) {
         m_spans->clear();
+        // A typical file has a statement in some 65 bytes. Reserving for one in 48
+        // spares the copies of a growing list and the fresh memory each copy takes (what
+        // is not filled is not touched); files of shorter statements grow it further.
+        m_spans->reserve(text.size() / 48 + 16);
+    }
     m_error = {};
     m_notes.clear();
     m_sawVersion = false;
@@ -108,11 +113,8 @@ bool DbcReader::ReadOnce(std::string_view text, std::vector<size_t>& messagesToK
         BindLateReceivers(context);
         NoteMissingHeader(context);
     }
-    // Statements put off were read after the others.
-    if (m_spans) {
-        std::stable_sort(m_spans->begin(), m_spans->end(),
-            [](const DbcStatementSpan& a, const DbcStatementSpan& b) { return a.begin < b.begin; });
-    }
+    if (m_spans)
+        PutSpansInTextOrder(*m_spans);
     m_error = context.error;
     messagesToKeep = std::move(context.messagesToKeep);
     m_nodesAddedByMention = context.nodesAddedByMention;
@@ -275,6 +277,19 @@ void DbcReader::ReadBusSpeed(DbcReadContext& context, std::string_view keyword)
     }
     m_manager.m_busSpeedText = std::string(speed);
     context.Addresses(DbcStatementKind::BusSpeed, 0);
+}
+
+// Statements put off were read after the others: the spans are in text order up to
+// the first of those, and the rest (a few) go in between. Each statement begins
+// somewhere else, so no order among equals is to be kept.
+void DbcReader::PutSpansInTextOrder(std::vector<DbcStatementSpan>& spans)
+{
+    const auto byBegin = [](const DbcStatementSpan& a, const DbcStatementSpan& b) { return a.begin < b.begin; };
+    const auto later = std::is_sorted_until(spans.begin(), spans.end(), byBegin);
+    if (later == spans.end())
+        return;
+    std::sort(later, spans.end(), byBegin);
+    std::inplace_merge(spans.begin(), later, spans.end(), byBegin);
 }
 
 bool DbcReader::ReadAndRecordStatement(DbcReadContext& context, std::string_view keyword)

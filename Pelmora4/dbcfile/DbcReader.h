@@ -46,6 +46,7 @@ private:
     bool ReadOnce(std::string_view text, std::vector<size_t>& messagesToKeep);
     bool ReadStatement(DbcReadContext& context, std::string_view keyword);
     // Reads one statement and records where it stood, when it went into the model.
+    static void PutSpansInTextOrder(std::vector<DbcStatementSpan>& spans);
     bool ReadAndRecordStatement(DbcReadContext& context, std::string_view keyword);
     bool ReadVersion(DbcReadContext& context);
     void ReadNewSymbols(DbcReadContext& context);

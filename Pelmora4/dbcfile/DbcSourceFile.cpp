@@ -3,7 +3,10 @@
 #include "DbcReadContext.h"
 #include "DbcStatements.h"
 
+#include "../model/CDBCDataElementManager.h"
+
 #include <algorithm>
+#include <array>
 #include <functional>
 
 namespace {
@@ -21,22 +24,40 @@ uint64_t AddTextHash(uint64_t hash, std::string_view text)
 // The statements a save writes, grouped by key: each key numbered as the file's keys
 // are (new keys after them), each statement linked to the next of its key, and each
 // key's texts hashed as they were for the model read.
+//
+// A save writes mostly what the writing for the model read did, in the same order, so
+// each statement's key is first tried against the key that writing had at the same
+// place (a look-up in order, which the cache can fetch ahead) and only then looked up
+// by its hash. After an edit added or removed statements, the place is found again
+// from the key found.
 class WrittenGroups {
 public:
-    WrittenGroups(const DbcWrittenStatements& statements, const DbcStatementIndex& readKeys)
-        : m_readKeys(readKeys)
+    WrittenGroups(const DbcWrittenStatements& statements, const DbcSourceFile::ReadKeys& read)
+        : m_readKeys(read.index)
         , m_next(statements.size(), kNoKey)
         , m_numberOf(statements.size(), kNoKey)
-        , m_first(readKeys.size(), kNoKey)
-        , m_last(readKeys.size(), kNoKey)
-        , m_hash(readKeys.size(), 0)
+        , m_first(read.index.size(), kNoKey)
+        , m_last(read.index.size(), kNoKey)
+        , m_hash(read.index.size(), 0)
     {
+        const std::vector<uint32_t>& readOrder = read.writtenNumbers;
+        size_t place = 0; // in `readOrder`
         const auto keyAt = [&statements](size_t i) -> const DbcStatementKey& { return statements[i].key; };
         for (size_t i = 0; i < statements.size(); ++i) {
-            readKeys.PrefetchAhead(i, statements.size(), keyAt);
-            uint32_t number = readKeys.Find(statements[i].key);
+            const DbcStatementKey& key = statements[i].key;
+            if (place + kAhead < readOrder.size())
+                CachePrefetch(&m_readKeys.Key(readOrder[place + kAhead]));
+            uint32_t number = kNoKey;
+            if (place < readOrder.size() && m_readKeys.Key(readOrder[place]) == key) {
+                number = readOrder[place++];
+            } else {
+                m_readKeys.PrefetchAhead(i, statements.size(), keyAt);
+                number = m_readKeys.Find(key);
+                if (number != kNoKey)
+                    place = PlaceAfter(number, readOrder, place);
+            }
             if (number == kNoKey) {
-                number = static_cast<uint32_t>(readKeys.size() + m_newKeys.Add(statements[i].key));
+                number = static_cast<uint32_t>(m_readKeys.size() + m_newKeys.Add(key));
                 if (number >= m_first.size()) {
                     m_first.push_back(kNoKey);
                     m_last.push_back(kNoKey);
@@ -49,7 +70,7 @@ public:
             else
                 m_next[m_last[number]] = static_cast<uint32_t>(i);
             m_last[number] = static_cast<uint32_t>(i);
-            m_hash[number] = AddTextHash(m_hash[number], statements[i].text);
+            m_hash[number] = AddTextHash(m_hash[number], statements.Text(i));
         }
     }
     // The number of a key, or kNoKey when no statement has it and the file did not.
@@ -70,6 +91,31 @@ public:
     uint32_t NumberOf(size_t index) const { return m_numberOf[index]; }
 
 private:
+    static constexpr size_t kAhead = 8;
+
+    // Where the read's writing goes on after a statement of key `number`: after the
+    // first of the key's places there at or after `place`. The place only moves on, so
+    // that statements in order are never looked for twice; a key of many statements is
+    // followed some steps only (the place is a guess, each match is checked).
+    size_t PlaceAfter(uint32_t number, const std::vector<uint32_t>& readOrder, size_t place)
+    {
+        if (m_readPlaces.empty() && !readOrder.empty()) {
+            // Once, at the first statement out of place: the places of each key.
+            m_readPlaces.assign(m_readKeys.size(), kNoKey);
+            m_readNextPlace.assign(readOrder.size(), kNoKey);
+            for (size_t at = readOrder.size(); at-- > 0;) {
+                m_readNextPlace[at] = m_readPlaces[readOrder[at]];
+                m_readPlaces[readOrder[at]] = static_cast<uint32_t>(at);
+            }
+        }
+        if (number >= m_readPlaces.size())
+            return place;
+        uint32_t at = m_readPlaces[number];
+        for (int steps = 0; at != kNoKey && at < place && steps < 16; ++steps)
+            at = m_readNextPlace[at];
+        return at != kNoKey && at >= place ? at + size_t{1} : place;
+    }
+
     const DbcStatementIndex& m_readKeys;
     DbcStatementIndex m_newKeys;
     std::vector<uint32_t> m_next;  // per statement
@@ -77,6 +123,8 @@ private:
     std::vector<uint32_t> m_first; // per key number
     std::vector<uint32_t> m_last;
     std::vector<uint64_t> m_hash;
+    std::vector<uint32_t> m_readPlaces;    // per read key: its first place in the read's writing
+    std::vector<uint32_t> m_readNextPlace; // per place there: the next of the same key
 };
 
 bool IsLineBlank(char c)
@@ -122,7 +170,7 @@ public:
         , m_spans(spans)
         , m_read(read)
         , m_now(now)
-        , m_nowGroups(now, read.index)
+        , m_nowGroups(now, read)
         , m_nodesAddedByMention(nodesAddedByMention)
         , m_pinWhenAtRisk(pinNodes)
     {
@@ -475,7 +523,7 @@ private:
         for (size_t i = first; i != kNone; i = m_nowGroups.Next(i)) {
             if (i != first)
                 text += lineEnd + indent;
-            text += m_now[i].text;
+            text += m_now.Text(i);
         }
         return text;
     }
@@ -604,10 +652,76 @@ void DbcSourceFile::Reset()
     m_text.clear();
     m_spans.clear();
     m_read = ReadKeys{};
+    m_writtenStatements = 0;
+    m_writtenTextBytes = 0;
     m_isSet = false;
 }
 
-void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, const DbcWrittenStatements& read,
+namespace {
+
+// Numbers the keys of the statements the writer writes for the model read, after the
+// span keys, and hashes each key's texts; the texts themselves are not kept. The
+// look-ups are made some statements after their keys came, which have by then been
+// announced to the cache (a big file's keys are some 100,000, scattered in memory).
+class ReadRecorder final : public DbcStatementSink {
+public:
+    explicit ReadRecorder(DbcSourceFile::ReadKeys& read) : m_read(read) { }
+
+    void Take(const DbcStatementKey& key, std::string_view text, const char* /*indent*/) override
+    {
+        ++m_statements;
+        m_textBytes += text.size();
+        m_read.index.PrefetchSlot(key);
+        Pending& slot = m_pending[m_taken % kDelay];
+        if (m_taken >= kDelay)
+            Record(slot);
+        slot = Pending{key, std::hash<std::string_view>()(text)};
+        ++m_taken;
+        // The slot of the key half the delay ago is in the cache by now: its key next.
+        if (m_taken > kDelay / 2)
+            m_read.index.PrefetchEntry(m_pending[(m_taken - 1 - kDelay / 2) % kDelay].key);
+    }
+    // Records the statements still waiting, in the order they came.
+    void Finish()
+    {
+        for (size_t i = m_taken > kDelay ? m_taken - kDelay : 0; i < m_taken; ++i)
+            Record(m_pending[i % kDelay]);
+        m_taken = 0;
+    }
+
+    size_t Statements() const { return m_statements; }
+    size_t TextBytes() const { return m_textBytes; }
+
+private:
+    struct Pending {
+        DbcStatementKey key;
+        size_t textHash = 0;
+    };
+    static constexpr size_t kDelay = 16;
+
+    void Record(const Pending& statement)
+    {
+        const uint32_t number = m_read.index.Add(statement.key);
+        if (number >= m_read.firstSpan.size()) {
+            m_read.firstSpan.push_back(kNoKey);
+            m_read.textHash.push_back(0);
+            m_read.written.push_back(0);
+        }
+        m_read.textHash[number] = DbcStatementKeyHash::Mix(m_read.textHash[number] ^ statement.textHash);
+        m_read.written[number] = 1;
+        m_read.writtenNumbers.push_back(number);
+    }
+
+    DbcSourceFile::ReadKeys& m_read;
+    std::array<Pending, kDelay> m_pending {};
+    size_t m_taken = 0; // statements taken since the last Finish
+    size_t m_statements = 0;
+    size_t m_textBytes = 0;
+};
+
+} // namespace
+
+void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, const CDBCDataElementManager& read,
     bool nodesAddedByMention)
 {
     m_nodesAddedByMention = nodesAddedByMention;
@@ -615,9 +729,20 @@ void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, c
     m_spans = std::move(spans);
     // The span keys first, in the order of the text: a save goes through them so.
     m_read = ReadKeys{};
-    m_read.index.Reserve(m_spans.size() + read.size() / 4);
+    // The writer writes about the statements the file has and where each node, message
+    // and signal stands. Memory reserved and not filled is not touched, so the lists
+    // take room for the keys of both; the table, which is filled, is made for the
+    // writer's.
+    const size_t expectedWritten = m_spans.size() + read.m_nodes.size() + read.m_messages.size() + read.m_signals.size() + 64;
+    const size_t mostKeys = m_spans.size() + expectedWritten;
+    m_read.index.Reserve(mostKeys, expectedWritten);
     m_read.nextSpan.assign(m_spans.size(), kNoKey);
+    m_read.firstSpan.reserve(mostKeys);
+    m_read.textHash.reserve(mostKeys);
+    m_read.written.reserve(mostKeys);
+    m_read.writtenNumbers.reserve(expectedWritten + expectedWritten / 8);
     std::vector<uint32_t> lastSpan;
+    lastSpan.reserve(m_spans.size());
     const auto spanKeyAt = [this](size_t i) -> const DbcStatementKey& { return m_spans[i].key; };
     for (size_t i = 0; i < m_spans.size(); ++i) {
         m_read.index.PrefetchAhead(i, m_spans.size(), spanKeyAt);
@@ -633,18 +758,11 @@ void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, c
     }
     m_read.textHash.assign(m_read.index.size(), 0);
     m_read.written.assign(m_read.index.size(), 0);
-    const auto readKeyAt = [&read](size_t i) -> const DbcStatementKey& { return read[i].key; };
-    for (size_t i = 0; i < read.size(); ++i) {
-        m_read.index.PrefetchAhead(i, read.size(), readKeyAt);
-        const uint32_t number = m_read.index.Add(read[i].key);
-        if (number >= m_read.firstSpan.size()) {
-            m_read.firstSpan.push_back(kNoKey);
-            m_read.textHash.push_back(0);
-            m_read.written.push_back(0);
-        }
-        m_read.textHash[number] = AddTextHash(m_read.textHash[number], read[i].text);
-        m_read.written[number] = 1;
-    }
+    ReadRecorder recorder(m_read);
+    DbcWriter(read).WriteStatements(recorder);
+    recorder.Finish();
+    m_writtenStatements = recorder.Statements();
+    m_writtenTextBytes = recorder.TextBytes();
     m_isSet = true;
 }
 

@@ -3,6 +3,8 @@
 #include "DbcStatementKey.h"
 #include "DbcWriter.h"
 
+class CDBCDataElementManager;
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,13 +26,17 @@ class DbcSourceFile {
 public:
     bool IsSet() const { return m_isSet; }
     void Reset();
-    // The text, the spans the reader recorded, and the statements the writer writes
-    // for the model just read from it.
+    // The text, the spans the reader recorded, and the model just read from it (whose
+    // statements the writer writes now, to be compared with a save's).
     // `nodesAddedByMention`: the order of the nodes follows where statements first named
     // them (see DbcReader).
-    void Set(std::string text, std::vector<DbcStatementSpan> spans, const DbcWrittenStatements& read,
+    void Set(std::string text, std::vector<DbcStatementSpan> spans, const CDBCDataElementManager& read,
         bool nodesAddedByMention = false);
     const std::string& Text() const { return m_text; }
+    // How many statements, of how many bytes of text, the writer wrote for the model
+    // read: about what a save collects.
+    size_t WrittenStatements() const { return m_writtenStatements; }
+    size_t WrittenTextBytes() const { return m_writtenTextBytes; }
 
     // The text to save for the model whose statements the writer gives as `now`. Where
     // nodes came into the model as statements named them and such a statement changed,
@@ -46,12 +52,15 @@ public:
         std::vector<uint8_t> written;     // per key: whether the writer wrote any
         std::vector<uint32_t> firstSpan;  // per key: its first span, or kNone
         std::vector<uint32_t> nextSpan;   // per span: the next span of its key, or kNone
+        std::vector<uint32_t> writtenNumbers; // the key of each statement the writer wrote, in order
     };
 
 private:
     std::string m_text;
     std::vector<DbcStatementSpan> m_spans;
     ReadKeys m_read;
+    size_t m_writtenStatements = 0;
+    size_t m_writtenTextBytes = 0;
     bool m_isSet = false;
     bool m_nodesAddedByMention = false;
 };

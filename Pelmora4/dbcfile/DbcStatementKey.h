@@ -83,11 +83,12 @@ class DbcStatementIndex {
 public:
     static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
 
-    void Reserve(size_t count)
+    // Room for `keys` keys, and a table for `expected` of them (it grows beyond).
+    void Reserve(size_t keys, size_t expected)
     {
-        m_keys.reserve(count);
-        if (count * 2 > m_table.size())
-            Rehash(count * 2);
+        m_keys.reserve(keys);
+        if (expected * 2 > m_table.size())
+            Rehash(expected * 2);
     }
     // The key's number, or kNone.
     uint32_t Find(const DbcStatementKey& key) const

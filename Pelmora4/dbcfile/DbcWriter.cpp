@@ -137,11 +137,29 @@ std::string Quoted(const std::string& text)
 
 std::string DbcWriter::Write()
 {
-    m_statements = nullptr;
+    m_sink = nullptr;
     m_out.clear();
     m_out.reserve(64 * 1024 + m_manager.m_signals.size() * 120);
     WriteAll();
     return std::move(m_out);
+}
+
+void DbcWrittenStatements::Clear()
+{
+    m_texts.clear();
+    m_list.clear();
+}
+
+void DbcWrittenStatements::Reserve(size_t statements, size_t textBytes)
+{
+    m_list.reserve(statements);
+    m_texts.reserve(textBytes);
+}
+
+void DbcWrittenStatements::Take(const DbcStatementKey& key, std::string_view text, const char* indent)
+{
+    m_list.push_back(DbcWrittenStatement{key, m_texts.size(), text.size(), indent});
+    m_texts += text;
 }
 
 DbcWrittenStatements DbcWriter::WriteStatements()
@@ -153,35 +171,30 @@ DbcWrittenStatements DbcWriter::WriteStatements()
 
 void DbcWriter::WriteStatements(DbcWrittenStatements& statements)
 {
-    const size_t expected = m_manager.m_signals.size() * 4 + m_manager.m_messages.size() * 4 + 64;
-    statements.list.clear();
-    statements.list.reserve(expected);
-    statements.texts.clear();
-    statements.texts.reserve(64 * 1024 + m_manager.m_signals.size() * 160);
-    statements.textSpans.clear();
-    statements.textSpans.reserve(expected);
-    m_statements = &statements;
+    statements.Clear();
+    statements.Reserve(m_manager.m_signals.size() * 4 + m_manager.m_messages.size() * 4 + 64,
+        64 * 1024 + m_manager.m_signals.size() * 160);
+    WriteStatements(static_cast<DbcStatementSink&>(statements));
+}
+
+void DbcWriter::WriteStatements(DbcStatementSink& sink)
+{
+    m_sink = &sink;
     m_out.clear();
     WriteAll();
-    m_statements = nullptr;
-    // The block no longer grows: the texts can point into it (it is on the heap, so
-    // moving the result keeps them valid).
-    for (size_t i = 0; i < statements.list.size(); ++i)
-        statements.list[i].text = std::string_view(statements.texts).substr(statements.textSpans[i].first, statements.textSpans[i].second);
+    m_sink = nullptr;
 }
 
 void DbcWriter::Put(DbcStatementKind kind, uint64_t object, std::string_view text, const char* indent,
     uint64_t owner, const std::string* name)
 {
-    if (kind == K::Address && !m_statements)
-        return;
-    if (m_statements) {
-        m_statements->textSpans.emplace_back(m_statements->texts.size(), text.size());
-        m_statements->texts += text;
-        m_statements->list.push_back(DbcWrittenStatement{
-            DbcStatementKey{kind, object, owner, name && !name->empty() ? DbcStatementKey::NameHash(*name) : 0}, {}, indent});
+    if (m_sink) {
+        m_sink->Take(DbcStatementKey{kind, object, owner, name && !name->empty() ? DbcStatementKey::NameHash(*name) : 0},
+            text, indent);
         return;
     }
+    if (kind == K::Address)
+        return;
     m_out += indent;
     m_out += text;
     m_out += kEol;
@@ -189,7 +202,7 @@ void DbcWriter::Put(DbcStatementKind kind, uint64_t object, std::string_view tex
 
 void DbcWriter::LineBreak()
 {
-    if (!m_statements)
+    if (!m_sink)
         m_out += kEol;
 }
 
@@ -272,7 +285,7 @@ void DbcWriter::WriteNodes()
     for (const CNODEData* node : m_manager.m_nodes) {
         list += ' ';
         list += node->m_name;
-        if (m_statements)
+        if (m_sink)
             Put(K::Address, node->m_origin.id, node->m_name);
     }
     Put(K::NodeList, 0, list);
@@ -396,7 +409,7 @@ void DbcWriter::WriteMessages()
             line += ' ';
             line += owner;
             Put(K::Message, message.m_origin.id, line);
-            if (m_statements)
+            if (m_sink)
                 Put(K::Address, message.m_origin.id, FormatInt(message.m_id));
             for (const auto& member : msgSignals.Row(cell.index))
                 WriteSignal(message, *m_manager.m_signals[static_cast<size_t>(member.index)]);
@@ -462,7 +475,7 @@ void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
     if (!anyReceiver)
         line += "Vector__XXX";
     Put(K::Signal, signal.m_origin.id, line, " ", message.m_origin.id);
-    if (m_statements)
+    if (m_sink)
         Put(K::Address, signal.m_origin.id, FormatInt(message.m_id) + " " + signal.m_name);
 }
 
@@ -498,7 +511,7 @@ void DbcWriter::WriteEnvironmentVariables()
 {
     // Written in the form the reader reads, so that their value descriptions stay valid.
     for (const EnvVariable& variable : m_manager.m_envVars) {
-        if (m_statements)
+        if (m_sink)
             Put(K::Address, variable.m_origin.id, variable.m_name);
         Put(K::EnvVariable, variable.m_origin.id, "EV_ " + variable.m_name + ": " + FormatInt(variable.m_envType) + " ["
             + FormatShortest(variable.m_minimum) + "|" + FormatShortest(variable.m_maximum) + "] "

@@ -23,10 +23,22 @@ struct AttrRecord;
 std::string AttrDefaultAsWritten(const AttrRecord& definition);
 std::string AttrValueAsWritten(const AttrRecord& value);
 
-// One statement as the writer writes it, without its line end.
+// Where the writer puts statements it gives one by one, each with what it is about.
+// `text` is the statement from its keyword to its end, without its line end; it is
+// valid only during the call. `indent` is what the writer puts before it.
+class DbcStatementSink {
+public:
+    virtual void Take(const DbcStatementKey& key, std::string_view text, const char* indent) = 0;
+
+protected:
+    ~DbcStatementSink() = default;
+};
+
+// One statement as the writer writes it (its text lies in the block of all texts).
 struct DbcWrittenStatement {
     DbcStatementKey key;
-    std::string_view text;   // from the keyword to its end
+    size_t textBegin = 0;
+    size_t textLength = 0;
     const char* indent = ""; // what the writer puts before it
 };
 
@@ -34,13 +46,24 @@ struct DbcWrittenStatement {
 // collects some 100,000 of them).
 // A save fills the same one again: a block of some megabytes taken anew each time costs
 // more than writing it (the system hands out fresh pages one by one).
-struct DbcWrittenStatements {
-    std::string texts;
-    std::vector<DbcWrittenStatement> list;
-    std::vector<std::pair<size_t, size_t>> textSpans; // where each text lies while the block grows
+class DbcWrittenStatements final : public DbcStatementSink {
+public:
+    void Clear();
+    // Room for `statements` statements of `textBytes` bytes of text in all (it is never
+    // given back).
+    void Reserve(size_t statements, size_t textBytes);
+    void Take(const DbcStatementKey& key, std::string_view text, const char* indent) override;
 
-    size_t size() const { return list.size(); }
-    const DbcWrittenStatement& operator[](size_t i) const { return list[i]; }
+    size_t size() const { return m_list.size(); }
+    const DbcWrittenStatement& operator[](size_t i) const { return m_list[i]; }
+    std::string_view Text(size_t i) const
+    {
+        return std::string_view(m_texts).substr(m_list[i].textBegin, m_list[i].textLength);
+    }
+
+private:
+    std::string m_texts;
+    std::vector<DbcWrittenStatement> m_list;
 };
 
 // Regenerates the DBC text of a whole model in a fixed statement order. Numbers use
@@ -55,6 +78,8 @@ public:
     DbcWrittenStatements WriteStatements();
     // The same into `statements`, which keeps its memory from the last time.
     void WriteStatements(DbcWrittenStatements& statements);
+    // The same, each given to `sink` as it is written.
+    void WriteStatements(DbcStatementSink& sink);
 
     // Messages in the order they are written: by owner in node order, then in
     // message order. Messages without an owner are not written.
@@ -105,7 +130,7 @@ private:
 
     const CDBCDataElementManager& m_manager;
     std::string m_out;
-    DbcWrittenStatements* m_statements = nullptr; // collecting statements instead of text
+    DbcStatementSink* m_sink = nullptr; // given the statements one by one instead of text
     std::string m_line; // reused for message and signal lines
     std::vector<const CMSGData*> m_ownedMessages; // computed once per Write()
     // Identifiers that more than one written message has, with those messages in

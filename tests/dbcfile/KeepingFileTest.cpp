@@ -334,6 +334,90 @@ TEST(KeepingFileTest, NewStatementsGoAfterTheLastOfTheirKind)
 }
 
 
+// A file of many messages, each with two signals and a comment, a value and value
+// descriptions for them; senders alternate among four nodes, so the messages' order in
+// the file is not the writing order.
+std::string ManyMessagesFile(int messages)
+{
+    std::string text = "VERSION \"\"\n\nBU_: N0 N1 N2 N3\n\n";
+    std::string comments, values, descriptions;
+    for (int i = 0; i < messages; ++i) {
+        const std::string id = std::to_string(100 + i);
+        const std::string name = "M" + std::to_string(i);
+        text += "BO_ " + id + " " + name + ": 8 N" + std::to_string(i % 4) + "\n";
+        text += " SG_ A" + std::to_string(i) + " : 0|8@1+ (1,0) [0|255] \"\" N1\n";
+        text += " SG_ B" + std::to_string(i) + " : 8|8@1+ (0.5,0) [0|127.5] \"\" N2\n\n";
+        comments += "CM_ SG_ " + id + " A" + std::to_string(i) + " \"a of " + name + "\";\n";
+        values += "BA_ \"Cycle\" BO_ " + id + " " + std::to_string(10 + i) + ";\n";
+        descriptions += "VAL_ " + id + " B" + std::to_string(i) + " 0 \"Off\" 1 \"On\" ;\n";
+    }
+    return text + comments + "BA_DEF_ BO_ \"Cycle\" INT 0 10000;\nBA_DEF_DEF_ \"Cycle\" 0;\n" + values + descriptions;
+}
+
+// Lines (from 1) of `text` that contain `part`.
+std::set<int> LinesContaining(const std::string& text, const std::vector<std::string>& parts)
+{
+    std::set<int> lines;
+    const std::vector<std::string> all = SplitLines(text);
+    for (size_t i = 0; i < all.size(); ++i) {
+        for (const std::string& part : parts) {
+            if (all[i].find(part) != std::string::npos)
+                lines.insert(static_cast<int>(i) + 1);
+        }
+    }
+    return lines;
+}
+
+void DeleteMessage(TestModel& model, int64_t id)
+{
+    CMSGData* message = model.Message(id);
+    for (const char* prefix : {"A", "B"})
+        model.manager->DeleteElement(model.Signal(id, prefix + std::to_string(id - 100)));
+    model.manager->DeleteElement(message);
+}
+
+// A save compares the statements written now with those written for the file in the
+// same order, and finds its place again where edits put statements elsewhere or took
+// them out: what it keeps and rewrites must not depend on where that happens.
+TEST(KeepingFileTest, EditsThatMoveOrRemoveManyStatementsRewriteOnlyTheirLines)
+{
+    const std::string file = ManyMessagesFile(300);
+    const struct {
+        const char* name;
+        std::function<void(TestModel&)> edit;
+        std::vector<std::string> changed; // what the lines that go or change contain
+        std::vector<std::string> added;   // how the new lines begin
+    } cases[] = {
+        {"the last message sent by the first node (written first now)",
+            [](TestModel& m) { EXPECT_EQ(ModelEdits::SetTransmitter(*m.manager, *m.Message(399), *m.Node("N0")), ModelEdits::Refusal::None); },
+            {"BO_ 399 M299: 8 N3"}, {"BO_ 399 M299: 8 N0"}},
+        {"an early message deleted",
+            [](TestModel& m) { DeleteMessage(m, 105); },
+            {"BO_ 105 ", " A5 ", " B5 ", "BO_ 105 "}, {}},
+        {"both, and a signal renamed after them",
+            [](TestModel& m) {
+                EXPECT_EQ(ModelEdits::SetTransmitter(*m.manager, *m.Message(399), *m.Node("N0")), ModelEdits::Refusal::None);
+                DeleteMessage(m, 105);
+                EXPECT_EQ(ModelEdits::Rename(*m.manager, *m.Signal(350, "A250"), "Z250"), ModelEdits::Refusal::None);
+            },
+            {"BO_ 399 M299: 8 N3", "BO_ 105 ", " A5 ", " B5 ", " A250 "},
+            {" SG_ Z250 ", "BO_ 399 M299: 8 N0", "CM_ SG_ 350 Z250 "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = ReadRaw(file);
+        ASSERT_EQ(model->result, 0);
+        c.edit(*model);
+        const std::string saved = Saved(*model);
+        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
+        LineDiff diff = DiffLines(file, saved);
+        EXPECT_EQ(diff.removed, LinesContaining(file, c.changed)) << FirstDifferingLine(file, saved);
+        ASSERT_EQ(diff.added.size(), c.added.size()) << FirstDifferingLine(file, saved);
+        for (size_t i = 0; i < diff.added.size(); ++i)
+            EXPECT_EQ(diff.added[i].rfind(c.added[i], 0), 0u) << diff.added[i];
+    }
+}
+
 // An edit on real files: the changed lines are the ones that name what was edited.
 TEST(KeepingFileTest, EditsOnCorpusFilesChangeTheLinesThatNameWhatTheyEdit)
 {

@@ -42,8 +42,8 @@ std::vector<DbcStatementKey> WrittenKeys(const CDBCDataElementManager& model)
 {
     std::vector<DbcStatementKey> keys;
     const DbcWrittenStatements statements = DbcWriter(model).WriteStatements();
-    for (const DbcWrittenStatement& statement : statements.list)
-        keys.push_back(statement.key);
+    for (size_t i = 0; i < statements.size(); ++i)
+        keys.push_back(statements[i].key);
     return keys;
 }
 
