@@ -113,24 +113,34 @@ std::string ScalingNumber(double value, int valueType)
 // A text between double quotes. Escapes the text already has (\" or \\) are
 // kept byte for byte; a bare double quote is escaped and a lone backslash at the
 // end doubled, so that the reader finds the closing quote where it belongs.
-std::string Quoted(const std::string& text)
+// Appended to `out`, which the statements of a big database reuse.
+void AppendQuoted(std::string& out, const std::string& text)
 {
-    if (text.find_first_of("\"\\") == std::string::npos)
-        return "\"" + text + "\"";
-    std::string quoted = "\"";
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
-            quoted += text.substr(i, 2);
-            ++i;
-        } else if (c == '"' || (c == '\\' && i + 1 == text.size())) {
-            quoted += '\\';
-            quoted += c;
-        } else {
-            quoted += c;
+    out += '"';
+    if (text.find_first_of("\"\\") == std::string::npos) {
+        out += text;
+    } else {
+        for (size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (c == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+                out.append(text, i, 2);
+                ++i;
+            } else if (c == '"' || (c == '\\' && i + 1 == text.size())) {
+                out += '\\';
+                out += c;
+            } else {
+                out += c;
+            }
         }
     }
-    return quoted + "\"";
+    out += '"';
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted;
+    AppendQuoted(quoted, text);
+    return quoted;
 }
 
 } // namespace
@@ -451,7 +461,7 @@ void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
     line += '|';
     line += ScalingNumber(signal.m_maximum, type);
     line += "] ";
-    line += Quoted(signal.m_unit);
+    AppendQuoted(line, signal.m_unit);
     line += ' ';
     // Each name once: nodes that share a name are all bound again by reading it.
     m_receiverNames.clear();
@@ -475,8 +485,12 @@ void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
     if (!anyReceiver)
         line += "Vector__XXX";
     Put(K::Signal, signal.m_origin.id, line, " ", message.m_origin.id);
-    if (m_sink)
-        Put(K::Address, signal.m_origin.id, FormatInt(message.m_id) + " " + signal.m_name);
+    if (m_sink) {
+        line = FormatInt(message.m_id);
+        line += ' ';
+        line += signal.m_name;
+        Put(K::Address, signal.m_origin.id, line);
+    }
 }
 
 // In writing order, so that the text is stable over read and write, and only for
@@ -533,14 +547,26 @@ void DbcWriter::WriteComments()
         }
     }
     ForEachOwnedMessage([&](const CMSGData& message) {
-        std::string id = FormatInt(message.m_id);
+        const std::string id = FormatInt(message.m_id);
+        std::string& line = m_line;
         if (!message.m_comment.empty() && AddressableByIdentifier(message)) {
-            Put(K::Comment, message.m_origin.id, "CM_ BO_ " + id + " " + Quoted(message.m_comment) + ";");
+            line = "CM_ BO_ ";
+            line += id;
+            line += ' ';
+            AppendQuoted(line, message.m_comment);
+            line += ';';
+            Put(K::Comment, message.m_origin.id, line);
         }
         ForEachSignal(message, [&](const CSIGData& signal) {
             if (!signal.m_comment.empty() && AddressableByIdentifier(message, signal)) {
-                Put(K::Comment, signal.m_origin.id,
-                    "CM_ SG_ " + id + " " + signal.m_name + " " + Quoted(signal.m_comment) + ";");
+                line = "CM_ SG_ ";
+                line += id;
+                line += ' ';
+                line += signal.m_name;
+                line += ' ';
+                AppendQuoted(line, signal.m_comment);
+                line += ';';
+                Put(K::Comment, signal.m_origin.id, line);
             }
         });
     });
@@ -776,28 +802,45 @@ void DbcWriter::WriteAttributeValues()
         // Mostly in that order already (as read); a sort would take a buffer each time.
         if (!std::is_sorted(ordered.begin(), ordered.end(), byDefinition))
             std::stable_sort(ordered.begin(), ordered.end(), byDefinition);
+        std::string& line = m_line;
         for (const AttrValueEntry* value : ordered) {
             const AttrValueEntry& entry = *value;
             if (entry.m_valueSet != 1)
                 continue;
-            Put(K::AttributeValue, owner,
-                "BA_ " + Quoted(entry.Name()) + " " + object + ValuePart(entry.Type(), entry) + ";", "", 0,
-                &entry.Name());
+            line = "BA_ ";
+            AppendQuoted(line, entry.Name());
+            line += ' ';
+            line += object;
+            line += ValuePart(entry.Type(), entry);
+            line += ';';
+            Put(K::AttributeValue, owner, line, "", 0, &entry.Name());
         }
     };
     if (m_manager.m_bus)
         writeValues(m_manager.m_bus->m_origin.id, m_manager.m_bus->m_attrValues, "");
     for (const CNODEData* node : m_manager.m_nodes)
         writeValues(node->m_origin.id, node->m_attrValues, "BU_ " + node->m_name + " ");
+    // What names the element, made in a reused text.
+    std::string& object = m_object;
     ForEachOwnedMessage([&](const CMSGData& message) {
-        if (!message.m_attrValues.empty() && AddressableByIdentifier(message))
-            writeValues(message.m_origin.id, message.m_attrValues, "BO_ " + FormatInt(message.m_id) + " ");
+        if (message.m_attrValues.empty() || !AddressableByIdentifier(message))
+            return;
+        object = "BO_ ";
+        object += FormatInt(message.m_id);
+        object += ' ';
+        writeValues(message.m_origin.id, message.m_attrValues, object);
     });
     ForEachOwnedMessage([&](const CMSGData& message) {
-        std::string id = FormatInt(message.m_id);
+        const std::string id = FormatInt(message.m_id);
         ForEachSignal(message, [&](const CSIGData& signal) {
-            if (!signal.m_attrValues.empty() && AddressableByIdentifier(message, signal))
-                writeValues(signal.m_origin.id, signal.m_attrValues, "SG_ " + id + " " + signal.m_name + " ");
+            if (signal.m_attrValues.empty() || !AddressableByIdentifier(message, signal))
+                return;
+            object = "SG_ ";
+            object += id;
+            object += ' ';
+            object += signal.m_name;
+            object += ' ';
+            writeValues(signal.m_origin.id, signal.m_attrValues, object);
         });
     });
     for (const EnvVariable& variable : m_manager.m_envVars)
@@ -814,15 +857,24 @@ void DbcWriter::WriteValueDescriptions()
             text += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
         Put(K::ValueDescriptions, variable.m_origin.id, text + ";");
     }
+    std::string& line = m_line;
     ForEachOwnedMessage([&](const CMSGData& message) {
-        std::string id = FormatInt(message.m_id);
+        const std::string id = FormatInt(message.m_id);
         ForEachSignal(message, [&](const CSIGData& signal) {
             if (signal.m_valueDescs.empty() || !AddressableByIdentifier(message, signal))
                 return;
-            std::string text = "VAL_ " + id + " " + signal.m_name;
-            for (const ValueDescription& entry : signal.m_valueDescs)
-                text += " " + IntegerOrExact(entry.m_rawValue) + " " + Quoted(entry.m_description);
-            Put(K::ValueDescriptions, signal.m_origin.id, text + ";");
+            line = "VAL_ ";
+            line += id;
+            line += ' ';
+            line += signal.m_name;
+            for (const ValueDescription& entry : signal.m_valueDescs) {
+                line += ' ';
+                line += IntegerOrExact(entry.m_rawValue);
+                line += ' ';
+                AppendQuoted(line, entry.m_description);
+            }
+            line += ';';
+            Put(K::ValueDescriptions, signal.m_origin.id, line);
         });
     });
 }
@@ -839,7 +891,13 @@ void DbcWriter::WriteValueTypes()
                 type = " : 2;";
             if (!type || !AddressableByIdentifier(message, signal))
                 return;
-            Put(K::ValueType, signal.m_origin.id, "SIG_VALTYPE_ " + FormatInt(message.m_id) + " " + signal.m_name + type);
+            std::string& line = m_line;
+            line = "SIG_VALTYPE_ ";
+            line += FormatInt(message.m_id);
+            line += ' ';
+            line += signal.m_name;
+            line += type;
+            Put(K::ValueType, signal.m_origin.id, line);
         });
     });
 }

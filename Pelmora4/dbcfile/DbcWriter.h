@@ -131,7 +131,8 @@ private:
     const CDBCDataElementManager& m_manager;
     std::string m_out;
     DbcStatementSink* m_sink = nullptr; // given the statements one by one instead of text
-    std::string m_line; // reused for message and signal lines
+    std::string m_line;   // reused for the lines of each element
+    std::string m_object; // reused for what an attribute value is about
     std::vector<const CMSGData*> m_ownedMessages; // computed once per Write()
     // Identifiers that more than one written message has, with those messages in
     // writing order.
