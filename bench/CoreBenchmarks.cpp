@@ -284,10 +284,16 @@ BENCHMARK(BM_ReadLinearity)->Arg(50)->Iterations(3)->UseManualTime()->Unit(bench
 
 // CPU seconds of what "pelmora4-cli check" and "resave" do with a text: read it, run
 // the check, write the save that keeps the file. The best of `runs`.
+// Each run starts with the freed memory of the runs before given back to the system,
+// as a program opening the file has it. Otherwise what the heap happened to keep
+// decides the cost: a small file's blocks fit in the holes earlier runs left and skip
+// the system's handing out of fresh pages, while a large one's do not (for twice the
+// reference file, 2.3 times the page faults of once it, for the same work per byte).
 double ReadCheckSaveSeconds(std::string_view text, int runs)
 {
     double best = std::numeric_limits<double>::infinity();
     for (int run = 0; run < runs; ++run) {
+        malloc_trim(0);
         double start = ThreadCpuSeconds();
         std::unique_ptr<CDBCDataElementManager> manager = ReadOrDie(text, DBCFileOperation::Keeping::TextAtOnce);
         DatabaseCheck::Run(*manager);
@@ -342,10 +348,14 @@ void BM_ReadCheckSaveScaling(benchmark::State& state)
     const double megabytes = static_cast<double>(ReferenceDbcText().size()) / kMegabyte;
     const std::string& once = DbcOfMegabytes(megabytes);
     const std::string& scaled = DbcOfMegabytes(megabytes * static_cast<double>(state.range(0)));
-    double onceSeconds = 0, scaledSeconds = 0;
+    double onceSeconds = std::numeric_limits<double>::infinity();
+    double scaledSeconds = onceSeconds;
     for (auto _ : state) {
-        onceSeconds = ReadCheckSaveSeconds(once, 3);
-        scaledSeconds = ReadCheckSaveSeconds(scaled, 3);
+        // Alternated, so that a change in the machine's load falls on both sizes.
+        for (int run = 0; run < 5; ++run) {
+            onceSeconds = std::min(onceSeconds, ReadCheckSaveSeconds(once, 1));
+            scaledSeconds = std::min(scaledSeconds, ReadCheckSaveSeconds(scaled, 1));
+        }
         state.SetIterationTime(onceSeconds + scaledSeconds);
     }
     state.counters["size_ratio"] = static_cast<double>(scaled.size()) / static_cast<double>(once.size());
