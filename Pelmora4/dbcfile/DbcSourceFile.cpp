@@ -240,7 +240,32 @@ private:
         // A transmitter list names nodes as well.
         if (key.kind == DbcStatementKind::Transmitters && !Unchanged(DbcStatementKey{DbcStatementKind::NodeList, 0, 0, {}}))
             return false;
-        return key.object == 0 || Unchanged(DbcStatementKey{DbcStatementKind::Address, key.object, 0, {}});
+        return key.object == 0 || AddressUnchanged(key.object);
+    }
+
+    // Whether the element's address is as read: both given and the same, or neither.
+    // Asked for few statements, so the addresses are looked up by element only then.
+    bool AddressUnchanged(uint64_t object) const
+    {
+        if (!m_addressesIndexed) {
+            IndexAddresses(m_read.addresses, m_readAddresses);
+            IndexAddresses(m_now.Addresses(), m_nowAddresses);
+            m_addressesIndexed = true;
+        }
+        const auto read = m_readAddresses.find(object);
+        const auto now = m_nowAddresses.find(object);
+        if (read == m_readAddresses.end() || now == m_nowAddresses.end())
+            return read == m_readAddresses.end() && now == m_nowAddresses.end();
+        return read->second == now->second;
+    }
+    // An element given more than once has the hash of its texts in order.
+    static void IndexAddresses(const std::vector<DbcAddressHash>& addresses, std::unordered_map<uint64_t, uint64_t>& byObject)
+    {
+        byObject.reserve(addresses.size());
+        for (const DbcAddressHash& address : addresses) {
+            uint64_t& hash = byObject[address.object];
+            hash = DbcStatementKeyHash::Mix(hash ^ address.textHash);
+        }
     }
 
     // A signal's line read as the file wrote it has the value type a kept SIG_VALTYPE_
@@ -406,7 +431,7 @@ private:
             const bool pinned = m_pinNodes && key.kind == DbcStatementKind::NodeList;
             // Found by the statement's number, without a look-up for each question.
             const uint32_t number = m_nowGroups.NumberOf(i);
-            if (key.kind == DbcStatementKind::Address || m_nowGroups.First(number) != i)
+            if (m_nowGroups.First(number) != i)
                 continue;
             if (SpanFirstOf(number) != kNone && !(pinned && m_nodeListGone))
                 continue;
@@ -641,6 +666,9 @@ private:
     bool m_nodeListNamesMore = false; // or it is rewritten where nodes came in by mention
     size_t m_firstNaming = static_cast<size_t>(-1); // where the first statement naming nodes begins
     std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_newAnchor;
+    mutable bool m_addressesIndexed = false;
+    mutable std::unordered_map<uint64_t, uint64_t> m_readAddresses; // element -> hash of its address
+    mutable std::unordered_map<uint64_t, uint64_t> m_nowAddresses;
     std::unordered_map<size_t, std::vector<size_t>> m_insertions; // anchor -> statements in writing order
     std::vector<TextEdit> m_edits;
 };
@@ -680,6 +708,10 @@ public:
         // The slot of the key half the delay ago is in the cache by now: its key next.
         if (m_taken > kDelay / 2)
             m_read.index.PrefetchEntry(m_pending[(m_taken - 1 - kDelay / 2) % kDelay].key);
+    }
+    void TakeAddress(uint64_t object, std::string_view text) override
+    {
+        m_read.addresses.push_back(DbcAddressHash{object, std::hash<std::string_view>()(text)});
     }
     // Records the statements still waiting, in the order they came.
     void Finish()
@@ -729,18 +761,18 @@ void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, c
     m_spans = std::move(spans);
     // The span keys first, in the order of the text: a save goes through them so.
     m_read = ReadKeys{};
-    // The writer writes about the statements the file has and where each node, message
-    // and signal stands. Memory reserved and not filled is not touched, so the lists
-    // take room for the keys of both; the table, which is filled, is made for the
-    // writer's.
-    const size_t expectedWritten = m_spans.size() + read.m_nodes.size() + read.m_messages.size() + read.m_signals.size() + 64;
+    // The writer writes about the statements the file has. Memory reserved and not
+    // filled is not touched, so the lists take room for the keys of both; the table,
+    // which is filled, is made for the writer's.
+    const size_t expectedWritten = m_spans.size() + m_spans.size() / 8 + 64;
     const size_t mostKeys = m_spans.size() + expectedWritten;
     m_read.index.Reserve(mostKeys, expectedWritten);
     m_read.nextSpan.assign(m_spans.size(), kNoKey);
     m_read.firstSpan.reserve(mostKeys);
     m_read.textHash.reserve(mostKeys);
     m_read.written.reserve(mostKeys);
-    m_read.writtenNumbers.reserve(expectedWritten + expectedWritten / 8);
+    m_read.writtenNumbers.reserve(expectedWritten);
+    m_read.addresses.reserve(read.m_nodes.size() + read.m_messages.size() + read.m_signals.size() + read.m_envVars.size());
     std::vector<uint32_t> lastSpan;
     lastSpan.reserve(m_spans.size());
     const auto spanKeyAt = [this](size_t i) -> const DbcStatementKey& { return m_spans[i].key; };

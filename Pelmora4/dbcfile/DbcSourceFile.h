@@ -53,6 +53,7 @@ public:
         std::vector<uint32_t> firstSpan;  // per key: its first span, or kNone
         std::vector<uint32_t> nextSpan;   // per span: the next span of its key, or kNone
         std::vector<uint32_t> writtenNumbers; // the key of each statement the writer wrote, in order
+        std::vector<DbcAddressHash> addresses; // each element's address as the writer gave it
     };
 
 private:

@@ -30,9 +30,6 @@ enum class DbcStatementKind : uint8_t {
     ValueDescriptions,
     ValueType,
     Kept,
-    // No statement: how statements name an element (a message's identifier, a signal's
-    // identifier and name, a node's name), collected with the statements only.
-    Address,
 };
 
 struct DbcStatementKey {

@@ -158,6 +158,7 @@ void DbcWrittenStatements::Clear()
 {
     m_texts.clear();
     m_list.clear();
+    m_addresses.clear();
 }
 
 void DbcWrittenStatements::Reserve(size_t statements, size_t textBytes)
@@ -170,6 +171,11 @@ void DbcWrittenStatements::Take(const DbcStatementKey& key, std::string_view tex
 {
     m_list.push_back(DbcWrittenStatement{key, m_texts.size(), text.size(), indent});
     m_texts += text;
+}
+
+void DbcWrittenStatements::TakeAddress(uint64_t object, std::string_view text)
+{
+    m_addresses.push_back(DbcAddressHash{object, std::hash<std::string_view>()(text)});
 }
 
 DbcWrittenStatements DbcWriter::WriteStatements()
@@ -203,8 +209,6 @@ void DbcWriter::Put(DbcStatementKind kind, uint64_t object, std::string_view tex
             text, indent);
         return;
     }
-    if (kind == K::Address)
-        return;
     m_out += indent;
     m_out += text;
     m_out += kEol;
@@ -296,7 +300,7 @@ void DbcWriter::WriteNodes()
         list += ' ';
         list += node->m_name;
         if (m_sink)
-            Put(K::Address, node->m_origin.id, node->m_name);
+            m_sink->TakeAddress(node->m_origin.id, node->m_name);
     }
     Put(K::NodeList, 0, list);
     LineBreak();
@@ -420,7 +424,7 @@ void DbcWriter::WriteMessages()
             line += owner;
             Put(K::Message, message.m_origin.id, line);
             if (m_sink)
-                Put(K::Address, message.m_origin.id, FormatInt(message.m_id));
+                m_sink->TakeAddress(message.m_origin.id, FormatInt(message.m_id));
             for (const auto& member : msgSignals.Row(cell.index))
                 WriteSignal(message, *m_manager.m_signals[static_cast<size_t>(member.index)]);
             LineBreak();
@@ -489,7 +493,7 @@ void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
         line = FormatInt(message.m_id);
         line += ' ';
         line += signal.m_name;
-        Put(K::Address, signal.m_origin.id, line);
+        m_sink->TakeAddress(signal.m_origin.id, line);
     }
 }
 
@@ -526,7 +530,7 @@ void DbcWriter::WriteEnvironmentVariables()
     // Written in the form the reader reads, so that their value descriptions stay valid.
     for (const EnvVariable& variable : m_manager.m_envVars) {
         if (m_sink)
-            Put(K::Address, variable.m_origin.id, variable.m_name);
+            m_sink->TakeAddress(variable.m_origin.id, variable.m_name);
         Put(K::EnvVariable, variable.m_origin.id, "EV_ " + variable.m_name + ": " + FormatInt(variable.m_envType) + " ["
             + FormatShortest(variable.m_minimum) + "|" + FormatShortest(variable.m_maximum) + "] "
             + Quoted(variable.m_unit) + " " + FormatShortest(variable.m_initialValue) + " "

@@ -29,9 +29,19 @@ std::string AttrValueAsWritten(const AttrRecord& value);
 class DbcStatementSink {
 public:
     virtual void Take(const DbcStatementKey& key, std::string_view text, const char* indent) = 0;
+    // How statements name an element (a message's identifier, a signal's identifier and
+    // name, a node's or variable's name): no statement, but a save asks whether it
+    // changed for statements the writer does not write (they stay while it did not).
+    virtual void TakeAddress(uint64_t object, std::string_view text) = 0;
 
 protected:
     ~DbcStatementSink() = default;
+};
+
+// An element's address as the writer gave it: the hash of its text.
+struct DbcAddressHash {
+    uint64_t object = 0;
+    uint64_t textHash = 0;
 };
 
 // One statement as the writer writes it (its text lies in the block of all texts).
@@ -53,6 +63,7 @@ public:
     // given back).
     void Reserve(size_t statements, size_t textBytes);
     void Take(const DbcStatementKey& key, std::string_view text, const char* indent) override;
+    void TakeAddress(uint64_t object, std::string_view text) override;
 
     size_t size() const { return m_list.size(); }
     const DbcWrittenStatement& operator[](size_t i) const { return m_list[i]; }
@@ -61,9 +72,14 @@ public:
         return std::string_view(m_texts).substr(m_list[i].textBegin, m_list[i].textLength);
     }
 
+    // Each address given, as the element's origin number and the hash of its text, in
+    // the order given.
+    const std::vector<DbcAddressHash>& Addresses() const { return m_addresses; }
+
 private:
     std::string m_texts;
     std::vector<DbcWrittenStatement> m_list;
+    std::vector<DbcAddressHash> m_addresses;
 };
 
 // Regenerates the DBC text of a whole model in a fixed statement order. Numbers use

@@ -418,6 +418,39 @@ TEST(KeepingFileTest, EditsThatMoveOrRemoveManyStatementsRewriteOnlyTheirLines)
     }
 }
 
+// A statement the writer does not write (an empty comment holds nothing the model
+// keeps) stays while what it is about is there and named as before.
+TEST(KeepingFileTest, AStatementTheWriterDoesNotWriteStaysWhileItsElementIsNamedAsBefore)
+{
+    const std::string file = "VERSION \"\"\n\nBU_: ECU1\n\n"
+                             "BO_ 100 Engine: 8 ECU1\n"
+                             " SG_ Speed : 0|16@1+ (1,0) [0|100] \"\" ECU1\n"
+                             " SG_ Temp : 16|8@1+ (1,0) [0|100] \"\" ECU1\n\n"
+                             "CM_ SG_ 100 Speed \"\";\n";
+    const struct {
+        const char* name;
+        std::function<void(TestModel&)> edit;
+        bool stays;
+    } cases[] = {
+        {"another signal edited", [](TestModel& m) { m.Signal(100, "Temp")->m_factor = 2; }, true},
+        {"its signal renamed",
+            [](TestModel& m) { EXPECT_EQ(ModelEdits::Rename(*m.manager, *m.Signal(100, "Speed"), "Velocity"), ModelEdits::Refusal::None); },
+            false},
+        {"its signal deleted", [](TestModel& m) { m.manager->DeleteElement(m.Signal(100, "Speed")); }, false},
+        {"its message given another identifier",
+            [](TestModel& m) { EXPECT_EQ(ModelEdits::SetMessageId(*m.Message(100), 101), ModelEdits::Refusal::None); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = ReadRaw(file);
+        ASSERT_EQ(model->result, 0);
+        c.edit(*model);
+        const std::string saved = Saved(*model);
+        EXPECT_EQ(saved.find("CM_ SG_ 100 Speed \"\";") != std::string::npos, c.stays) << saved;
+        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
+    }
+}
+
 // An edit on real files: the changed lines are the ones that name what was edited.
 TEST(KeepingFileTest, EditsOnCorpusFilesChangeTheLinesThatNameWhatTheyEdit)
 {

@@ -37,14 +37,23 @@ TEST(OriginIdBlock, CountsOnFromItsStartOnItsOwnThreadAndEndsWhereItWasLeft)
     EXPECT_TRUE(after < start || after >= otherStart) << "outside the block, numbers come from elsewhere";
 }
 
-// What a save compares: the keys of the statements the writer writes for a model.
-std::vector<DbcStatementKey> WrittenKeys(const CDBCDataElementManager& model)
-{
+// What a save compares: the keys of the statements the writer writes for a model, and
+// the elements whose addresses it gives (with the addresses' hashes).
+struct WrittenKeySet {
     std::vector<DbcStatementKey> keys;
+    std::vector<std::pair<uint64_t, uint64_t>> addresses;
+    bool operator==(const WrittenKeySet&) const = default;
+};
+
+WrittenKeySet WrittenKeys(const CDBCDataElementManager& model)
+{
+    WrittenKeySet written;
     const DbcWrittenStatements statements = DbcWriter(model).WriteStatements();
     for (size_t i = 0; i < statements.size(); ++i)
-        keys.push_back(statements[i].key);
-    return keys;
+        written.keys.push_back(statements[i].key);
+    for (const DbcAddressHash& address : statements.Addresses())
+        written.addresses.emplace_back(address.object, address.textHash);
+    return written;
 }
 
 // A reading of `text` in a block starting at `start`, into a model whose bus has `busId`.
