@@ -56,7 +56,7 @@ void MakeRecord(std::string text, ReadingShape first, std::promise<std::unique_p
         model->CreateElement(CREATE_BUS);
         model->m_bus->m_origin.id = first.busId;
         DbcReader reader(*model);
-        std::vector<DbcStatementSpan> spans;
+        DbcStatementSpans spans;
         bool ok = false;
         uint64_t idEnd = 0;
         {
@@ -101,7 +101,7 @@ int DBCFileOperation::Read(std::string_view text, std::optional<std::string> kep
     DbcReader reader(*m_manager);
     reader.SetProgress(m_readProgress);
     const bool recordNow = kept && keeping == Keeping::TextAtOnce;
-    std::vector<DbcStatementSpan> spans;
+    DbcStatementSpans spans;
     const uint64_t idStart = OriginIdBlock::Reserve();
     bool ok = false;
     uint64_t idEnd = 0;

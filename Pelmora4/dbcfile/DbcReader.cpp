@@ -15,7 +15,7 @@ DbcReader::DbcReader(CDBCDataElementManager& manager)
 {
 }
 
-bool DbcReader::Read(std::string_view text, std::vector<DbcStatementSpan>* spans)
+bool DbcReader::Read(std::string_view text, DbcStatementSpans* spans)
 {
     m_spans = spans;
     std::vector<size_t> messagesToKeep;
@@ -282,7 +282,7 @@ void DbcReader::ReadBusSpeed(DbcReadContext& context, std::string_view keyword)
 // Statements put off were read after the others: the spans are in text order up to
 // the first of those, and the rest (a few) go in between. Each statement begins
 // somewhere else, so no order among equals is to be kept.
-void DbcReader::PutSpansInTextOrder(std::vector<DbcStatementSpan>& spans)
+void DbcReader::PutSpansInTextOrder(DbcStatementSpans& spans)
 {
     const auto byBegin = [](const DbcStatementSpan& a, const DbcStatementSpan& b) { return a.begin < b.begin; };
     const auto later = std::is_sorted_until(spans.begin(), spans.end(), byBegin);

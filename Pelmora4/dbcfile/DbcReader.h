@@ -25,7 +25,7 @@ public:
 
     // True on success; otherwise Error() tells where and why. With `spans`, where each
     // statement stands and what it is about, in the order of the text.
-    bool Read(std::string_view text, std::vector<DbcStatementSpan>* spans = nullptr);
+    bool Read(std::string_view text, DbcStatementSpans* spans = nullptr);
     const DbcReadError& Error() const { return m_error; }
     // What was repaired or kept as written, in line order.
     const std::vector<DbcReadNote>& Notes() const { return m_notes; }
@@ -46,7 +46,7 @@ private:
     bool ReadOnce(std::string_view text, std::vector<size_t>& messagesToKeep);
     bool ReadStatement(DbcReadContext& context, std::string_view keyword);
     // Reads one statement and records where it stood, when it went into the model.
-    static void PutSpansInTextOrder(std::vector<DbcStatementSpan>& spans);
+    static void PutSpansInTextOrder(DbcStatementSpans& spans);
     bool ReadAndRecordStatement(DbcReadContext& context, std::string_view keyword);
     bool ReadVersion(DbcReadContext& context);
     void ReadNewSymbols(DbcReadContext& context);
@@ -62,6 +62,6 @@ private:
     bool m_sawVersion = false;
     bool m_sawNewSymbols = false;
     bool m_sawStatement = false;
-    std::vector<DbcStatementSpan>* m_spans = nullptr;
+    DbcStatementSpans* m_spans = nullptr;
     bool m_nodesAddedByMention = false; // a DBC statement, not just lines of other text
 };

@@ -164,7 +164,7 @@ struct TextEdit {
 
 class Merger {
 public:
-    Merger(std::string_view text, const std::vector<DbcStatementSpan>& spans, const DbcSourceFile::ReadKeys& read,
+    Merger(std::string_view text, const DbcStatementSpans& spans, const DbcSourceFile::ReadKeys& read,
         const DbcWrittenStatements& now, bool nodesAddedByMention, bool pinNodes)
         : m_text(text)
         , m_spans(spans)
@@ -650,7 +650,7 @@ private:
     }
 
     std::string_view m_text;
-    const std::vector<DbcStatementSpan>& m_spans;
+    const DbcStatementSpans& m_spans;
     const DbcSourceFile::ReadKeys& m_read;
     const DbcWrittenStatements& m_now;
     WrittenGroups m_nowGroups;
@@ -753,7 +753,7 @@ private:
 
 } // namespace
 
-void DbcSourceFile::Set(std::string text, std::vector<DbcStatementSpan> spans, const CDBCDataElementManager& read,
+void DbcSourceFile::Set(std::string text, DbcStatementSpans spans, const CDBCDataElementManager& read,
     bool nodesAddedByMention)
 {
     m_nodesAddedByMention = nodesAddedByMention;

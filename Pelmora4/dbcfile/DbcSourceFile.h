@@ -30,7 +30,7 @@ public:
     // statements the writer writes now, to be compared with a save's).
     // `nodesAddedByMention`: the order of the nodes follows where statements first named
     // them (see DbcReader).
-    void Set(std::string text, std::vector<DbcStatementSpan> spans, const CDBCDataElementManager& read,
+    void Set(std::string text, DbcStatementSpans spans, const CDBCDataElementManager& read,
         bool nodesAddedByMention = false);
     const std::string& Text() const { return m_text; }
     // How many statements, of how many bytes of text, the writer wrote for the model
@@ -58,7 +58,7 @@ public:
 
 private:
     std::string m_text;
-    std::vector<DbcStatementSpan> m_spans;
+    DbcStatementSpans m_spans;
     ReadKeys m_read;
     size_t m_writtenStatements = 0;
     size_t m_writtenTextBytes = 0;

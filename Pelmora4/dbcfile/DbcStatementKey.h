@@ -2,6 +2,8 @@
 
 #include "CachePrefetch.h"
 
+#include "../model/LargeBlockAllocator.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -72,6 +74,7 @@ struct DbcStatementSpan {
     size_t end = 0;
     DbcStatementKey key;
 };
+using DbcStatementSpans = std::vector<DbcStatementSpan, LargeBlockAllocator<DbcStatementSpan>>;
 
 // Numbers statement keys densely (0, 1, 2... in the order they are added), so that
 // what belongs to each key lives in plain arrays. Open addressing over 32-bit numbers
@@ -169,7 +172,7 @@ private:
         }
     }
 
-    std::vector<DbcStatementKey> m_keys;
-    std::vector<uint32_t> m_table; // key numbers; kNone where empty
+    std::vector<DbcStatementKey, LargeBlockAllocator<DbcStatementKey>> m_keys;
+    std::vector<uint32_t, LargeBlockAllocator<uint32_t>> m_table; // key numbers; kNone where empty
     size_t m_mask = 0;
 };

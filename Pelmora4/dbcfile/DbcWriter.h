@@ -77,8 +77,8 @@ public:
     const std::vector<DbcAddressHash>& Addresses() const { return m_addresses; }
 
 private:
-    std::string m_texts;
-    std::vector<DbcWrittenStatement> m_list;
+    std::basic_string<char, std::char_traits<char>, LargeBlockAllocator<char>> m_texts;
+    std::vector<DbcWrittenStatement, LargeBlockAllocator<DbcWrittenStatement>> m_list;
     std::vector<DbcAddressHash> m_addresses;
 };
 

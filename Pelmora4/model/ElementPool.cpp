@@ -1,4 +1,5 @@
 #include "ElementPool.h"
+#include "LargeBlockAllocator.h"
 
 #include <cstdint>
 
@@ -9,9 +10,11 @@ namespace {
 // Blocks of this size or more are mapped on their own and offered huge pages: one fault
 // then brings in 2 MB instead of 4 KB, and a large model's first touch of its elements
 // costs a few faults instead of thousands. Where huge pages are off, this is a plain mapping.
-constexpr size_t kMappedBlock = size_t{2} << 20;
+constexpr size_t kMappedBlock = LargeBlocks::kMapped;
 
-void* MapBlock(size_t bytes)
+} // namespace
+
+void* LargeBlocks::Map(size_t bytes)
 {
     // 2 MB more than needed, to cut an aligned block out of it (huge pages need alignment).
     const size_t span = bytes + kMappedBlock;
@@ -31,7 +34,10 @@ void* MapBlock(size_t bytes)
     return reinterpret_cast<void*>(aligned);
 }
 
-} // namespace
+void LargeBlocks::Unmap(void* block, size_t bytes)
+{
+    ::munmap(block, bytes);
+}
 
 PoolBlocks::~PoolBlocks()
 {
@@ -45,7 +51,7 @@ void* PoolBlocks::NewBlock(size_t slotSize, size_t& count)
     if (bytes >= kMappedBlock) {
         // Whole huge pages: the rest of the last one would be faulted in anyway.
         const size_t rounded = (bytes + kMappedBlock - 1) & ~(kMappedBlock - 1);
-        if (void* memory = MapBlock(rounded)) {
+        if (void* memory = LargeBlocks::Map(rounded)) {
             m_blocks.push_back({memory, rounded, true});
             count = rounded / slotSize;
             return memory;
@@ -60,7 +66,7 @@ void PoolBlocks::ReleaseAll()
 {
     for (const Block& block : m_blocks) {
         if (block.mapped)
-            ::munmap(block.memory, block.bytes);
+            LargeBlocks::Unmap(block.memory, block.bytes);
         else
             ::operator delete(block.memory, std::align_val_t{alignof(std::max_align_t)});
     }
