@@ -27,6 +27,28 @@ std::string Saved(const TestModel& model)
     return model.manager->m_fileOp->WriteKeepingFile();
 }
 
+// Saves `file` after `edit`: the file's lines (from 1) that go or change are `changed`,
+// and the new lines begin with `addedStarts`, in order, ending as the file's lines do.
+void ExpectSavedLines(const std::string& file, const std::function<void(TestModel&)>& edit, const std::set<int>& changed,
+    const std::vector<std::string>& addedStarts)
+{
+    auto model = ReadRaw(file);
+    ASSERT_EQ(model->result, 0);
+    edit(*model);
+    const std::string saved = Saved(*model);
+    EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
+    LineDiff diff = DiffLines(file, saved);
+    // Where the diff puts an empty line is its choice.
+    std::erase_if(diff.added, [](const std::string& line) { return line.empty() || line == "\r"; });
+    EXPECT_EQ(diff.removed, changed) << FirstDifferingLine(file, saved);
+    ASSERT_EQ(diff.added.size(), addedStarts.size()) << FirstDifferingLine(file, saved);
+    const bool crLf = file.find("\r\n") != std::string::npos;
+    for (size_t i = 0; i < diff.added.size(); ++i) {
+        EXPECT_EQ(diff.added[i].rfind(addedStarts[i], 0), 0u) << diff.added[i];
+        EXPECT_EQ(diff.added[i].back() == '\r', crLf) << "the file's line end: " << diff.added[i];
+    }
+}
+
 TEST(KeepingFileTest, AnUneditedSaveWritesEveryCorpusFileByteForByte)
 {
     std::vector<fs::path> files = CorpusFiles(PELMORA_CORPUS_DIR);
@@ -189,19 +211,7 @@ TEST(KeepingFileTest, AnEditRewritesOnlyTheStatementsOfWhatItChanged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto model = ReadRaw(kFile);
-        ASSERT_EQ(model->result, 0);
-        c.edit(*model);
-        const std::string saved = Saved(*model);
-        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
-        LineDiff diff = DiffLines(kFile, saved);
-        std::erase_if(diff.added, [](const std::string& line) { return line == "\r"; }); // where the diff puts an empty line is its choice
-        EXPECT_EQ(diff.removed, c.changedLines) << saved;
-        ASSERT_EQ(diff.added.size(), c.addedStarts.size()) << saved;
-        for (size_t i = 0; i < diff.added.size(); ++i) {
-            EXPECT_EQ(diff.added[i].rfind(c.addedStarts[i], 0), 0u) << diff.added[i];
-            EXPECT_TRUE(diff.added[i].empty() || diff.added[i].back() == '\r') << "the file's line end";
-        }
+        ExpectSavedLines(kFile, c.edit, c.changedLines, c.addedStarts);
     }
 }
 
@@ -405,16 +415,7 @@ TEST(KeepingFileTest, EditsThatMoveOrRemoveManyStatementsRewriteOnlyTheirLines)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto model = ReadRaw(file);
-        ASSERT_EQ(model->result, 0);
-        c.edit(*model);
-        const std::string saved = Saved(*model);
-        EXPECT_EQ(model->manager->m_fileOp->ReadBackDifference(saved), "");
-        LineDiff diff = DiffLines(file, saved);
-        EXPECT_EQ(diff.removed, LinesContaining(file, c.changed)) << FirstDifferingLine(file, saved);
-        ASSERT_EQ(diff.added.size(), c.added.size()) << FirstDifferingLine(file, saved);
-        for (size_t i = 0; i < diff.added.size(); ++i)
-            EXPECT_EQ(diff.added[i].rfind(c.added[i], 0), 0u) << diff.added[i];
+        ExpectSavedLines(file, c.edit, LinesContaining(file, c.changed), c.added);
     }
 }
 
