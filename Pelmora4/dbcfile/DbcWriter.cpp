@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <span>
+#include <type_traits>
 #include <unordered_set>
 
 using namespace TextNumbers;
@@ -222,7 +223,7 @@ void DbcWriter::LineBreak()
 
 void DbcWriter::WriteAll()
 {
-    m_ownedMessages = MessagesInWritingOrder(m_manager);
+    FindWritingOrder();
     FindSharedIdentifiers();
     WriteHeader();
     WriteNodes();
@@ -334,6 +335,42 @@ std::vector<const CMSGData*> DbcWriter::MessagesInWritingOrder(const CDBCDataEle
     return messages;
 }
 
+void DbcWriter::FindWritingOrder()
+{
+    m_ownedMessages = MessagesInWritingOrder(m_manager);
+    m_ownedSignals.clear();
+    m_ownedSignals.reserve(m_manager.m_signals.size());
+    m_firstOwnedSignal.clear();
+    m_firstOwnedSignal.reserve(m_ownedMessages.size() + 1);
+    const auto& msgSignals = m_manager.m_relations->m_msgSignals;
+    for (size_t i = 0; i < m_ownedMessages.size(); ++i) {
+        if (i + 2 < m_ownedMessages.size())
+            CachePrefetch(m_ownedMessages[i + 2]);
+        if (i + 1 < m_ownedMessages.size()) {
+            const auto& next = msgSignals.Row(m_ownedMessages[i + 1]->GetIndex());
+            if (!next.empty())
+                CachePrefetch(next.begin(), next.size() * sizeof(RelationCell));
+        }
+        m_firstOwnedSignal.push_back(static_cast<uint32_t>(m_ownedSignals.size()));
+        for (const auto& cell : msgSignals.Row(m_ownedMessages[i]->GetIndex()))
+            m_ownedSignals.push_back(m_manager.m_signals[static_cast<size_t>(cell.index)]);
+    }
+    m_firstOwnedSignal.push_back(static_cast<uint32_t>(m_ownedSignals.size()));
+}
+
+DbcWriter::OwnedSignals DbcWriter::SignalsOfOwned(size_t position) const
+{
+    const size_t first = m_firstOwnedSignal[position];
+    return OwnedSignals(m_ownedSignals.data() + first, m_firstOwnedSignal[position + 1] - first);
+}
+
+template <typename Visit>
+void DbcWriter::ForEachSignal(OwnedSignals messageSignals, Visit visit) const
+{
+    for (const CSIGData* signal : messageSignals)
+        visit(*signal);
+}
+
 template <typename Visit>
 void DbcWriter::ForEachSignal(const CMSGData& message, Visit visit) const
 {
@@ -341,24 +378,74 @@ void DbcWriter::ForEachSignal(const CMSGData& message, Visit visit) const
         visit(*m_manager.m_signals[static_cast<size_t>(cell.index)]);
 }
 
-void DbcWriter::PrefetchAhead(size_t position) const
+namespace {
+
+// What a pass reads of an element besides the element itself, asked for ahead (see
+// ForEachOwnedMessage).
+void FetchComment(const CDBCElement& element)
+{
+    CachePrefetch(element.m_comment.data());
+}
+
+void FetchAttributeValues(const CDBCElement& element)
+{
+    if (const void* block = element.m_attrValues.HeapBlock())
+        CachePrefetch(block, 2 * sizeof(AttrValueEntry));
+}
+
+void FetchValueDescriptions(const CDBCElement& element)
+{
+    if (element.GetKind() != KIND_SIGNAL)
+        return;
+    if (const void* block = static_cast<const CSIGData&>(element).m_valueDescs.HeapBlock())
+        CachePrefetch(block, 4 * sizeof(ValueDescription));
+}
+
+// For a pass that reads the elements only.
+struct FetchNoParts {
+    void operator()(const CDBCElement&) const { }
+};
+
+} // namespace
+
+template <typename FetchParts>
+void DbcWriter::PrefetchAhead(size_t position, OwnedMessagePass pass, FetchParts fetchParts) const
 {
     const std::vector<const CMSGData*>& messages = OwnedMessages();
-    if (position + 2 < messages.size())
-        CachePrefetch(messages[position + 2], sizeof(CMSGData));
-    if (position + 1 < messages.size()) {
-        for (const auto& cell : m_manager.m_relations->m_msgSignals.Row(messages[position + 1]->GetIndex()))
-            CachePrefetch(m_manager.m_signals[static_cast<size_t>(cell.index)], sizeof(CSIGData));
+    const bool signalsToo = pass == OwnedMessagePass::WithSignals;
+    // Where parts are read, the elements are asked for a step earlier.
+    constexpr size_t kPartSteps = std::is_same_v<FetchParts, FetchNoParts> ? 0 : 1;
+    const size_t messageAt = position + 2 + kPartSteps;
+    const size_t signalsAt = position + 1 + kPartSteps;
+    const size_t partsAt = position + 1;
+    if (messageAt < messages.size())
+        CachePrefetch(messages[messageAt], sizeof(CMSGData));
+    if (signalsToo && signalsAt < messages.size()) {
+        for (const CSIGData* signal : SignalsOfOwned(signalsAt))
+            CachePrefetch(signal, sizeof(CSIGData));
+    }
+    if (kPartSteps > 0 && partsAt < messages.size()) {
+        fetchParts(static_cast<const CDBCElement&>(*messages[partsAt]));
+        if (signalsToo) {
+            for (const CSIGData* signal : SignalsOfOwned(partsAt))
+                fetchParts(*signal);
+        }
     }
 }
 
 template <typename Visit>
 void DbcWriter::ForEachOwnedMessage(Visit visit) const
 {
+    ForEachOwnedMessage(FetchNoParts{}, OwnedMessagePass::WithSignals, visit);
+}
+
+template <typename FetchParts, typename Visit>
+void DbcWriter::ForEachOwnedMessage(FetchParts fetchParts, OwnedMessagePass pass, Visit visit) const
+{
     const std::vector<const CMSGData*>& messages = OwnedMessages();
     for (size_t i = 0; i < messages.size(); ++i) {
-        PrefetchAhead(i);
-        visit(*messages[i]);
+        PrefetchAhead(i, pass, fetchParts);
+        visit(*messages[i], SignalsOfOwned(i));
     }
 }
 
@@ -404,14 +491,13 @@ bool DbcWriter::AddressableByIdentifier(const CMSGData& message, const CSIGData&
 void DbcWriter::WriteMessages()
 {
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
-    const auto& msgSignals = m_manager.m_relations->m_msgSignals;
     size_t position = 0; // in writing order, which this loop follows
     for (int node = 0; node < nodeMessages.RowCount(); ++node) {
         const std::string& owner = m_manager.m_nodes[static_cast<size_t>(node)]->m_name;
         for (const auto& cell : nodeMessages.Row(node)) {
             if (cell.value != 1)
                 continue;
-            PrefetchAhead(position++);
+            PrefetchAhead(position, OwnedMessagePass::WithSignals, FetchNoParts{});
             const CMSGData& message = *m_manager.m_messages[static_cast<size_t>(cell.index)];
             std::string& line = m_line;
             line = "BO_ ";
@@ -425,8 +511,9 @@ void DbcWriter::WriteMessages()
             Put(K::Message, message.m_origin.id, line);
             if (m_sink)
                 m_sink->TakeAddress(message.m_origin.id, FormatInt(message.m_id));
-            for (const auto& member : msgSignals.Row(cell.index))
-                WriteSignal(message, *m_manager.m_signals[static_cast<size_t>(member.index)]);
+            for (const CSIGData* signal : SignalsOfOwned(position))
+                WriteSignal(message, *signal);
+            ++position;
             LineBreak();
         }
     }
@@ -502,7 +589,7 @@ void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
 void DbcWriter::WriteTransmitters()
 {
     const auto& nodeMessages = m_manager.m_relations->m_nodeMessages;
-    ForEachOwnedMessage([&](const CMSGData& message) {
+    ForEachOwnedMessage(FetchNoParts{}, OwnedMessagePass::MessagesOnly, [&](const CMSGData& message, OwnedSignals) {
         const auto& senders = nodeMessages.Column(message.GetIndex());
         if (senders.size() + message.m_extraTransmitters.size() < 2 || !AddressableByIdentifier(message))
             return;
@@ -550,7 +637,7 @@ void DbcWriter::WriteComments()
             Put(K::Comment, node->m_origin.id, "CM_ BU_ " + node->m_name + " " + Quoted(node->m_comment) + ";");
         }
     }
-    ForEachOwnedMessage([&](const CMSGData& message) {
+    ForEachOwnedMessage(FetchComment, OwnedMessagePass::WithSignals, [&](const CMSGData& message, OwnedSignals messageSignals) {
         const std::string id = FormatInt(message.m_id);
         std::string& line = m_line;
         if (!message.m_comment.empty() && AddressableByIdentifier(message)) {
@@ -561,7 +648,7 @@ void DbcWriter::WriteComments()
             line += ';';
             Put(K::Comment, message.m_origin.id, line);
         }
-        ForEachSignal(message, [&](const CSIGData& signal) {
+        ForEachSignal(messageSignals, [&](const CSIGData& signal) {
             if (!signal.m_comment.empty() && AddressableByIdentifier(message, signal)) {
                 line = "CM_ SG_ ";
                 line += id;
@@ -826,7 +913,7 @@ void DbcWriter::WriteAttributeValues()
         writeValues(node->m_origin.id, node->m_attrValues, "BU_ " + node->m_name + " ");
     // What names the element, made in a reused text.
     std::string& object = m_object;
-    ForEachOwnedMessage([&](const CMSGData& message) {
+    ForEachOwnedMessage(FetchAttributeValues, OwnedMessagePass::MessagesOnly, [&](const CMSGData& message, OwnedSignals) {
         if (message.m_attrValues.empty() || !AddressableByIdentifier(message))
             return;
         object = "BO_ ";
@@ -834,9 +921,9 @@ void DbcWriter::WriteAttributeValues()
         object += ' ';
         writeValues(message.m_origin.id, message.m_attrValues, object);
     });
-    ForEachOwnedMessage([&](const CMSGData& message) {
+    ForEachOwnedMessage(FetchAttributeValues, OwnedMessagePass::WithSignals, [&](const CMSGData& message, OwnedSignals messageSignals) {
         const std::string id = FormatInt(message.m_id);
-        ForEachSignal(message, [&](const CSIGData& signal) {
+        ForEachSignal(messageSignals, [&](const CSIGData& signal) {
             if (signal.m_attrValues.empty() || !AddressableByIdentifier(message, signal))
                 return;
             object = "SG_ ";
@@ -862,9 +949,9 @@ void DbcWriter::WriteValueDescriptions()
         Put(K::ValueDescriptions, variable.m_origin.id, text + ";");
     }
     std::string& line = m_line;
-    ForEachOwnedMessage([&](const CMSGData& message) {
+    ForEachOwnedMessage(FetchValueDescriptions, OwnedMessagePass::WithSignals, [&](const CMSGData& message, OwnedSignals messageSignals) {
         const std::string id = FormatInt(message.m_id);
-        ForEachSignal(message, [&](const CSIGData& signal) {
+        ForEachSignal(messageSignals, [&](const CSIGData& signal) {
             if (signal.m_valueDescs.empty() || !AddressableByIdentifier(message, signal))
                 return;
             line = "VAL_ ";
@@ -886,8 +973,8 @@ void DbcWriter::WriteValueDescriptions()
 // In writing order and for written messages only, as the other per-signal statements.
 void DbcWriter::WriteValueTypes()
 {
-    ForEachOwnedMessage([&](const CMSGData& message) {
-        ForEachSignal(message, [&](const CSIGData& signal) {
+    ForEachOwnedMessage([&](const CMSGData& message, OwnedSignals messageSignals) {
+        ForEachSignal(messageSignals, [&](const CSIGData& signal) {
             const char* type = nullptr;
             if (signal.m_valueType == 1)
                 type = " : 1;";

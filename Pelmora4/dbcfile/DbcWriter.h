@@ -4,6 +4,7 @@
 
 #include "../model/KeptStatement.h"
 
+#include <span>
 #include <string_view>
 
 #include <string>
@@ -134,15 +135,32 @@ private:
     void FindSharedIdentifiers();
     template <typename Visit>
     void ForEachSignal(const CMSGData& message, Visit visit) const;
-    // The written messages in writing order, each visited while the next ones are fetched
-    // (see PrefetchAhead).
+    // The signals of written message `position`, from the lists FindWritingOrder makes.
+    using OwnedSignals = std::span<const CSIGData* const>;
+    OwnedSignals SignalsOfOwned(size_t position) const;
+    template <typename Visit>
+    void ForEachSignal(OwnedSignals messageSignals, Visit visit) const;
+    // The written messages in writing order and the signals of each, in two lists that
+    // the passes over them read in order (the relation rows lie across memory).
+    void FindWritingOrder();
+    // The written messages in writing order, each visited with its signals while the
+    // next ones are fetched (see PrefetchAhead).
     template <typename Visit>
     void ForEachOwnedMessage(Visit visit) const;
-    // Asks for written message `position + 2` and the signals of message `position + 1`
-    // in the cache. Writing order goes by sender and jumps across the model's memory (a
-    // big database's elements lie in reading order): without it each pass over the
-    // messages waits for memory at every message, and more the larger the database.
-    void PrefetchAhead(size_t position) const;
+    // The same for a pass that reads more than the elements themselves: `fetchParts`
+    // asks for that part of an element (a comment's text, the block of a list).
+    enum class OwnedMessagePass { MessagesOnly, WithSignals };
+    template <typename FetchParts, typename Visit>
+    void ForEachOwnedMessage(FetchParts fetchParts, OwnedMessagePass pass, Visit visit) const;
+    // Asks the cache for what the pass reads of the written messages after `position`:
+    // a message two ahead and the signals of the next one; where the pass reads parts
+    // of them, each a step earlier, and the parts `fetchParts` names of the next message
+    // and its signals (found in the elements asked for a step before). Writing order
+    // goes by sender and jumps across the model's memory (a big database's elements lie
+    // in reading order): without it each pass over the messages waits for memory at
+    // every element, and more the larger the database.
+    template <typename FetchParts>
+    void PrefetchAhead(size_t position, OwnedMessagePass pass, FetchParts fetchParts) const;
 
     const CDBCDataElementManager& m_manager;
     std::string m_out;
@@ -150,6 +168,8 @@ private:
     std::string m_line;   // reused for the lines of each element
     std::string m_object; // reused for what an attribute value is about
     std::vector<const CMSGData*> m_ownedMessages; // computed once per Write()
+    std::vector<const CSIGData*> m_ownedSignals;  // theirs, message after message
+    std::vector<uint32_t> m_firstOwnedSignal;     // per written message, one more at the end
     // Identifiers that more than one written message has, with those messages in
     // writing order.
     std::unordered_map<int64_t, std::vector<const CMSGData*>> m_sharedIdentifiers;

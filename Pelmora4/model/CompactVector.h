@@ -71,6 +71,9 @@ public:
     size_t size() const noexcept { return m_block ? m_block->size : 0; }
     size_t capacity() const noexcept { return m_block ? m_block->capacity : 0; }
     bool empty() const noexcept { return size() == 0; }
+    // The heap block (the size, then the elements), or null: what to ask the cache for
+    // ahead of a read, since even empty() reads the block.
+    const void* HeapBlock() const noexcept { return m_block; }
 
     T* data() noexcept { return m_block ? Elements(m_block) : nullptr; }
     const T* data() const noexcept { return m_block ? Elements(m_block) : nullptr; }
