@@ -343,6 +343,10 @@ BENCHMARK(BM_HardShape)
 
 // Read, check and save of range(0) times the reference database's size against once
 // that size. Goal: time_ratio at most 2.1 for twice the size.
+// The generated texts are not exactly that multiple of each other (identifiers and
+// names grow longer with their count: twice the messages are 2.03 times the bytes), so
+// time_ratio is the time for exactly range(0) times the bytes, from the rate per byte
+// of each; raw_time_ratio is the plain quotient of the two times.
 void BM_ReadCheckSaveScaling(benchmark::State& state)
 {
     const double megabytes = static_cast<double>(ReferenceDbcText().size()) / kMegabyte;
@@ -351,15 +355,18 @@ void BM_ReadCheckSaveScaling(benchmark::State& state)
     double onceSeconds = std::numeric_limits<double>::infinity();
     double scaledSeconds = onceSeconds;
     for (auto _ : state) {
-        // Alternated, so that a change in the machine's load falls on both sizes.
-        for (int run = 0; run < 5; ++run) {
+        // Alternated, so that a change in the machine's load falls on both sizes; the
+        // best of many, since a shared machine's load comes in bursts.
+        for (int run = 0; run < 9; ++run) {
             onceSeconds = std::min(onceSeconds, ReadCheckSaveSeconds(once, 1));
             scaledSeconds = std::min(scaledSeconds, ReadCheckSaveSeconds(scaled, 1));
         }
         state.SetIterationTime(onceSeconds + scaledSeconds);
     }
-    state.counters["size_ratio"] = static_cast<double>(scaled.size()) / static_cast<double>(once.size());
-    state.counters["time_ratio"] = scaledSeconds / onceSeconds;
+    const double sizeRatio = static_cast<double>(scaled.size()) / static_cast<double>(once.size());
+    state.counters["size_ratio"] = sizeRatio;
+    state.counters["raw_time_ratio"] = scaledSeconds / onceSeconds;
+    state.counters["time_ratio"] = scaledSeconds / onceSeconds * static_cast<double>(state.range(0)) / sizeRatio;
     if (state.range(0) == 2)
         state.counters["goal_time_ratio"] = 2.1; // at most
     state.counters["MB_per_s"] = static_cast<double>(scaled.size()) / kMegabyte / scaledSeconds;
