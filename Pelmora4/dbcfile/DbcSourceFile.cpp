@@ -273,7 +273,10 @@ private:
     // goes, the line must be written in the format of the model's type.
     bool LosesKeptValueType(const DbcStatementKey& key) const
     {
-        if (key.kind != DbcStatementKind::Signal)
+        // Asked for every signal: the few the file gave a value type are looked up
+        // among themselves first, not in the index of all keys.
+        if (key.kind != DbcStatementKind::Signal
+            || !std::binary_search(m_read.valueTypeObjects.begin(), m_read.valueTypeObjects.end(), key.object))
             return false;
         const DbcStatementKey valueType{DbcStatementKind::ValueType, key.object, 0, {}};
         return SpanFirst(valueType) != kNone && m_nowGroups.First(valueType) == kNone
@@ -778,6 +781,8 @@ void DbcSourceFile::Set(std::string text, DbcStatementSpans spans, const CDBCDat
     const auto spanKeyAt = [this](size_t i) -> const DbcStatementKey& { return m_spans[i].key; };
     for (size_t i = 0; i < m_spans.size(); ++i) {
         m_read.index.PrefetchAhead(i, m_spans.size(), spanKeyAt);
+        if (m_spans[i].key.kind == DbcStatementKind::ValueType)
+            m_read.valueTypeObjects.push_back(m_spans[i].key.object);
         bool added = false;
         const uint32_t number = m_read.index.Add(m_spans[i].key, &added);
         if (added) {
@@ -788,6 +793,7 @@ void DbcSourceFile::Set(std::string text, DbcStatementSpans spans, const CDBCDat
             lastSpan[number] = static_cast<uint32_t>(i);
         }
     }
+    std::sort(m_read.valueTypeObjects.begin(), m_read.valueTypeObjects.end());
     m_read.textHash.assign(m_read.index.size(), 0);
     m_read.written.assign(m_read.index.size(), 0);
     ReadRecorder recorder(m_read);

@@ -54,6 +54,7 @@ public:
         std::vector<uint32_t> nextSpan;   // per span: the next span of its key, or kNone
         std::vector<uint32_t> writtenNumbers; // the key of each statement the writer wrote, in order
         std::vector<DbcAddressHash> addresses; // each element's address as the writer gave it
+        std::vector<uint64_t> valueTypeObjects; // sorted: the elements the file's SIG_VALTYPE_ statements are about
     };
 
 private:
