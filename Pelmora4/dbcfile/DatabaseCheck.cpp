@@ -1,5 +1,7 @@
 #include "DatabaseCheck.h"
 
+#include "CachePrefetch.h"
+
 #include "../model/CDBCDataElementManager.h"
 #include "../model/TextNumbers.h"
 
@@ -84,8 +86,18 @@ CSIGData* OverlapPartner(const std::vector<CSIGData*>& signalList, const std::ve
 void CheckOverlaps(CDBCDataElementManager& manager, std::vector<CheckFinding>& findings)
 {
     std::vector<PayloadBits> bits;
-    for (CMSGData* message : manager.m_messages) {
-        const std::vector<CSIGData*> signalList = message->Signals();
+    const std::vector<CMSGData*>& messages = manager.m_messages;
+    // The next message's signals are asked for in the cache while this one's are
+    // checked: a big database's model no longer lies in it after reading.
+    std::vector<CSIGData*> nextSignals = messages.empty() ? std::vector<CSIGData*>() : messages.front()->Signals();
+    for (size_t m = 0; m < messages.size(); ++m) {
+        CMSGData* message = messages[m];
+        const std::vector<CSIGData*> signalList = std::move(nextSignals);
+        if (m + 2 < messages.size())
+            CachePrefetch(messages[m + 2], sizeof(CMSGData));
+        nextSignals = m + 1 < messages.size() ? messages[m + 1]->Signals() : std::vector<CSIGData*>();
+        for (const CSIGData* signal : nextSignals)
+            CachePrefetch(signal, sizeof(CSIGData));
         const bool hasSwitch = message->FindSwitchSignal() != nullptr;
         bits.clear();
         bits.reserve(signalList.size());
