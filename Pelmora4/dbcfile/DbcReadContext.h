@@ -160,8 +160,12 @@ private:
         template <typename NameAt>
         static int FindInTurn(size_t size, NameAt nameAt, std::string_view name)
         {
+            // Names of one message often differ in their last character only: that is
+            // compared first, so that most names are passed without a call to compare.
             for (size_t i = 0; i < size; ++i) {
-                if (nameAt(i) == name)
+                const std::string_view candidate = nameAt(i);
+                if (candidate.size() == name.size() && (name.empty() || candidate.back() == name.back())
+                    && candidate == name)
                     return static_cast<int>(i);
             }
             return -1;

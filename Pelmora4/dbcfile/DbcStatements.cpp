@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 using namespace TextNumbers;
 
@@ -333,15 +334,25 @@ std::vector<std::string_view> IntegersNotHeld(const SignalFields& fields)
     return numbers;
 }
 
+// The factor, offset, minimum and maximum, read once.
+struct SignalReals {
+    double factor, offset, minimum, maximum;
+};
+
 // Reals beyond the double range (1e999) are held as infinity. Real files have them (the
 // raw maximum of a 1600-bit signal), so the signal stays in the model; the note tells
 // that a rewritten statement writes "1e999".
-void NoteRealsBeyondRange(DbcReadContext& context, const SignalFields& fields)
+SignalReals ReadReals(DbcReadContext& context, const SignalFields& fields)
 {
-    for (std::string_view text : {fields.factor, fields.offset, fields.minimum, fields.maximum}) {
-        if (std::isinf(ParseReal(text)))
+    const SignalReals reals{
+        ParseReal(fields.factor), ParseReal(fields.offset), ParseReal(fields.minimum), ParseReal(fields.maximum)};
+    const std::pair<double, std::string_view> read[] = {{reals.factor, fields.factor}, {reals.offset, fields.offset},
+        {reals.minimum, fields.minimum}, {reals.maximum, fields.maximum}};
+    for (const auto& [value, text] : read) {
+        if (std::isinf(value))
             context.Note(DbcNoteCode::RealOutOfRange, text);
     }
+    return reals;
 }
 
 } // namespace
@@ -361,7 +372,7 @@ bool ReadSignal(DbcReadContext& context)
     CMSGData* message = context.currentMessage;
     if (!message)
         return context.Fail(DbcErrorCode::SignalBeforeMessage, fields.name);
-    NoteRealsBeyondRange(context, fields);
+    const SignalReals reals = ReadReals(context, fields);
     // The message is in the model already: the reader reads the file again, keeping it.
     if (!notHeld.empty()
         && (context.messagesToKeep.empty() || context.messagesToKeep.back() != context.currentMessageStart))
@@ -378,10 +389,10 @@ bool ReadSignal(DbcReadContext& context)
     // In DBC files "@1" is Intel (little endian) and "@0" Motorola (big endian).
     signal->m_byteOrder = fields.byteOrderDigit == '0' ? BYTE_ORDER_MOTOROLA : BYTE_ORDER_INTEL;
     signal->m_isSigned = fields.signChar == '-' ? 1 : 0;
-    signal->m_factor = ParseReal(fields.factor);
-    signal->m_offset = ParseReal(fields.offset);
-    signal->m_minimum = ParseReal(fields.minimum);
-    signal->m_maximum = ParseReal(fields.maximum);
+    signal->m_factor = reals.factor;
+    signal->m_offset = reals.offset;
+    signal->m_minimum = reals.minimum;
+    signal->m_maximum = reals.maximum;
     signal->m_valueType = HasDecimalPoint(fields) ? 2 : 0;
     signal->m_unit = std::string(fields.unit);
     BindReceivers(context, signal, fields.receivers);
