@@ -48,8 +48,10 @@ void* PoolBlocks::NewBlock(size_t slotSize, size_t& count)
 {
     const size_t bytes = slotSize * count;
     m_blocks.reserve(m_blocks.size() + 1); // so that recording the block cannot fail after it is taken
-    if (bytes >= kMappedBlock) {
-        // Whole huge pages: the rest of the last one would be faulted in anyway.
+    if (bytes >= kMappedBlock / 2) {
+        // Whole huge pages: the rest of the last one would be faulted in anyway, and
+        // the pool takes it as room for more. From half a huge page on: such a block
+        // of the heap took a fault for every 4 KB of it.
         const size_t rounded = (bytes + kMappedBlock - 1) & ~(kMappedBlock - 1);
         if (void* memory = LargeBlocks::Map(rounded)) {
             m_blocks.push_back({memory, rounded, true});
