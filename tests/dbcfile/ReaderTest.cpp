@@ -303,6 +303,15 @@ TEST(ReaderSignalReferenceTest, TheFirstSignalOfANameTakesTheStatement)
         EXPECT_EQ(comments[size_t(count) - 1], "last") << count;
         EXPECT_EQ(comments.back(), "") << count;
     }
+    // Names of one length and last character are told apart all the same.
+    auto alike = ReadModel("BU_: A\nBO_ 7 M: 8 A\n SG_ AX1 : 0|1@1+ (1,0) [0|0] \"\" A\n"
+                           " SG_ BX1 : 1|1@1+ (1,0) [0|0] \"\" A\n SG_ AX1 : 2|1@1+ (1,0) [0|0] \"\" A\n"
+                           "CM_ SG_ 7 BX1 \"b\";\nCM_ SG_ 7 AX1 \"a\";\nCM_ SG_ 7 CX1 \"none\";\n");
+    ASSERT_EQ(alike->result, 0) << alike->Error().Describe();
+    std::vector<std::string> comments;
+    for (const CSIGData* signal : alike->manager->m_messages[0]->Signals())
+        comments.push_back(signal->m_comment);
+    EXPECT_EQ(comments, (std::vector<std::string>{"a", "b", ""}));
 }
 
 TEST(ReaderHeaderTest, NewSymbolListWithoutBusSpeedIsSkipped)
