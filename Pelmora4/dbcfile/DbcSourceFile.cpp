@@ -1,6 +1,7 @@
 #include "DbcSourceFile.h"
 
 #include "DbcReadContext.h"
+#include "DbcSignalLine.h"
 #include "DbcStatements.h"
 
 #include "../model/CDBCDataElementManager.h"
@@ -551,9 +552,40 @@ private:
         for (size_t i = first; i != kNone; i = m_nowGroups.Next(i)) {
             if (i != first)
                 text += lineEnd + indent;
-            text += m_now.Text(i);
+            AppendNowText(text, i);
         }
         return text;
+    }
+
+    // The text of statement `index` of the model now. A signal's line keeps the file's
+    // spelling of each number that kept its value, in its place or moved to another
+    // message: an edit of one number, or of the receivers, changes no other.
+    void AppendNowText(std::string& text, size_t index) const
+    {
+        const std::string_view written = m_now.Text(index);
+        const size_t read = m_now[index].key.kind == DbcStatementKind::Signal ? ReadSignalSpan(m_now[index].key.object) : kNone;
+        if (read == kNone) {
+            text += written;
+            return;
+        }
+        const DbcStatementSpan& span = m_spans[read];
+        text += DbcSignalLine::KeepNumberSpellings(m_text.substr(span.begin, span.end - span.begin), written);
+    }
+
+    // The span of the signal line of element `object` in the file, whatever message it
+    // stood in, or kNone. Indexed when first asked, which only a changed or new signal
+    // line does.
+    size_t ReadSignalSpan(uint64_t object) const
+    {
+        if (!m_signalSpansIndexed) {
+            for (size_t i = 0; i < m_spans.size(); ++i) {
+                if (m_spans[i].key.kind == DbcStatementKind::Signal)
+                    m_signalSpans.try_emplace(m_spans[i].key.object, i);
+            }
+            m_signalSpansIndexed = true;
+        }
+        const auto found = m_signalSpans.find(object);
+        return found == m_signalSpans.end() ? kNone : found->second;
     }
 
     // Where a statement read from the file stands in the text saved (its last span kept,
@@ -669,6 +701,8 @@ private:
     bool m_nodeListNamesMore = false; // or it is rewritten where nodes came in by mention
     size_t m_firstNaming = static_cast<size_t>(-1); // where the first statement naming nodes begins
     std::unordered_map<DbcStatementKey, size_t, DbcStatementKeyHash> m_newAnchor;
+    mutable bool m_signalSpansIndexed = false;
+    mutable std::unordered_map<uint64_t, size_t> m_signalSpans; // element -> its signal line's span
     mutable bool m_addressesIndexed = false;
     mutable std::unordered_map<uint64_t, uint64_t> m_readAddresses; // element -> hash of its address
     mutable std::unordered_map<uint64_t, uint64_t> m_nowAddresses;

@@ -162,7 +162,15 @@ TEST(KeepingFileTest, AnEditRewritesOnlyTheStatementsOfWhatItChanged)
         std::set<int> changedLines;           // original lines (from 1) that go or change
         std::vector<std::string> addedStarts; // the new or rewritten lines begin so, in order
     } cases[] = {
-        {"factor", [](TestModel& m) { m.Signal(100, "Speed")->m_factor = 0.2; }, {11}, {" SG_ Speed : 0|16@1+ (0.2"}},
+        // The other numbers of a rewritten signal line keep the file's spelling.
+        {"factor", [](TestModel& m) { m.Signal(100, "Speed")->m_factor = 0.2; }, {11},
+            {" SG_ Speed : 0|16@1+ (0.200000,0) [0|6553.5] \"km/h\" ECU2"}},
+        {"move a signal to another message",
+            [](TestModel& m) {
+                EXPECT_EQ(ModelEdits::PlaceSignal(*m.manager, *m.Message(200), *m.Signal(100, "Speed")),
+                    ModelEdits::Refusal::None);
+            },
+            {11, 17}, {" SG_ Speed : 0|16@1+ (1E-1,0) [0|6553.5] \"km/h\" ECU2", "CM_ SG_ 200 Speed \"Vehicle speed\";"}},
         {"rename a signal",
             [](TestModel& m) {
                 EXPECT_EQ(ModelEdits::Rename(*m.manager, *m.Signal(100, "Speed"), "VehSpeed"), ModelEdits::Refusal::None);
@@ -198,7 +206,9 @@ TEST(KeepingFileTest, AnEditRewritesOnlyTheStatementsOfWhatItChanged)
             [](TestModel& m) {
                 EXPECT_EQ(ModelEdits::Rename(*m.manager, *m.Node("ECU2"), "ECU9"), ModelEdits::Refusal::None);
             },
-            {8, 11, 12, 14}, {"BU_: ECU1 ECU9", " SG_ Speed", " SG_ Temp", "BO_ 200 Brake: 4 ECU9"}},
+            {8, 11, 12, 14},
+            {"BU_: ECU1 ECU9", " SG_ Speed : 0|16@1+ (1E-1,0) [0|6553.5] \"km/h\" ECU9",
+                " SG_ Temp : 16|8@1- (1,-40) [-40|215] \"C\" ECU9", "BO_ 200 Brake: 4 ECU9"}},
         {"new identifier", [](TestModel& m) { EXPECT_EQ(ModelEdits::SetMessageId(*m.Message(200), 201), ModelEdits::Refusal::None); },
             {14, 18}, {"BO_ 201 Brake", "CM_ BO_ 201 \"Brake data\";"}},
         {"delete a message with its signals",
