@@ -137,6 +137,16 @@ void AppendQuoted(std::string& out, const std::string& text)
     out += '"';
 }
 
+// "<keyword><identifier> <name>": how every statement about a signal names it, in the
+// reused text `out`.
+void NameSignal(std::string& out, std::string_view keyword, std::string_view id, const CSIGData& signal)
+{
+    out = keyword;
+    out += id;
+    out += ' ';
+    out += signal.m_name;
+}
+
 std::string Quoted(const std::string& text)
 {
     std::string quoted;
@@ -449,6 +459,18 @@ void DbcWriter::ForEachOwnedMessage(FetchParts fetchParts, OwnedMessagePass pass
     }
 }
 
+template <typename FetchParts, typename Visit>
+void DbcWriter::ForEachAddressableSignal(FetchParts fetchParts, Visit visit) const
+{
+    ForEachOwnedMessage(fetchParts, OwnedMessagePass::WithSignals, [&](const CMSGData& message, OwnedSignals messageSignals) {
+        const std::string id = FormatInt(message.m_id);
+        for (const CSIGData* signal : messageSignals) {
+            if (AddressableByIdentifier(message, *signal))
+                visit(id, *signal);
+        }
+    });
+}
+
 void DbcWriter::FindSharedIdentifiers()
 {
     m_sharedIdentifiers.clear();
@@ -577,9 +599,7 @@ void DbcWriter::WriteSignal(const CMSGData& message, const CSIGData& signal)
         line += "Vector__XXX";
     Put(K::Signal, signal.m_origin.id, line, " ", message.m_origin.id);
     if (m_sink) {
-        line = FormatInt(message.m_id);
-        line += ' ';
-        line += signal.m_name;
+        NameSignal(line, "", FormatInt(message.m_id), signal);
         m_sink->TakeAddress(signal.m_origin.id, line);
     }
 }
@@ -650,10 +670,7 @@ void DbcWriter::WriteComments()
         }
         ForEachSignal(messageSignals, [&](const CSIGData& signal) {
             if (!signal.m_comment.empty() && AddressableByIdentifier(message, signal)) {
-                line = "CM_ SG_ ";
-                line += id;
-                line += ' ';
-                line += signal.m_name;
+                NameSignal(line, "CM_ SG_ ", id, signal);
                 line += ' ';
                 AppendQuoted(line, signal.m_comment);
                 line += ';';
@@ -921,18 +938,12 @@ void DbcWriter::WriteAttributeValues()
         object += ' ';
         writeValues(message.m_origin.id, message.m_attrValues, object);
     });
-    ForEachOwnedMessage(FetchAttributeValues, OwnedMessagePass::WithSignals, [&](const CMSGData& message, OwnedSignals messageSignals) {
-        const std::string id = FormatInt(message.m_id);
-        ForEachSignal(messageSignals, [&](const CSIGData& signal) {
-            if (signal.m_attrValues.empty() || !AddressableByIdentifier(message, signal))
-                return;
-            object = "SG_ ";
-            object += id;
-            object += ' ';
-            object += signal.m_name;
-            object += ' ';
-            writeValues(signal.m_origin.id, signal.m_attrValues, object);
-        });
+    ForEachAddressableSignal(FetchAttributeValues, [&](const std::string& id, const CSIGData& signal) {
+        if (signal.m_attrValues.empty())
+            return;
+        NameSignal(object, "SG_ ", id, signal);
+        object += ' ';
+        writeValues(signal.m_origin.id, signal.m_attrValues, object);
     });
     for (const EnvVariable& variable : m_manager.m_envVars)
         writeValues(variable.m_origin.id, variable.m_attrValues, "EV_ " + variable.m_name + " ");
@@ -949,46 +960,35 @@ void DbcWriter::WriteValueDescriptions()
         Put(K::ValueDescriptions, variable.m_origin.id, text + ";");
     }
     std::string& line = m_line;
-    ForEachOwnedMessage(FetchValueDescriptions, OwnedMessagePass::WithSignals, [&](const CMSGData& message, OwnedSignals messageSignals) {
-        const std::string id = FormatInt(message.m_id);
-        ForEachSignal(messageSignals, [&](const CSIGData& signal) {
-            if (signal.m_valueDescs.empty() || !AddressableByIdentifier(message, signal))
-                return;
-            line = "VAL_ ";
-            line += id;
+    ForEachAddressableSignal(FetchValueDescriptions, [&](const std::string& id, const CSIGData& signal) {
+        if (signal.m_valueDescs.empty())
+            return;
+        NameSignal(line, "VAL_ ", id, signal);
+        for (const ValueDescription& entry : signal.m_valueDescs) {
             line += ' ';
-            line += signal.m_name;
-            for (const ValueDescription& entry : signal.m_valueDescs) {
-                line += ' ';
-                line += IntegerOrExact(entry.m_rawValue);
-                line += ' ';
-                AppendQuoted(line, entry.m_description);
-            }
-            line += ';';
-            Put(K::ValueDescriptions, signal.m_origin.id, line);
-        });
+            line += IntegerOrExact(entry.m_rawValue);
+            line += ' ';
+            AppendQuoted(line, entry.m_description);
+        }
+        line += ';';
+        Put(K::ValueDescriptions, signal.m_origin.id, line);
     });
 }
 
 // In writing order and for written messages only, as the other per-signal statements.
 void DbcWriter::WriteValueTypes()
 {
-    ForEachOwnedMessage([&](const CMSGData& message, OwnedSignals messageSignals) {
-        ForEachSignal(messageSignals, [&](const CSIGData& signal) {
-            const char* type = nullptr;
-            if (signal.m_valueType == 1)
-                type = " : 1;";
-            else if (signal.m_valueType == 2 && signal.m_ieeeDouble)
-                type = " : 2;";
-            if (!type || !AddressableByIdentifier(message, signal))
-                return;
-            std::string& line = m_line;
-            line = "SIG_VALTYPE_ ";
-            line += FormatInt(message.m_id);
-            line += ' ';
-            line += signal.m_name;
-            line += type;
-            Put(K::ValueType, signal.m_origin.id, line);
-        });
+    ForEachAddressableSignal(FetchNoParts{}, [&](const std::string& id, const CSIGData& signal) {
+        const char* type = nullptr;
+        if (signal.m_valueType == 1)
+            type = " : 1;";
+        else if (signal.m_valueType == 2 && signal.m_ieeeDouble)
+            type = " : 2;";
+        if (!type)
+            return;
+        std::string& line = m_line;
+        NameSignal(line, "SIG_VALTYPE_ ", id, signal);
+        line += type;
+        Put(K::ValueType, signal.m_origin.id, line);
     });
 }

@@ -152,6 +152,10 @@ private:
     enum class OwnedMessagePass { MessagesOnly, WithSignals };
     template <typename FetchParts, typename Visit>
     void ForEachOwnedMessage(FetchParts fetchParts, OwnedMessagePass pass, Visit visit) const;
+    // Each signal of the written messages that a statement naming it by identifier and
+    // name reaches (see AddressableByIdentifier), with that identifier as text.
+    template <typename FetchParts, typename Visit>
+    void ForEachAddressableSignal(FetchParts fetchParts, Visit visit) const;
     // Asks the cache for what the pass reads of the written messages after `position`:
     // a message two ahead and the signals of the next one; where the pass reads parts
     // of them, each a step earlier, and the parts `fetchParts` names of the next message
